@@ -1,0 +1,5 @@
+# NETTOYER_SANITIZE instruments every target of the tree, tests included.
+if(NETTOYER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

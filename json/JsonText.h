@@ -1,0 +1,38 @@
+// JSON text in and out: the lenient parser and the two writers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "json/JsonBase.h"
+
+namespace nettoyer {
+
+// Deepest nesting of arrays and objects the parser accepts; a deeper text
+// gives no tree rather than exhausting the caller's stack. Documents at the
+// limit parse, write and destroy on a 256 KiB stack.
+inline constexpr int kMaxNestingDepth = 512;
+
+class TsxJSON {
+public:
+    // Parses JSON text (bytes; UTF-8 inside strings; one leading byte-order
+    // mark skipped) into a new tree owned by the caller. Text that does not
+    // parse, nesting deeper than kMaxNestingDepth, a number that does not
+    // convert and exhausted memory all give no tree. Raises nothing. What
+    // follows the root value is not examined.
+    static std::unique_ptr<TsxJSONbase> ParseText(std::string_view txt) noexcept;
+
+    // The compact text of obj: no white space, strings in UTF-8, numbers
+    // with at most 15 significant digits. A null obj gives empty text.
+    static std::string GenerateText(const TsxJSONbase* obj);
+};
+
+// The indented text of obj: every child of a container on a line of its
+// own, two spaces per level, lines ended by CR LF, no line end after the
+// last. `level` is the caller's nesting level (0 for a document); it is
+// raised on entry and lowered on exit, so it ends as it was.
+std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level);
+
+}  // namespace nettoyer

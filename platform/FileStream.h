@@ -1,0 +1,45 @@
+// An open file as a byte stream. Every file the library opens is opened
+// without sharing: while a FileStream holds it, no other open of it by the
+// library succeeds (and on Windows no open by anyone), and opening a file
+// that another handle holds fails. On POSIX this is an exclusive,
+// non-blocking advisory lock taken at open and held until close.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ByteStream.h"
+
+namespace nettoyer {
+
+class FileStream final : public ByteStream {
+public:
+    // Opens an existing file for reading. Raises FileOpenError (full path
+    // and the system's error text) when it cannot be opened or is held by
+    // another handle.
+    static std::unique_ptr<FileStream> OpenRead(const std::u16string& path);
+    // Creates the file, or truncates it when it exists, for reading and
+    // writing. Raises FileCreateError (full path, system's error text) when
+    // it cannot be created or is held by another handle; a held file is
+    // never truncated.
+    static std::unique_ptr<FileStream> Create(const std::u16string& path);
+
+    ~FileStream() override;  // closes the file and releases the lock
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    std::int64_t Size() const override;
+    std::int64_t Position() const override;
+    void Seek(std::int64_t offset) override;
+    std::size_t Read(void* into, std::size_t count) override;
+    void Write(const void* from, std::size_t count) override;
+    // Forces written data to the device. Raises InOutError on failure.
+    void Flush();
+
+private:
+    struct Handle;
+    explicit FileStream(std::unique_ptr<Handle> handle);
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace nettoyer

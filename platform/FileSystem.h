@@ -1,0 +1,36 @@
+// The few file-system questions and actions the library needs besides
+// opening files. Paths are UTF-16 text, passed to the system unchanged on
+// Windows and as UTF-8 on POSIX.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ByteBuffer.h"
+
+namespace nettoyer {
+
+// True when `path` names an existing regular file. Symbolic links are
+// followed; a directory is not a file; the empty path never exists.
+// Raises nothing.
+bool file_exists(const std::u16string& path) noexcept;
+
+// The size of the file from its attributes, without opening it; nothing
+// when the query fails. Raises nothing.
+std::optional<std::int64_t> file_size(const std::u16string& path) noexcept;
+
+// Deletes the file; the outcome is ignored (a missing file is fine).
+void delete_file(const std::u16string& path) noexcept;
+
+// Opens the file for reading without sharing and reads it whole, from its
+// first byte to its end, into a new buffer. Raises FileOpenError when it
+// cannot be opened, InOutError when it cannot be read, std::bad_alloc when
+// memory runs out.
+ByteBuffer read_whole_file(const std::u16string& path);
+
+// Creates or truncates the file without sharing and writes `bytes` whole.
+// Raises FileCreateError or InOutError.
+void write_whole_file(const std::u16string& path, const std::string& bytes);
+
+}  // namespace nettoyer

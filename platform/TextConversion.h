@@ -1,0 +1,30 @@
+// Conversions between the text forms the library meets: UTF-8 (JSON text),
+// UTF-16 (paths, names and string values) and the 8-bit ANSI code page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nettoyer {
+
+// UTF-8 to UTF-16. Every maximal ill-formed subpart of the input (the
+// longest prefix of a sequence that could start a well-formed character,
+// or a single byte that cannot) becomes one U+FFFD. The encoded forms of
+// surrogates (ED A0..BF xx) are ill-formed. NUL stays as U+0000.
+std::u16string utf8_to_utf16(std::string_view utf8);
+
+// UTF-16 to UTF-8. A surrogate pair becomes one four-byte sequence; an
+// unpaired surrogate becomes U+FFFD (EF BF BD).
+std::string utf16_to_utf8(std::u16string_view utf16);
+
+// Appends the UTF-8 form of `utf16` to `out`, as utf16_to_utf8 does.
+void append_utf8(std::string& out, std::u16string_view utf16);
+
+// UTF-16 to the 8-bit ANSI code page and back. On Windows this is the
+// system's ANSI code page. Elsewhere it is Windows-1252; characters it
+// lacks (and unpaired surrogates) become '?', and its five unassigned
+// bytes map to the C1 controls of the same value.
+std::string utf16_to_ansi(std::u16string_view utf16);
+std::u16string ansi_to_utf16(std::string_view ansi);
+
+}  // namespace nettoyer
