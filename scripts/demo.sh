@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the library and the tool, and
+# cleans a copy of the bundled sample session, showing what came out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh base
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
+cmake --build build -j"$(nproc)"
+
+mkdir -p build/demo
+cp examples/sample-session.mozlz4 build/demo/
+build/bin/nettoyer clean build/demo/sample-session.mozlz4
+ls -l build/demo
