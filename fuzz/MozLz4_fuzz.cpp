@@ -1,0 +1,36 @@
+// Unpacking any bytes must not crash or read out of bounds, and packing any
+// bytes must unpack to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "container/MozLz4.h"
+
+using namespace nettoyer;
+
+namespace {
+// A size field asks for an output buffer of that size before the block is
+// looked at; beyond this the fuzzer would only measure the allocator.
+constexpr std::uint32_t kLargestOutput = 64u << 20;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const auto field = container_size_field(bytes);
+    if (field && *field <= kLargestOutput) {
+        try {
+            bool damaged = false;
+            const std::string out = unpack_container(bytes, &damaged);
+            if (out.size() > *field || (damaged && !out.empty())) std::abort();
+        } catch (const OutputBufferUnavailable&) {
+        }
+    }
+
+    const std::string packed = pack_container(bytes);
+    bool damaged = false;
+    if (unpack_container(packed, &damaged) != bytes || damaged) std::abort();
+    return 0;
+}
