@@ -1,0 +1,131 @@
+#include "platform/FileStream.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "platform/Error.h"
+#include "platform/PosixSupport.h"
+
+namespace nettoyer {
+
+// An open descriptor that holds the exclusive lock of its file. Closing the
+// descriptor releases the lock.
+struct FileStream::Handle {
+    Handle(int descriptor, std::string shown) : fd(descriptor), shown_path(std::move(shown)) {}
+    ~Handle() { ::close(fd); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // Opens `path` with `flags` and takes the lock; with `truncate`, empties
+    // a regular file once the lock is held, so that a file another handle
+    // holds is never cut short. Raises Failure naming the path.
+    template <typename Failure>
+    static std::unique_ptr<Handle> open(const std::u16string& path, int flags, std::string_view verb,
+                                        bool truncate);
+
+    // Raises InOutError for the failed `action` ("read", "write", ...).
+    [[noreturn]] void fail(std::string_view action, int error) const;
+
+    int fd;
+    std::string shown_path;
+};
+
+namespace {
+
+template <typename Failure>
+[[noreturn]] void raise(std::string_view verb, const std::string& shown_path, int error,
+                        std::string_view note = {}) {
+    std::string message = "Cannot " + std::string(verb) + " file \"" + shown_path + "\": " + posix::error_text(error);
+    message += note;
+    throw Failure(message);
+}
+
+}  // namespace
+
+template <typename Failure>
+std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, int flags,
+                                                             std::string_view verb, bool truncate) {
+    std::string shown = posix::shown_path(path);
+    const std::optional<std::string> native = posix::native_path(path);
+    if (!native) raise<Failure>(verb, shown, EINVAL);
+    const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) raise<Failure>(verb, shown, errno);
+    auto handle = std::make_unique<Handle>(fd, std::move(shown));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        raise<Failure>(verb, handle->shown_path, error,
+                       error == EWOULDBLOCK ? " (held open by another handle)" : "");
+    }
+    // Only a regular file has a length to cut; devices such as /dev/null
+    // take writes without one.
+    struct stat info {};
+    if (truncate && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        raise<Failure>(verb, handle->shown_path, errno);
+    }
+    return handle;
+}
+
+void FileStream::Handle::fail(std::string_view action, int error) const {
+    raise<InOutError>(action, shown_path, error);
+}
+
+std::unique_ptr<FileStream> FileStream::OpenRead(const std::u16string& path) {
+    return std::unique_ptr<FileStream>(new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false)));
+}
+
+std::unique_ptr<FileStream> FileStream::Create(const std::u16string& path) {
+    // O_TRUNC would empty the file before the lock is tried.
+    return std::unique_ptr<FileStream>(
+        new FileStream(Handle::open<FileCreateError>(path, O_RDWR | O_CREAT, "create", true)));
+}
+
+FileStream::FileStream(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+
+FileStream::~FileStream() = default;
+
+std::int64_t FileStream::Size() const {
+    struct stat info {};
+    if (::fstat(handle_->fd, &info) != 0) handle_->fail("examine", errno);
+    return info.st_size;
+}
+
+std::int64_t FileStream::Position() const {
+    const off_t position = ::lseek(handle_->fd, 0, SEEK_CUR);
+    if (position < 0) handle_->fail("seek in", errno);
+    return position;
+}
+
+void FileStream::Seek(std::int64_t offset) {
+    if (::lseek(handle_->fd, std::max<std::int64_t>(offset, 0), SEEK_SET) < 0) handle_->fail("seek in", errno);
+}
+
+std::size_t FileStream::Read(void* into, std::size_t count) {
+    auto* next = static_cast<char*>(into);
+    std::size_t delivered = 0;
+    while (delivered < count) {
+        const ssize_t got = ::read(handle_->fd, next + delivered, count - delivered);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            handle_->fail("read", errno);
+        }
+        if (got == 0) break;
+        delivered += static_cast<std::size_t>(got);
+    }
+    return delivered;
+}
+
+void FileStream::Write(const void* from, std::size_t count) {
+    if (const int error = posix::write_fully(handle_->fd, from, count); error != 0) handle_->fail("write", error);
+}
+
+void FileStream::Flush() {
+    if (::fsync(handle_->fd) != 0) handle_->fail("flush", errno);
+}
+
+}  // namespace nettoyer

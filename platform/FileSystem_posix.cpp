@@ -1,0 +1,72 @@
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+
+#include "platform/FileStream.h"
+#include "platform/PosixSupport.h"
+
+namespace nettoyer {
+namespace {
+
+// The attributes of the file `path` names, links followed; nothing when
+// the query fails or the path has no system form.
+std::optional<struct stat> file_attributes(const std::u16string& path) noexcept {
+    try {
+        const std::optional<std::string> native = posix::native_path(path);
+        struct stat info {};
+        if (!native || ::stat(native->c_str(), &info) != 0) return std::nullopt;
+        return info;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// Reads from the position to the end. The size known at open is only a
+// first guess: the file may grow while it is read.
+std::string read_to_end(FileStream& file) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    std::size_t filled = file.Read(bytes.data(), bytes.size());
+    while (filled == bytes.size()) {
+        bytes.resize(filled + kChunk);
+        filled += file.Read(bytes.data() + filled, kChunk);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+}  // namespace
+
+bool file_exists(const std::u16string& path) noexcept {
+    const std::optional<struct stat> info = file_attributes(path);
+    return info && S_ISREG(info->st_mode);
+}
+
+std::optional<std::int64_t> file_size(const std::u16string& path) noexcept {
+    const std::optional<struct stat> info = file_attributes(path);
+    if (!info) return std::nullopt;
+    return info->st_size;
+}
+
+void delete_file(const std::u16string& path) noexcept {
+    try {
+        if (const std::optional<std::string> native = posix::native_path(path)) ::unlink(native->c_str());
+    } catch (const std::bad_alloc&) {
+        // The outcome of a delete is ignored, a failure to attempt it too.
+    }
+}
+
+ByteBuffer read_whole_file(const std::u16string& path) {
+    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
+    return ByteBuffer(read_to_end(*file));
+}
+
+void write_whole_file(const std::u16string& path, const std::string& bytes) {
+    const std::unique_ptr<FileStream> file = FileStream::Create(path);
+    file->Write(bytes.data(), bytes.size());
+}
+
+}  // namespace nettoyer

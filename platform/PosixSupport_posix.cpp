@@ -1,0 +1,48 @@
+#include "platform/PosixSupport.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/TextConversion.h"
+
+namespace nettoyer::posix {
+
+std::optional<std::string> native_path(std::u16string_view path) {
+    if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+    return utf16_to_utf8(path);
+}
+
+std::string shown_path(std::u16string_view path) {
+    std::string shown;
+    for (const char c : utf16_to_utf8(path)) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string error_text(int error) { return std::generic_category().message(error); }
+
+int write_fully(int fd, const void* from, std::size_t count) noexcept {
+    const auto* next = static_cast<const char*>(from);
+    while (count > 0) {
+        const ssize_t written = ::write(fd, next, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A write that accepts nothing without an error would repeat
+        // forever; it only happens when the device has no room left.
+        if (written == 0) return ENOSPC;
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace nettoyer::posix

@@ -1,0 +1,97 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Error.h"
+#include "platform/FileStream.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(dir_ / "file", "12345");
+        fs::create_directory(dir_ / "dir");
+        fs::create_symlink(dir_ / "file", dir_ / "link-to-file");
+        fs::create_directory_symlink(dir_ / "dir", dir_ / "link-to-dir");
+        fs::create_symlink(dir_ / "gone", dir_ / "dangling");
+    }
+    std::u16string path(const std::u16string& name) const { return dir_.path().u16string() + u"/" + name; }
+
+    TempDir dir_;
+};
+
+TEST_F(FileSystemTest, OnlyRegularFilesExistLinksFollowed) {
+    const struct {
+        std::u16string path;
+        bool exists;
+    } cases[] = {
+        {path(u"file"), true},
+        {path(u"link-to-file"), true},
+        {path(u"missing"), false},
+        {path(u"dir"), false},
+        {path(u"link-to-dir"), false},
+        {path(u"dangling"), false},
+        {u"", false},
+        // The system would read the part before the NUL, which is a file.
+        {path(u"file") + u'\0' + u"x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fs::path(c.path).string());
+        EXPECT_EQ(file_exists(c.path), c.exists);
+    }
+}
+
+TEST_F(FileSystemTest, SizeComesFromTheAttributes) {
+    EXPECT_EQ(file_size(path(u"file")), 5);
+    EXPECT_EQ(file_size(path(u"link-to-file")), 5);
+    EXPECT_EQ(file_size(path(u"missing")), std::nullopt);
+}
+
+TEST_F(FileSystemTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
+    delete_file(path(u"file"));
+    EXPECT_FALSE(fs::exists(dir_ / "file"));
+    delete_file(path(u"file"));
+}
+
+TEST_F(FileSystemTest, WholeFileRoundTripReplacesLongerContents) {
+    std::string bytes(200 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
+    write_whole_file(path(u"big"), bytes);
+    EXPECT_EQ(read_whole_file(path(u"big")).Bytes(), bytes);
+
+    write_whole_file(path(u"big"), "short");
+    EXPECT_EQ(read_file(dir_ / "big"), "short");
+}
+
+TEST_F(FileSystemTest, ReadIsNotLimitedToTheReportedSize) {
+    // Files of /proc report a size of 0 and still have contents.
+    EXPECT_NE(read_whole_file(u"/proc/self/status").Bytes().find("Name:"), std::string::npos);
+}
+
+TEST_F(FileSystemTest, WholeFileReadFailures) {
+    const std::unique_ptr<FileStream> held = FileStream::OpenRead(path(u"file"));
+    EXPECT_THROW(read_whole_file(path(u"file")), FileOpenError);
+    EXPECT_THROW(read_whole_file(path(u"missing")), FileOpenError);
+    EXPECT_THROW(read_whole_file(path(u"dir")), InOutError);
+}
+
+TEST_F(FileSystemTest, WholeFileWriteFailures) {
+    const std::unique_ptr<FileStream> held = FileStream::OpenRead(path(u"file"));
+    EXPECT_THROW(write_whole_file(path(u"file"), "new"), FileCreateError);
+    EXPECT_EQ(read_file(dir_ / "file"), "12345");
+    EXPECT_THROW(write_whole_file(u"/dev/full", "x"), InOutError);
+}
+
+}  // namespace
+}  // namespace nettoyer
