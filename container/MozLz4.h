@@ -33,7 +33,7 @@ public:
 
 // Packs `bytes` into a whole container. Raises OutputBufferUnavailable
 // when the output buffer cannot be had, InputTooLarge when the codec
-// refuses the input.
+// refuses the input (more than 0x7E000000 bytes).
 std::string pack_container(std::string_view bytes);
 
 // The decompressed size field of a container, or nothing when `container`
@@ -47,6 +47,16 @@ std::optional<std::uint32_t> container_size_field(std::string_view container);
 // does running out of memory.
 std::string unpack_container(std::string_view container, bool* damaged = nullptr);
 
+// What a file routine did; callers that only need the file may ignore it.
+enum class MozFileResult {
+    TargetWritten,      // the target was replaced
+    DiagnosticWritten,  // the output buffer could not be had: the diagnostic
+                        // line went out and the target is untouched
+};
+
+// The text that begins the diagnostic line; the reason follows it.
+inline constexpr std::string_view kDiagnosticPrefix{"Could not create destination memory: "};
+
 // Packs the whole of `source` (its position plays no part) and writes the
 // container to `target_path`, replacing any file there. When the output
 // buffer cannot be had it writes "Could not create destination memory: "
@@ -54,13 +64,13 @@ std::string unpack_container(std::string_view container, bool* damaged = nullptr
 // touching the target. Raises FileCreateError or InOutError when the target
 // cannot be written (the old target is then already deleted), InOutError
 // when the diagnostic cannot be written, InputTooLarge for an input over
-// the codec's maximum.
-void pack_moz_file(const ByteBuffer& source, const std::u16string& target_path);
+// the codec's maximum (the target is then untouched).
+MozFileResult pack_moz_file(const ByteBuffer& source, const std::u16string& target_path);
 
 // Unpacks the container held whole in `source` and writes the decompressed
 // bytes to `target_path`, replacing any file there. The diagnostic and the
 // errors are those of pack_moz_file; a source shorter than the header gets
 // the diagnostic. A damaged block leaves an empty target.
-void unpack_moz_file(const ByteBuffer& source, const std::u16string& target_path);
+MozFileResult unpack_moz_file(const ByteBuffer& source, const std::u16string& target_path);
 
 }  // namespace nettoyer
