@@ -1,0 +1,68 @@
+// One cleaning run on one session file, as the export performs it, with an
+// account of how far it got. The export discards the account; the tool
+// reports it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nettoyer {
+
+// The sibling that the unpack stage writes: the whole path with this
+// suffix appended.
+inline constexpr std::u16string_view kUnpackedSuffix = u".decompress.txt";
+
+// The step at which a run ended, in the order the run takes them.
+enum class RunStep {
+    NoSuchFile,   // the path names no existing file; nothing was touched
+    ReadSource,   // the source could not be opened or read whole
+    Unpack,       // the unpack stage raised (target not created or written,
+                  // or its diagnostic could not be written)
+    Load,         // the unpacked text could not be loaded
+    NotAnObject,  // the unpacked text is no JSON object
+    NoWindows,    // the document holds no "windows" list
+    Prune,        // the cleaning rules raised on the document
+    Save,         // the cleaned document could not be saved
+    ReadBack,     // the saved document could not be read back
+    Pack,         // the pack stage raised
+    Complete,     // every step of the run returned normally
+};
+
+struct RunOutcome {
+    RunStep step = RunStep::NoSuchFile;
+    // The message of the error that ended the run; empty when none did.
+    std::string message;
+    std::optional<std::int64_t> source_size;    // bytes read from the source
+    std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked sibling
+    // A stage could not obtain its output buffer and wrote the diagnostic
+    // line instead of its file; that file stays as it was before the run.
+    bool diagnostic_written = false;
+    // The sibling files the run wrote, in order.
+    std::vector<std::u16string> files_written;
+};
+
+// The path held by the `byte_length` bytes at `path_bytes`, UTF-16LE code
+// units: byte_length / 2 units, truncated toward zero, so an odd last byte
+// is not used; 1 or less (zero and negative included), or a null
+// `path_bytes`, gives the empty path. The units are copied unchanged, except
+// that the path is cut at its first NUL unit: the system would cut it there
+// anyway, and every sibling path would then name the source itself, which
+// the run must never write. Raises std::bad_alloc when memory runs out.
+std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
+
+// Runs the cleaning of the session file at `path`: when the path names an
+// existing file (links followed, directories not), reads it whole without
+// sharing and unpacks it to path + ".decompress.txt". The run ends at the
+// first step that raises, and the outcome says which; files written before
+// stay. In this version the run has no steps after the unpack stage, so
+// Complete means that the source was read and the unpack stage returned
+// normally (with diagnostic_written when it wrote only its diagnostic).
+// The errors of the steps (std::exception and its kin) are caught into the
+// outcome; anything else, or running out of memory while recording the
+// outcome, reaches the caller.
+RunOutcome clean_moz_file(const std::u16string& path);
+
+}  // namespace nettoyer

@@ -1,0 +1,124 @@
+#include "export/CleaningRun.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "container/MozLz4.h"
+#include "tests/support/StdoutRedirect.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::StdoutRedirect;
+using testing::TempDir;
+using testing::write_file;
+
+TEST(DecodePathTest, TakesWholeLittleEndianUnitsUpToTheFirstNul) {
+    const unsigned char bytes[] = {'A', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 'B', 0};
+    const struct {
+        std::int32_t length;
+        std::u16string path;
+    } cases[] = {
+        {-1, u""},
+        {0, u""},
+        {1, u""},
+        {2, u"A"},
+        {3, u"A"},
+        {8, u"A\u00E9\U0001F600"},  // a surrogate pair is copied as it is
+        {12, u"A\u00E9\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(decode_path(bytes, c.length), c.path);
+    }
+    const unsigned char lone_surrogate[] = {0x00, 0xD8, 'x', 0};
+    EXPECT_EQ(decode_path(lone_surrogate, 4), std::u16string(u"\xD800x", 2));
+    EXPECT_EQ(decode_path(nullptr, 8), u"");
+}
+
+class CleaningRunTest : public ::testing::Test {
+protected:
+    std::u16string source() const { return source_.u16string(); }
+    std::u16string sibling() const { return source() + u".decompress.txt"; }
+
+    TempDir dir_;
+    const fs::path source_ = dir_ / "sessionstore.jsonlz4";
+};
+
+TEST_F(CleaningRunTest, CompleteRunAccountsForWhatItWrote) {
+    const std::string container = pack_container(std::string(3000, 'x'));
+    write_file(source_, container);
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Complete);
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(outcome.source_size, static_cast<std::int64_t>(container.size()));
+    EXPECT_EQ(outcome.unpacked_size, 3000);
+    EXPECT_FALSE(outcome.diagnostic_written);
+    EXPECT_EQ(outcome.files_written, std::vector<std::u16string>{sibling()});
+}
+
+TEST_F(CleaningRunTest, MissingFileEndsTheRunAtOnce) {
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::NoSuchFile);
+    EXPECT_EQ(outcome.source_size, std::nullopt);
+}
+
+TEST_F(CleaningRunTest, HeldSourceEndsTheRunAtReadingIt) {
+    write_file(source_, pack_container("x"));
+    const int fd = ::open(source_.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const RunOutcome outcome = clean_moz_file(source());
+    ::close(fd);
+    EXPECT_EQ(outcome.step, RunStep::ReadSource);
+    EXPECT_NE(outcome.message.find("\"" + source_.string() + "\""), std::string::npos) << outcome.message;
+    EXPECT_TRUE(outcome.files_written.empty());
+}
+
+TEST_F(CleaningRunTest, UncreatableSiblingEndsTheRunAtUnpacking) {
+    write_file(source_, pack_container("x"));
+    fs::create_directory(fs::path(sibling()));
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Unpack);
+    EXPECT_EQ(outcome.message, "Cannot create file \"" + fs::path(sibling()).string() + "\": Is a directory");
+}
+
+TEST_F(CleaningRunTest, DiagnosticOnlyUnpackLetsTheRunGoOnAndKeepsTheOldSibling) {
+    write_file(source_, "mozLz40");
+    write_file(fs::path(sibling()), "earlier");
+    StdoutRedirect out = StdoutRedirect::to_pipe();
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(out.captured().rfind("Could not create destination memory: ", 0), 0u);
+    EXPECT_EQ(outcome.step, RunStep::Complete);
+    EXPECT_TRUE(outcome.diagnostic_written);
+    EXPECT_TRUE(outcome.files_written.empty());
+    EXPECT_EQ(read_file(fs::path(sibling())), "earlier");
+}
+
+TEST_F(CleaningRunTest, DiagnosticWithoutStandardOutputEndsTheRunAtUnpacking) {
+    write_file(source_, "mozLz40");
+    StdoutRedirect out = StdoutRedirect::closed();
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Unpack);
+    EXPECT_FALSE(fs::exists(fs::path(sibling())));
+}
+
+TEST_F(CleaningRunTest, DamagedBlockLeavesAnEmptySibling) {
+    write_file(source_, pack_container("some text") + "trailing");
+    write_file(fs::path(sibling()), "earlier");
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Complete);
+    EXPECT_EQ(outcome.unpacked_size, 0);
+    EXPECT_EQ(read_file(fs::path(sibling())), "");
+}
+
+}  // namespace
+}  // namespace nettoyer
