@@ -4,6 +4,7 @@
 // itself is destroyed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,13 +34,16 @@ public:
     void ForEach(const TsxJSONFuncEnum& fnCallBack, void* pUserData);
 
 protected:
-    TsxJSONbase* GetChild(std::int32_t idx) const override;
+    TsxJSONbase* GetChild(std::int32_t idx) const override {
+        return idx >= 0 && static_cast<std::size_t>(idx) < fList.size() ? fList[static_cast<std::size_t>(idx)].get()
+                                                                        : nullptr;
+    }
     // Out of range: nothing changes and AValue is given back. Otherwise the
     // node there is destroyed and AValue (possibly none) takes its place.
     std::unique_ptr<TsxJSONbase> SetChild(std::int32_t idx, std::unique_ptr<TsxJSONbase> AValue) override;
 
 public:
-    std::int32_t Count() const override;
+    std::int32_t Count() const override { return static_cast<std::int32_t>(fList.size()); }
 
 protected:
     // A numeric key (integer, floating rounded half to even, boolean: true
@@ -79,6 +83,10 @@ protected:
     // The child a typed reader examines; positions of a list resolve
     // through GetChild, an object's through its member names.
     virtual TsxJSONbase* ReaderChild(std::int32_t idx);
+
+    // The teardown of every container: destroys the children from the last
+    // position to the first, moving none, and leaves the storage empty.
+    void ReleaseChildren();
 
     std::vector<std::unique_ptr<TsxJSONbase>> fList;
 

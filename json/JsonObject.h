@@ -82,7 +82,10 @@ public:
     std::int32_t IndexOfObject(const TsxJSONbase* aobj) const;
 
     // Typed readers by name: IndexOfName, then the reader by position; a
-    // missing name yields the default.
+    // missing name yields the default. getString gives the 8-bit text of
+    // the reader by position converted back from the ANSI code page, so
+    // characters that code page lacks do not come back (getWideString is
+    // exact).
     using TsxJSONcustomlist::getBoolean;
     using TsxJSONcustomlist::getDouble;
     using TsxJSONcustomlist::getInt;
@@ -90,7 +93,7 @@ public:
     using TsxJSONcustomlist::getWideString;
     double getDouble(const std::u16string& nm);
     std::int32_t getInt(const std::u16string& nm);
-    std::string getString(const std::u16string& nm);
+    std::u16string getString(const std::u16string& nm);
     std::u16string getWideString(const std::u16string& nm);
     bool getBoolean(const std::u16string& nm);
 
@@ -103,12 +106,15 @@ public:
     }
     // Name of the member at idx; empty when out of range.
     std::u16string NameOf(std::int32_t idx) const { return GetNameOf(idx); }
-    // The member record at idx, or none.
-    TsxJSONobjectmethod* Member(std::int32_t idx) const;
+    // The member record at idx, or none. Every position holds a member
+    // record: Add and AppendMember append only records, and SetChild
+    // refuses anything else.
+    TsxJSONobjectmethod* Member(std::int32_t idx) const { return static_cast<TsxJSONobjectmethod*>(GetChild(idx)); }
 
 protected:
     // Only member records are taken; any other node (or none) is given
-    // back, so every position keeps holding a member record.
+    // back, so every position keeps holding a member record. The index is
+    // not told of the new member's name.
     std::unique_ptr<TsxJSONbase> SetChild(std::int32_t idx, std::unique_ptr<TsxJSONbase> AValue) override;
     // A text key yields OldGetField of it; other keys as for any container
     // (a numeric key yields the member record at that position).
@@ -117,7 +123,12 @@ protected:
     TsxJSONbase* EnumElement(std::int32_t position, std::u16string& name) const override;
     TsxJSONbase* ReaderChild(std::int32_t idx) override;
 
+    // The value OldGetField finds for the name of the member at idx; none
+    // out of range or for an empty name.
     TsxJSONbase* GetFieldByIndex(std::int32_t idx) const;
+    // OldSetField with the name of the member at idx, giving back what it
+    // gives back; out of range or for an empty name nothing changes and
+    // AValue is given back.
     std::unique_ptr<TsxJSONbase> SetFieldByIndex(std::int32_t idx, std::unique_ptr<TsxJSONbase> AValue);
     std::u16string GetNameOf(std::int32_t idx) const;
 

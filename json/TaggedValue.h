@@ -35,9 +35,12 @@ public:
 
     // Conversions by the general rules. Integer and floating convert to
     // each other numerically, boolean to 1/0 (-1 for true as a key, see
-    // the containers); text converts when it spells a number or a boolean.
-    // A value that cannot be converted raises VariantConversionError
-    // naming both kinds.
+    // the containers), empty to 0 and false. Text converts when the whole
+    // of it spells a decimal number in the C locale's form; to a boolean
+    // also when it is "true" or "false" in any letter case, and a number
+    // is true when it is not zero. Null, and text that spells neither,
+    // raise VariantConversionError naming both kinds (the target is
+    // "Floating" or "Boolean").
     double ToDouble() const;
     bool ToBoolean() const;
     // Text form: text as it is, null and empty as empty text, booleans as
