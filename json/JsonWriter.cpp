@@ -1,0 +1,189 @@
+// The compact and indented JSON writers. Both walk the tree with an explicit
+// stack of the containers being written, so deep documents cost heap, not
+// the caller's stack, and both append into one growing string.
+//
+// The indented form follows the rules of the nested definition exactly:
+// a container at level L puts each child on a line of its own indented by
+// L levels, separates children by "," CR LF once anything was written
+// (an empty piece, a null child at level 0 or below, writes no separator
+// before the first piece), ends with CR LF and the indentation of L - 1, and
+// stays "{}" / "[]" when nothing was written; a member's value sits at the
+// member's own level.
+#include <cstdio>
+#include <typeinfo>
+#include <vector>
+
+#include "json/ExtendedNumberText.h"
+#include "json/JsonObject.h"
+#include "json/JsonScalars.h"
+#include "json/JsonText.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer {
+namespace {
+
+enum class Kind { Nothing, Number, String, Boolean, Null, List, Object, Member };
+
+// The class of a node. Classes are told apart by their exact type, so a
+// node of any other class (or a null reference) writes nothing.
+Kind kind_of(const TsxJSONbase* node) {
+    if (node == nullptr) return Kind::Nothing;
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(TsxJSONstring)) return Kind::String;
+    if (type == typeid(TsxJSONnumber)) return Kind::Number;
+    if (type == typeid(TsxJSONobject)) return Kind::Object;
+    if (type == typeid(TsxJSONlist)) return Kind::List;
+    if (type == typeid(TsxJSONboolean)) return Kind::Boolean;
+    if (type == typeid(TsxJSONnull)) return Kind::Null;
+    if (type == typeid(TsxJSONobjectmethod)) return Kind::Member;
+    return Kind::Nothing;
+}
+
+// Units that stand for themselves in UTF-8 and need no escape.
+bool is_plain(char16_t unit) { return unit >= 0x20 && unit != u'"' && unit != u'\\'; }
+
+void append_escape(std::string& out, char16_t unit) {
+    switch (unit) {
+        case u'\b': out += "\\b"; return;
+        case u'\t': out += "\\t"; return;
+        case u'\n': out += "\\n"; return;
+        case u'\f': out += "\\f"; return;
+        case u'\r': out += "\\r"; return;
+        case u'"': out += "\\\""; return;
+        case u'\\': out += "\\\\"; return;
+        default: {
+            char hex[7];
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(unit));
+            out += hex;
+        }
+    }
+}
+
+// A quoted string: its UTF-8 form with the bytes below 0x20, the quote and
+// the backslash escaped. Those bytes only arise from the code units of the
+// same value, so the text is escaped unit by unit and converted in runs.
+void append_string(std::string& out, std::u16string_view text) {
+    out.push_back('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && is_plain(text[run])) ++run;
+        append_utf8(out, text.substr(i, run - i));
+        if (run < text.size()) append_escape(out, text[run++]);
+        i = run;
+    }
+    out.push_back('"');
+}
+
+class TextWriter {
+public:
+    // indented: the indented form, else the compact one.
+    TextWriter(std::string& out, bool indented) : out_(out), indented_(indented) {}
+
+    // Writes node as the nested definition would when called with the
+    // level variable at call_level.
+    void Write(const TsxJSONbase* node, std::int64_t call_level);
+
+private:
+    struct Open {
+        const TsxJSONcustomlist* container;
+        std::int64_t level;  // the level of its children's lines
+        std::int32_t next;   // the next position to write
+        bool written;        // whether any piece was written yet
+        char closing;
+    };
+
+    // Writes a scalar or a member's name whole, and opens a container.
+    void Begin(const TsxJSONbase* node, std::int64_t call_level);
+    void Separate(Open& open, const TsxJSONbase* child);
+    void Close(const Open& open);
+    void Indent(std::int64_t level) {
+        if (level > 0) out_.append(static_cast<std::size_t>(level) * 2, ' ');
+    }
+
+    std::string& out_;
+    const bool indented_;
+    std::vector<Open> open_;
+};
+
+void TextWriter::Write(const TsxJSONbase* node, std::int64_t call_level) {
+    Begin(node, call_level);
+    while (!open_.empty()) {
+        Open& open = open_.back();
+        if (open.next < open.container->Count()) {
+            const TsxJSONbase* child = open.container->Child(open.next++);
+            Separate(open, child);
+            Begin(child, open.level);  // may grow open_: no use of `open` after it
+        } else {
+            Close(open);
+            open_.pop_back();
+        }
+    }
+}
+
+void TextWriter::Begin(const TsxJSONbase* node, std::int64_t call_level) {
+    for (;;) {
+        const Kind kind = kind_of(node);
+        switch (kind) {
+            case Kind::Nothing: return;
+            case Kind::Number: append_extended_text(out_, static_cast<const TsxJSONnumber*>(node)->AsExtended()); return;
+            case Kind::String: append_string(out_, static_cast<const TsxJSONstring*>(node)->AsText()); return;
+            case Kind::Boolean: out_ += static_cast<const TsxJSONboolean*>(node)->AsBoolean() ? "true" : "false"; return;
+            case Kind::Null: out_ += "null"; return;
+            case Kind::List:
+            case Kind::Object: {
+                const bool is_object = kind == Kind::Object;
+                out_.push_back(is_object ? '{' : '[');
+                open_.push_back(
+                    {static_cast<const TsxJSONcustomlist*>(node), call_level + 1, 0, false, is_object ? '}' : ']'});
+                return;
+            }
+            case Kind::Member: {
+                // The value follows at the member's own level.
+                const auto* member = static_cast<const TsxJSONobjectmethod*>(node);
+                append_string(out_, member->Name());
+                out_.push_back(':');
+                node = member->ObjValue();
+            }
+        }
+    }
+}
+
+void TextWriter::Separate(Open& open, const TsxJSONbase* child) {
+    if (!indented_) {
+        if (open.next > 1) out_.push_back(',');
+        return;
+    }
+    const bool empty_piece = open.level <= 0 && kind_of(child) == Kind::Nothing;
+    if (open.written) {
+        out_ += ",\r\n";
+    } else if (!empty_piece) {
+        out_ += "\r\n";
+        open.written = true;
+    }
+    Indent(open.level);
+}
+
+void TextWriter::Close(const Open& open) {
+    if (indented_ && open.written) {
+        out_ += "\r\n";
+        Indent(open.level - 1);
+    }
+    out_.push_back(open.closing);
+}
+
+}  // namespace
+
+std::string TsxJSON::GenerateText(const TsxJSONbase* obj) {
+    std::string text;
+    TextWriter(text, false).Write(obj, 0);
+    return text;
+}
+
+std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level) {
+    std::string text;
+    TextWriter(text, true).Write(obj, level);
+    return text;
+}
+
+}  // namespace nettoyer

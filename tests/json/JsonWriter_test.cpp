@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "json/uSxJSON.h"
+
+namespace nettoyer {
+namespace {
+
+std::string indented(const TsxJSONbase* obj, std::int32_t level = 0) { return GenerateIndentedText(obj, level); }
+
+// a = 1, b = [true, null, "x\"y"], c = {}, d = 0.5
+std::unique_ptr<TsxJSONobject> worked_example() {
+    auto root = TsxJSONobject::Generate(true);
+    root->Add(u"a", std::int32_t{1});
+    auto list = TsxJSONlist::Generate();
+    list->Add(true);
+    list->Add(std::make_unique<TsxJSONnull>());
+    list->Add(u"x\"y");
+    root->Add(u"b", std::move(list));
+    root->Add(u"c", TsxJSONobject::Generate(true));
+    root->Add(u"d", 0.5);
+    return root;
+}
+
+TEST(GenerateText, WorkedExample) {
+    EXPECT_EQ(TsxJSON::GenerateText(worked_example().get()), R"({"a":1,"b":[true,null,"x\"y"],"c":{},"d":0.5})");
+}
+
+TEST(GenerateIndentedText, WorkedExample) {
+    const std::string expected =
+        "{\r\n"
+        "  \"a\":1,\r\n"
+        "  \"b\":[\r\n"
+        "    true,\r\n"
+        "    null,\r\n"
+        "    \"x\\\"y\"\r\n"
+        "  ],\r\n"
+        "  \"c\":{},\r\n"
+        "  \"d\":0.5\r\n"
+        "}";
+    EXPECT_EQ(indented(worked_example().get()), expected);
+}
+
+TEST(GenerateIndentedText, LevelIsRestoredAndSetsTheIndentation) {
+    const auto root = worked_example();
+    std::int32_t level = 1;
+    const std::string text = GenerateIndentedText(root->OldGetField(u"b"), level);
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(text, "[\r\n    true,\r\n    null,\r\n    \"x\\\"y\"\r\n  ]");
+}
+
+TEST(GenerateText, StringEscapesAndUtf8) {
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::string written;
+    } cases[] = {
+        {"short escapes", u"\b\t\n\f\r\"\\", R"("\b\t\n\f\r\"\\")"},
+        {"other controls as \\u00XX", std::u16string(u"\0\x0B\x1F\x1B", 4), R"("\u0000\u000B\u001F\u001B")"},
+        {"solidus and DEL unescaped", u"/\x7F", "\"/\x7F\""},
+        {"two bytes", u"\u00E9", "\"\xC3\xA9\""},
+        {"three bytes", u"\u20AC", "\"\xE2\x82\xAC\""},
+        {"surrogate pair", u"\U0001F600", "\"\xF0\x9F\x98\x80\""},
+        {"unpaired surrogate", u"a\xD800z", "\"a\xEF\xBF\xBDz\""},
+        {"escapes between runs", u"ab\n\u00E9\"cd", "\"ab\\n\xC3\xA9\\\"cd\""},
+        {"empty", u"", "\"\""},
+    };
+    for (const auto& c : cases) {
+        const auto node = TsxJSONstring::Generate(c.text);
+        EXPECT_EQ(TsxJSON::GenerateText(node.get()), c.written) << c.what;
+        EXPECT_EQ(indented(node.get()), c.written) << c.what;
+    }
+}
+
+TEST(GenerateText, MemberNamesAreEscapedLikeStrings) {
+    auto root = TsxJSONobject::Generate(true);
+    root->Add(u"q\"\x01", true);
+    EXPECT_EQ(TsxJSON::GenerateText(root.get()), R"({"q\"\u0001":true})");
+}
+
+TEST(GenerateText, NumbersAtTheNotationLimits) {
+    const struct {
+        long double value;
+        const char* text;
+    } cases[] = {
+        {0.0001L, "0.0001"},
+        {0.00001L, "1E-5"},
+        {-0.00001L, "-1E-5"},
+        {123456789012345.0L, "123456789012345"},
+        {1e15L, "1E15"},
+        {1234567890123456.0L, "1.23456789012346E15"},
+        {-0.0L, "0"},
+        {std::numeric_limits<long double>::infinity(), "INF"},
+        {-std::numeric_limits<long double>::infinity(), "-INF"},
+        {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
+    };
+    for (const auto& c : cases) {
+        auto list = TsxJSONlist::Generate();
+        list->Add(TsxJSONnumber::Generate(c.value));
+        EXPECT_EQ(TsxJSON::GenerateText(list.get()), "[" + std::string(c.text) + "]") << c.text;
+    }
+}
+
+// Null references write nothing where they stand; the separators around
+// them stay.
+TEST(Writers, NullReferences) {
+    EXPECT_EQ(TsxJSON::GenerateText(nullptr), "");
+    EXPECT_EQ(indented(nullptr), "");
+
+    auto list = TsxJSONlist::Generate();
+    for (const std::int32_t n : {1, 0, 2}) list->Add(n);
+    list->SetChildAt(1, nullptr);
+    EXPECT_EQ(TsxJSON::GenerateText(list.get()), "[1,,2]");
+    EXPECT_EQ(indented(list.get()), "[\r\n  1,\r\n  ,\r\n  2\r\n]");
+
+    auto object = TsxJSONobject::Generate(true);
+    object->Add(u"a", std::int32_t{1});
+    const std::unique_ptr<TsxJSONbase> taken = object->OldSetField(u"a", nullptr);
+    EXPECT_EQ(TsxJSON::GenerateText(object.get()), R"({"a":})");
+    EXPECT_EQ(indented(object.get()), "{\r\n  \"a\":\r\n}");
+}
+
+TEST(GenerateIndentedText, ShapesOfContainers) {
+    const auto parse = [](const char* text) {
+        auto tree = TsxJSON::ParseText(text);
+        if (tree == nullptr) throw std::runtime_error(text);
+        return tree;
+    };
+    const struct {
+        const char* text;
+        std::int32_t level;
+        std::string written;
+    } cases[] = {
+        {"1.5", 0, "1.5"},
+        {"\"abc\"", 0, "\"abc\""},
+        {"true", 5, "true"},
+        {"null", 0, "null"},
+        {"[]", 0, "[]"},
+        {"{}", 0, "{}"},
+        {"[[],{}]", 0, "[\r\n  [],\r\n  {}\r\n]"},
+        {"{\"a\":{\"b\":[1]}}", 0, "{\r\n  \"a\":{\r\n    \"b\":[\r\n      1\r\n    ]\r\n  }\r\n}"},
+        {"{\"k\":1,\"k\":2}", 0, "{\r\n  \"k\":1,\r\n  \"k\":2\r\n}"},
+        {"[1,2]", -1, "[\r\n1,\r\n2\r\n]"},
+    };
+    for (const auto& c : cases) {
+        std::int32_t level = c.level;
+        EXPECT_EQ(GenerateIndentedText(parse(c.text).get(), level), c.written) << c.text;
+        EXPECT_EQ(level, c.level);
+    }
+}
+
+// At level 0 and below the indentation is empty, so a null child is an
+// empty piece: no separator goes before the first piece that is not.
+TEST(GenerateIndentedText, EmptyPiecesBelowLevelOne) {
+    auto list = TsxJSONlist::Generate();
+    for (const std::int32_t n : {0, 1, 0}) list->Add(n);
+    list->SetChildAt(0, nullptr);
+    list->SetChildAt(2, nullptr);
+    std::int32_t level = -1;
+    EXPECT_EQ(GenerateIndentedText(list.get(), level), "[\r\n1,\r\n\r\n]");
+    list->SetChildAt(1, nullptr);
+    EXPECT_EQ(GenerateIndentedText(list.get(), level), "[]");
+}
+
+TEST(Writers, MemberRootAndNodesOfOtherClasses) {
+    const auto member = TsxJSONobjectmethod::Generate(u"m", TsxJSONboolean::Generate(false));
+    EXPECT_EQ(TsxJSON::GenerateText(member.get()), R"("m":false)");
+    EXPECT_EQ(indented(member.get()), R"("m":false)");
+    const TsxJSONbase base;
+    EXPECT_EQ(TsxJSON::GenerateText(&base), "");
+}
+
+}  // namespace
+}  // namespace nettoyer
