@@ -1,0 +1,95 @@
+#include "bench/RawIo.h"
+
+#include <fcntl.h>
+#include <lz4.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace nettoyer::bench {
+namespace {
+
+constexpr std::string_view kMagic{"mozLz40\0", 8};
+constexpr std::size_t kHeaderSize = 12;
+
+[[noreturn]] void raise_errno(const std::string& what, const std::string& path) {
+    throw std::system_error(errno, std::generic_category(), what + " " + path);
+}
+
+// Owns a descriptor so that every path out of a read or write closes it.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd_); }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::string raw_read_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) raise_errno("cannot open", path);
+    const Descriptor file(fd);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) raise_errno("cannot stat", path);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) raise_errno("cannot read", path);
+        done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+}
+
+void raw_write_file(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) raise_errno("cannot create", path);
+    const Descriptor file(fd);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) raise_errno("cannot write", path);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::string raw_pack(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) throw std::runtime_error("text too large for LZ4");
+    const int text_size = static_cast<int>(text.size());
+    std::string container(kHeaderSize + static_cast<std::size_t>(LZ4_compressBound(text_size)), '\0');
+    std::memcpy(container.data(), kMagic.data(), kMagic.size());
+    const auto size = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) container[kMagic.size() + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+    const int packed = LZ4_compress_default(text.data(), container.data() + kHeaderSize, text_size,
+                                            static_cast<int>(container.size() - kHeaderSize));
+    if (packed <= 0) throw std::runtime_error("LZ4_compress_default failed");
+    container.resize(kHeaderSize + static_cast<std::size_t>(packed));
+    return container;
+}
+
+std::string raw_unpack(std::string_view container) {
+    if (container.size() < kHeaderSize) throw std::runtime_error("container shorter than its header");
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(container[kMagic.size() + static_cast<std::size_t>(i)]);
+    if (size > static_cast<std::uint32_t>(LZ4_MAX_INPUT_SIZE)) throw std::runtime_error("size field too large");
+    std::string text(size, '\0');
+    const int got = LZ4_decompress_safe(container.data() + kHeaderSize, text.data(),
+                                        static_cast<int>(container.size() - kHeaderSize), static_cast<int>(size));
+    if (got != static_cast<int>(size)) throw std::runtime_error("damaged LZ4 block");
+    return text;
+}
+
+}  // namespace nettoyer::bench
