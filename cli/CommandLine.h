@@ -1,0 +1,95 @@
+// What the tool's commands share: the shape of a command, the sorting of
+// its arguments, the one-line error reporting and the reading and writing
+// of the files (or standard streams) named on the command line.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nettoyer::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // the work failed
+inline constexpr int kExitUsage = 2;    // the command line is wrong
+
+// A command line that does not fit its command. The message is one line,
+// without the tool's name.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failure of a command's work, with a message that names what failed.
+class CommandFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An option a command accepts: "-o" with a value, "--in-place" without.
+struct OptionSpec {
+    std::string_view name;
+    bool takes_value;
+};
+
+// The words after a command's name, sorted out.
+struct Arguments {
+    std::vector<std::string> operands;
+    std::map<std::string, std::string, std::less<>> values;  // option name to value
+    std::set<std::string, std::less<>> flags;                // options given, without value
+    bool help = false;                                       // "--help" or "-h" was given
+
+    std::optional<std::string> value(std::string_view option) const;
+    bool has(std::string_view flag) const { return flags.contains(flag); }
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;    // the synopsis after the tool's name
+    std::string_view summary;  // what the command does, one line
+    std::span<const OptionSpec> options;
+    // Does the work and answers the exit status. Raises UsageError for
+    // operands that do not fit, CommandFailure or a library error when the
+    // work fails.
+    int (*run)(const Arguments& arguments);
+};
+
+// Sorts `words` by the options `accepted`. A value follows its option as
+// the next word, or after '=' for an option that starts with "--". "-"
+// is an operand (standard input or output); after "--" every word is one.
+// Raises UsageError for an option not accepted, a missing value or an
+// option given twice.
+Arguments parse_arguments(std::span<const std::string_view> words, std::span<const OptionSpec> accepted);
+
+// The one operand of a command that takes exactly one FILE. Raises
+// UsageError when there are none or more.
+const std::string& single_operand(const Arguments& arguments);
+
+// Writes "nettoyer: " and `message` as one line on standard error.
+void print_error(std::string_view message);
+// Writes "nettoyer: warning: " and `message` as one line on standard error.
+void print_warning(std::string_view message);
+
+// How messages name the file `name`: "standard input" for "-".
+std::string shown_name(std::string_view name);
+
+// The library's path for the command-line file name `name`. Raises
+// UsageError when `name` is not UTF-8, as it would name another file.
+std::u16string to_path(std::string_view name);
+
+// The bytes of the file `name`, read whole without sharing, or of standard
+// input for "-". Raises the library's file errors, CommandFailure when
+// standard input cannot be read.
+std::string read_input(const std::string& name);
+
+// Writes `bytes` to the file `name`, replacing it, or to standard output
+// when there is no name or it is "-". Raises the library's file errors,
+// CommandFailure when standard output cannot be written.
+void write_output(const std::optional<std::string>& name, const std::string& bytes);
+
+}  // namespace nettoyer::cli

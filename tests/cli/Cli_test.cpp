@@ -1,0 +1,172 @@
+// The tool as a user runs it, through the shell, on temporary files.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "container/MozLz4.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    // Runs the shell command line `command`, in which "nettoyer" stands for
+    // the tool, with standard input from `input`.
+    ToolRun run(const std::string& command, const fs::path& input = "/dev/null") const {
+        const char* tool = std::getenv("NETTOYER_TOOL");
+        if (tool == nullptr) throw std::runtime_error("NETTOYER_TOOL is not set");
+        std::string line = "nettoyer() { '" + std::string(tool) + "' \"$@\"; }; { " + command + "; } <" +
+                           quoted(input) + " >" + quoted(dir_ / "stdout") + " 2>" + quoted(dir_ / "stderr");
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir_ / "stdout"), read_file(dir_ / "stderr")};
+    }
+    fs::path file(const std::string& name, const std::string& bytes) const {
+        write_file(dir_ / name, bytes);
+        return dir_ / name;
+    }
+
+    TempDir dir_;
+    const std::string text_ = [] {
+        std::string text = "{\"windows\":[";
+        for (int i = 0; i < 2000; ++i) text += "{\"tabs\":[],\"n\":" + std::to_string(i * 7919 % 1000) + "},";
+        return text + "{}]}";
+    }();
+};
+
+TEST_F(CliTest, PackThenUnpackGivesBackTheBytes) {
+    const fs::path input = file("session.json", text_);
+    const std::string in = quoted(input), packed = quoted(dir_ / "packed"), out = quoted(dir_ / "out");
+    const struct {
+        const char* what;
+        std::string command;
+    } cases[] = {
+        {"files", "nettoyer pack " + in + " -o " + packed + " && nettoyer unpack " + packed + " -o " + out},
+        {"options first", "nettoyer pack -o " + packed + " -- " + in + " && nettoyer unpack -o " + out + " " + packed},
+        {"pipe", "nettoyer pack " + in + " | nettoyer unpack - > " + out},
+        {"standard input", "nettoyer pack - -o - < " + in + " > " + packed + " && nettoyer unpack " + packed + " -o - > " + out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "out");
+        const ToolRun result = run(c.command);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(read_file(dir_ / "out"), text_);
+    }
+    EXPECT_EQ(read_file(dir_ / "packed"), pack_container(text_));
+}
+
+TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
+    const std::string in = quoted(file("in", "x"));
+    const struct {
+        std::string arguments;
+        const char* says;
+    } cases[] = {
+        {"", "no command given"},
+        {"frobnicate", "unknown command 'frobnicate'"},
+        {"--bogus", "unknown command '--bogus'"},
+        {"unpack", "unpack: no FILE given"},
+        {"unpack " + in + " " + in, "unpack: one FILE expected, got 2"},
+        {"unpack -x " + in, "unpack: unknown option '-x'"},
+        {"pack " + in + " -o", "pack: option '-o' needs a value"},
+        {"pack " + in + " -o a -o b", "pack: option '-o' given twice"},
+        {"clean", "clean: no FILE given"},
+        {"clean -o x " + in, "clean: unknown option '-o'"},
+        {"clean $(printf 'bad\\377name')", "clean: bad\xFFname: the file name is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun result = run("nettoyer " + c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind(std::string("nettoyer: ") + c.says, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+}
+
+TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
+    const fs::path missing = dir_ / "missing";
+    const fs::path damaged = file("damaged", pack_container(text_) + "x");
+    const fs::path short_file = file("short", "mozLz40");
+    const struct {
+        std::string arguments;
+        std::string error;
+    } cases[] = {
+        {"unpack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
+        {"pack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
+        {"unpack " + quoted(damaged), damaged.string() + ": cannot unpack: the LZ4 block is damaged"},
+        {"unpack " + quoted(short_file),
+         short_file.string() + ": cannot unpack: the container of 7 bytes is shorter than its 12-byte header"},
+        {"pack " + quoted(file("in", "x")) + " -o " + quoted(dir_ / "no" / "out"),
+         "Cannot create file \"" + (dir_ / "no" / "out").string() + "\": No such file or directory"},
+        {"clean " + quoted(missing), missing.string() + ": no such file"},
+        {"clean " + quoted(dir_.path()), dir_.path().string() + ": no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun result = run("nettoyer " + c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "nettoyer: " + c.error + "\n");
+    }
+}
+
+TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
+    const fs::path input = file("odd", "XXXXXXXX" + pack_container(text_).substr(8));
+    const ToolRun result = run("nettoyer unpack " + quoted(input));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, text_);
+    EXPECT_EQ(result.err, "nettoyer: warning: " + input.string() + ": not a mozLz4 container (bad magic)\n");
+}
+
+TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
+    const fs::path good = file("good.jsonlz4", pack_container(text_));
+    const fs::path missing = dir_ / "missing.jsonlz4";
+    const std::string good_line = good.string() + ": wrote " + good.string() + ".decompress.txt\n";
+
+    ToolRun result = run("nettoyer clean " + quoted(good) + " " + quoted(missing) + " " + quoted(good));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, good_line + good_line);
+    EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": no such file\n");
+    EXPECT_EQ(read_file(good.string() + ".decompress.txt"), text_);
+
+    result = run("nettoyer clean " + quoted(good));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, good_line);
+}
+
+TEST_F(CliTest, VersionAndHelp) {
+    ToolRun result = run("nettoyer --version");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("nettoyer [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
+
+    result = run("nettoyer --help");
+    EXPECT_EQ(result.status, 0);
+    for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]", "nettoyer clean FILE..."}) {
+        EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
+    }
+    result = run("nettoyer unpack --help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE [-o OUT]\n", 0), 0u) << result.out;
+}
+
+}  // namespace
+}  // namespace nettoyer
