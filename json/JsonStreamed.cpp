@@ -1,0 +1,68 @@
+#include "json/JsonStreamed.h"
+
+#include "platform/FileStream.h"
+#include "platform/FileSystem.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer {
+namespace {
+
+// The bytes from the stream's position to its end, read in one read.
+std::string read_rest(ByteStream& src) {
+    const std::int64_t left = src.Size() - src.Position();
+    if (left <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(left), '\0');
+    bytes.resize(src.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromFile(const std::u16string& srcname) {
+    // A size that cannot be asked lets the file through to the tests below.
+    if (file_size(srcname).value_or(0) > kMaxLoadFileSize) return nullptr;
+    if (!file_exists(srcname)) return nullptr;
+    const std::unique_ptr<FileStream> file = FileStream::OpenRead(srcname);
+    return LoadFromStream(file.get());
+}
+
+std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream(ByteStream* src) {
+    if (src == nullptr) return nullptr;
+    return ParseText(read_rest(*src));
+}
+
+std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromFile_UTF16(const std::u16string& srcname) {
+    if (!file_exists(srcname)) return nullptr;
+    const std::unique_ptr<FileStream> file = FileStream::OpenRead(srcname);
+    return LoadFromStream_UTF16(file.get());
+}
+
+std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream_UTF16(ByteStream* src) {
+    if (src == nullptr) return nullptr;
+    // The two bytes of the byte-order mark are skipped unseen.
+    src->Seek(2);
+    const std::string bytes = read_rest(*src);
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    return ParseText(utf16_to_utf8(units));
+}
+
+void TsxJSONstreamed::SaveToFile(const TsxJSONbase* obj, const std::u16string& dstname) {
+    if (obj == nullptr) return;
+    const std::unique_ptr<FileStream> file = FileStream::Create(dstname);
+    SaveToStream(obj, file.get());
+}
+
+void TsxJSONstreamed::SaveToStream(const TsxJSONbase* obj, ByteStream* dst) {
+    if (obj == nullptr || dst == nullptr) return;
+    std::int32_t level = 0;
+    const std::string text = GenerateIndentedText(obj, level);
+    // A short write raises (InOutError), so a full disk never passes for a
+    // saved document.
+    dst->Write(text.data(), text.size());
+}
+
+}  // namespace nettoyer
