@@ -9,11 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "export/SessionPruning.h"
+
 namespace nettoyer {
 
-// The sibling that the unpack stage writes: the whole path with this
-// suffix appended.
+// The siblings of a run, each the whole source path with its suffix
+// appended: the unpacked text, the cleaned document, and that packed again.
 inline constexpr std::u16string_view kUnpackedSuffix = u".decompress.txt";
+inline constexpr std::u16string_view kCleanedSuffix = u".decompress.delete.txt";
+inline constexpr std::u16string_view kPackedSuffix = u".compress.txt";
 
 // The step at which a run ended, in the order the run takes them.
 enum class RunStep {
@@ -37,6 +41,10 @@ struct RunOutcome {
     std::string message;
     std::optional<std::int64_t> source_size;    // bytes read from the source
     std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked sibling
+    std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned sibling
+    std::optional<std::int64_t> packed_size;    // bytes of the packed sibling
+    // What the cleaning rules did, once they ran.
+    PruneCounts counts;
     // A stage could not obtain its output buffer and wrote the diagnostic
     // line instead of its file; that file stays as it was before the run.
     bool diagnostic_written = false;
@@ -53,13 +61,19 @@ struct RunOutcome {
 // the run must never write. Raises std::bad_alloc when memory runs out.
 std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
 
-// Runs the cleaning of the session file at `path`: when the path names an
-// existing file (links followed, directories not), reads it whole without
-// sharing and unpacks it to path + ".decompress.txt". The run ends at the
-// first step that raises, and the outcome says which; files written before
-// stay. In this version the run has no steps after the unpack stage, so
-// Complete means that the source was read and the unpack stage returned
-// normally (with diagnostic_written when it wrote only its diagnostic).
+// Runs the cleaning of the session file at `path`. When the path names an
+// existing file (links followed, directories not) it reads it whole
+// without sharing and unpacks it to path + ".decompress.txt"; loads that
+// text (at most 5,242,880 bytes) as a JSON object; applies the cleaning
+// rules (prune_session); saves the result as indented JSON to
+// path + ".decompress.delete.txt"; reads that back and packs it into
+// path + ".compress.txt". The source is only read.
+//
+// The run ends at the first step that raises or finds nothing to work on,
+// and the outcome says which; files written before stay, and nothing of a
+// document that was not cleaned whole is saved. Complete means every step
+// returned normally; a stage that could only write its diagnostic line
+// leaves its file as it was (diagnostic_written), and the run goes on.
 // The errors of the steps (std::exception and its kin) are caught into the
 // outcome; anything else, or running out of memory while recording the
 // outcome, reaches the caller.
