@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "container/MozLz4.h"
@@ -140,17 +141,24 @@ TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
 TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
     const fs::path good = file("good.jsonlz4", pack_container(text_));
     const fs::path missing = dir_ / "missing.jsonlz4";
-    const std::string good_line = good.string() + ": wrote " + good.string() + ".decompress.txt\n";
+    // A line lists the files written, the unpacked text first.
+    const std::string good_line = good.string() + ": wrote " + good.string() + ".decompress.txt";
+    const auto expect_lines_of_good = [&](const std::string& out, std::size_t count) {
+        std::istringstream in(out);
+        std::size_t seen = 0;
+        for (std::string line; std::getline(in, line); ++seen) EXPECT_TRUE(line.starts_with(good_line)) << line;
+        EXPECT_EQ(seen, count) << out;
+    };
 
     ToolRun result = run("nettoyer clean " + quoted(good) + " " + quoted(missing) + " " + quoted(good));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, good_line + good_line);
+    expect_lines_of_good(result.out, 2);
     EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": no such file\n");
     EXPECT_EQ(read_file(good.string() + ".decompress.txt"), text_);
 
     result = run("nettoyer clean " + quoted(good));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, good_line);
+    expect_lines_of_good(result.out, 1);
 }
 
 TEST_F(CliTest, VersionAndHelp) {

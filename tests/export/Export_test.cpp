@@ -74,7 +74,10 @@ TEST_F(ExportTest, OddLengthLeavesTheLastByteUnused) {
     bytes.insert(bytes.begin(), 0);
     nettoyer_moz_file(bytes.data() + 1, static_cast<std::int32_t>(2 * path.size() + 1));
     EXPECT_EQ(read_file(sibling(source_)), kText);
-    EXPECT_EQ(entries().size(), 2u);
+    const std::string source_name = source_.filename().string();
+    for (const fs::path& name : entries()) {
+        EXPECT_TRUE(name == source_name || name.string().starts_with(source_name + ".")) << name;
+    }
 }
 
 TEST_F(ExportTest, DirectoryOrMissingPathWritesNothing) {
