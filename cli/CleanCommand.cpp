@@ -8,21 +8,23 @@
 namespace nettoyer::cli {
 namespace {
 
+// The step a run ended at, as "ended at ..." completes it; the outcome's
+// message says why.
 const char* step_description(RunStep step) {
     switch (step) {
-        case RunStep::NoSuchFile: return "no such file";
-        case RunStep::ReadSource: return "cannot read the source";
-        case RunStep::Unpack: return "cannot unpack";
-        case RunStep::Load: return "cannot load the unpacked text";
-        case RunStep::NotAnObject: return "the unpacked text is not a JSON object";
-        case RunStep::NoWindows: return "the session has no \"windows\" list";
-        case RunStep::Prune: return "cannot clean the session";
-        case RunStep::Save: return "cannot save the cleaned session";
-        case RunStep::ReadBack: return "cannot read back the cleaned session";
-        case RunStep::Pack: return "cannot pack the cleaned session";
-        case RunStep::Complete: return "complete";
+        case RunStep::NoSuchFile: return "the existence test";
+        case RunStep::ReadSource: return "reading the source";
+        case RunStep::Unpack: return "unpacking";
+        case RunStep::Load:
+        case RunStep::NotAnObject: return "loading the unpacked text";
+        case RunStep::NoWindows:
+        case RunStep::Prune: return "cleaning";
+        case RunStep::Save: return "saving the cleaned session";
+        case RunStep::ReadBack: return "reading back the cleaned session";
+        case RunStep::Pack: return "packing";
+        case RunStep::Complete: break;
     }
-    return "ended";
+    return "the end";
 }
 
 std::string written_list(const RunOutcome& outcome) {
@@ -44,10 +46,12 @@ bool report(const std::string& name, const RunOutcome& outcome) {
         return true;
     }
     std::string line = name + ": ";
-    if (outcome.step == RunStep::Complete) {
+    if (outcome.step == RunStep::NoSuchFile) {
+        line += "no such file";
+    } else if (outcome.step == RunStep::Complete) {
         line += "a stage could not obtain its output buffer and wrote only its diagnostic";
     } else {
-        line += step_description(outcome.step);
+        line += "ended at " + std::string(step_description(outcome.step));
         if (!outcome.message.empty()) line += ": " + outcome.message;
     }
     if (outcome.step != RunStep::NoSuchFile) line += "; wrote " + written_list(outcome);

@@ -130,6 +130,16 @@ TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
     }
 }
 
+TEST_F(CliTest, CleanSaysWhereARunEndedAndWhy) {
+    const fs::path source = file("held.jsonlz4", pack_container(text_));
+    // flock(1) holds the source's lock while the tool runs.
+    const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean " + quoted(source));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": ended at reading the source: Cannot open file \"" +
+                              source.string() + "\": Resource temporarily unavailable (held open by another handle)" +
+                              "; wrote nothing\n");
+}
+
 TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
     const fs::path input = file("odd", "XXXXXXXX" + pack_container(text_).substr(8));
     const ToolRun result = run("nettoyer unpack " + quoted(input));
