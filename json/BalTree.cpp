@@ -40,18 +40,14 @@ std::string CheckSubtree(const TsxBalNode* t, const TsxBalNode* bottom, const st
 
 }  // namespace
 
-TsxBalTree::TsxBalTree() : fbottom(new TsxBalNode{nullptr, nullptr, 0, 0, {}}) {
-    fbottom->left = fbottom;
-    fbottom->right = fbottom;
-    froot = fbottom;
-    fdeleted = fbottom;
-    flast = fbottom;
-}
+TsxBalTree::TsxBalTree()
+    : fdeleted(&sentinel),
+      flast(&sentinel),
+      fbottom(&sentinel),
+      froot(&sentinel),
+      sentinel{&sentinel, &sentinel, 0, 0, {}} {}
 
-TsxBalTree::~TsxBalTree() {
-    Clear();
-    delete fbottom;
-}
+TsxBalTree::~TsxBalTree() { Clear(); }
 
 void TsxBalTree::Clear() {
     ReleaseSubtree(froot);

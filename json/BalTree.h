@@ -61,8 +61,11 @@ private:
 
     PsxBalNode fdeleted;
     PsxBalNode flast;
-    PsxBalNode fbottom;
+    PsxBalNode fbottom;  // always &sentinel
     PsxBalNode froot;
+    // Kept inside the tree: every object owns a tree, used or not, and the
+    // sentinel then costs no allocation of its own.
+    TsxBalNode sentinel;
 };
 
 }  // namespace nettoyer

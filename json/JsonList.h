@@ -69,7 +69,9 @@ public:
     // Typed readers by position: the child's value converted, the default
     // (0, empty text, 0.0, false) when there is no child there, and
     // InvalidCast when the child is of another class.
-    // getInt: the double truncated toward zero to 64 bits, low 32 bits kept.
+    // getInt: the double truncated toward zero to 64 bits, low 32 bits kept
+    // as a signed value; 0 when the integral part lies beyond the signed
+    // 64-bit range or the number is not one.
     virtual std::int32_t getInt(std::int32_t idx);
     // getString: the text in the 8-bit ANSI code page.
     virtual std::string getString(std::int32_t idx);
