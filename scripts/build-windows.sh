@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows DLL and tool with Debian's MinGW-w64:
+# build-win/bin/nettoyer.dll and build-win/bin/nettoyer.exe. liblz4 is
+# compiled for the target from Debian's lz4 source package. Then checks
+# that the DLL exports exactly nettoyer_moz_file, undecorated, with a
+# callee-pops-8 return, and imports system DLLs only.
+#
+#   bash scripts/build-windows.sh          build and check the DLL
+#   bash scripts/build-windows.sh --test   also run the Windows host tests
+#                                          under Wine, against the outputs of
+#                                          the Linux build on the same inputs
+#
+# Debian 12, as root (or with sudo); installs what it needs. Safe to run
+# again: finished steps are kept.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-win
+triplet=i686-w64-mingw32
+
+run_tests=false
+for arg in "$@"; do
+  case "$arg" in
+    --test) run_tests=true ;;
+    *) echo "build-windows: unknown argument '$arg' (--test)" >&2; exit 2 ;;
+  esac
+done
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+apt_updated=false
+apt_update() {
+  $apt_updated || $SUDO apt-get update -q
+  apt_updated=true
+}
+
+# need PACKAGE... : installs those not installed yet.
+need() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+  apt_update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source needs a deb-src entry; Debian's images ship none. The new
+# one names the same mirrors and suites as the binary entries.
+ensure_deb_src() {
+  local lists=(/etc/apt/sources.list /etc/apt/sources.list.d)
+  if grep -rqsE '^[[:space:]]*deb-src[[:space:]]|^Types:.*deb-src' "${lists[@]}"; then return; fi
+  local deb822=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$deb822" ]; then
+    sed -E 's/^Types:.*/Types: deb-src/' "$deb822" | $SUDO tee /etc/apt/sources.list.d/deb-src.sources >/dev/null
+  elif grep -qsE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
+    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' /etc/apt/sources.list |
+      $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
+  else
+    echo "deb-src http://deb.debian.org/debian bookworm main" | $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
+  fi
+  apt_updated=false
+}
+
+# liblz4.a for the target, from Debian's source package. Only the block
+# codec (lib/lz4.c) is used.
+build_lz4() {
+  local prefix=$out/lz4/prefix
+  lz4_root=$prefix
+  [ -f "$prefix/lib/liblz4.a" ] && [ -f "$prefix/include/lz4.h" ] && return
+  local src=$out/lz4/source
+  local lib
+  lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit 2>/dev/null || true)
+  if [ -z "$lib" ]; then
+    need dpkg-dev
+    ensure_deb_src
+    apt_update
+    rm -rf "$src" && mkdir -p "$src"
+    (cd "$src" && apt-get source -q lz4)
+    lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit)
+  fi
+  lib=$(dirname "$lib")
+  mkdir -p "$out/lz4/obj" "$prefix/lib" "$prefix/include"
+  $triplet-gcc -O2 -c "$lib/lz4.c" -o "$out/lz4/obj/lz4.o"
+  rm -f "$prefix/lib/liblz4.a"
+  $triplet-ar rcs "$prefix/lib/liblz4.a" "$out/lz4/obj/lz4.o"
+  cp "$lib/lz4.h" "$prefix/include/"
+}
+
+build_windows() {
+  cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DNETTOYER_BUILD_TESTS=OFF
+  cmake --build "$out" --target nettoyer nettoyer_cli -j"$(nproc)"
+}
+
+fail() { echo "build-windows: $*" >&2; exit 1; }
+
+# The export table, the imports and the return of the export.
+check_dll() {
+  local dll=$out/bin/nettoyer.dll dump names imports base rva ret
+  dump=$($triplet-objdump -p "$dll")
+  names=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && NF == 0 {on=0} on {print $NF}' <<<"$dump")
+  [ "$names" = "nettoyer_moz_file" ] || fail "nettoyer.dll exports '${names//$'\n'/ }', not exactly nettoyer_moz_file"
+  imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump")
+  local system='^(KERNEL32|msvcrt|USER32|ADVAPI32|ntdll|api-ms-win-[a-z0-9-]+)\.dll$'
+  local dllname
+  for dllname in $imports; do
+    grep -qiE "$system" <<<"$dllname" || fail "nettoyer.dll imports $dllname, which is not a system DLL"
+  done
+  # stdcall: the callee removes its two 4-byte arguments, so the export's
+  # first return (the end of its straight-line code) is `ret $0x8`.
+  base=$(awk '/^ImageBase/ {print $2}' <<<"$dump")
+  rva=$(awk '/^Export Address Table --/ {on=1; next} on && /Export RVA/ {print $(NF-2); exit}' <<<"$dump")
+  ret=$($triplet-objdump -d --no-show-raw-insn --start-address=$((0x$base + 0x$rva)) \
+          --stop-address=$((0x$base + 0x$rva + 0x4000)) "$dll" | grep -m1 -E $'\tret' || true)
+  grep -qE 'ret +[$]0x8' <<<"$ret" || fail "the export returns with '${ret##*:}', not 'ret \$0x8'"
+  echo "nettoyer.dll: exports nettoyer_moz_file only; imports ${imports//$'\n'/ }; returns with ret \$0x8"
+}
+
+# The Linux tool's clean of every case is what the DLL must reproduce.
+expected_outputs() {
+  need python3 python3-lz4
+  bash scripts/install-deps.sh base
+  cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
+  cmake --build "$out/linux" --target nettoyer_cli -j"$(nproc)"
+  local expected=$out/host-test/expected
+  rm -rf "$expected" && mkdir -p "$expected"
+  [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
+  cp examples/sample-session.mozlz4 "$expected/"
+  /usr/bin/python3 tests/windows/make_cases.py "$expected"
+  local file status
+  for file in "$expected"/*.mozlz4; do
+    status=0
+    "$out/linux/bin/nettoyer" clean "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
+    echo "$status" >"$file.status"
+  done
+}
+
+run_host_tests() {
+  # Wine's 32-bit build comes from the i386 architecture.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+    apt_updated=false
+  fi
+  need wine wine32
+  expected_outputs
+  local host=$out/host-test
+  # The host test is a program of its own: it reaches the library only
+  # through LoadLibraryW, and links LZ4 only to compare containers.
+  $triplet-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -municode -static -static-libgcc -static-libstdc++ \
+    -I"$lz4_root/include" tests/windows/host_test.cpp "$lz4_root/lib/liblz4.a" -o "$host/host_test.exe"
+  rm -rf "$host/work" && mkdir -p "$host/work"
+  # A prefix of our own, without the .NET and browser add-ons that a new
+  # prefix would otherwise offer to download.
+  export WINEPREFIX=$host/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  local win=()
+  local path
+  for path in "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$host/expected" "$host/work"; do
+    win+=("$(winepath -w "$path" 2>/dev/null)")
+  done
+  wine "$host/host_test.exe" "${win[@]}"
+}
+
+need g++-mingw-w64-i686 cmake make
+build_lz4
+build_windows
+check_dll
+if $run_tests; then run_host_tests; fi
