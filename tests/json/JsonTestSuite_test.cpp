@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -95,15 +94,9 @@ const std::map<std::string, const char*> kAcceptedBeyondJson = {
     {"i_structure_UTF-8_BOM_empty_object.json", "byte-order mark"},
 };
 
-std::filesystem::path suite_directory() {
-    const char* source = std::getenv("NETTOYER_SOURCE_DIR");
-    if (source == nullptr) return {};
-    return std::filesystem::path(source) / ".." / "shared" / "data" / "jsontestsuite" / "test_parsing";
-}
-
 TEST(JsonTestSuite, EveryFileHasItsOutcome) {
-    const std::filesystem::path directory = suite_directory();
-    if (directory.empty() || !std::filesystem::is_directory(directory)) {
+    const std::filesystem::path directory = NETTOYER_JSON_SUITE_DIR;
+    if (!std::filesystem::is_directory(directory)) {
         GTEST_SKIP() << "the test suite is not at " << directory;
     }
     std::set<std::string> seen;
