@@ -39,9 +39,12 @@ void put_header(std::string& container, std::uint32_t decompressed_size) {
     }
 }
 
-// Runs `make_output` and writes what it gives to `target_path` in place of
-// any file there. When the output cannot be had, only the diagnostic line
-// goes out and the target stays as it was.
+// Runs `make_output` and puts what it gives in place of any file at
+// `target_path`. When the output cannot be had, only the diagnostic line
+// goes out and the target stays as it was. The new contents replace the
+// old in one rename, so a failure while writing them (a full disk) leaves
+// the old target rather than a truncated one that a reader would take for
+// the result.
 template <typename MakeOutput>
 MozFileResult replace_target(const std::u16string& target_path, MakeOutput make_output) {
     std::string output;
@@ -51,8 +54,7 @@ MozFileResult replace_target(const std::u16string& target_path, MakeOutput make_
         write_diagnostic_line(std::string(kDiagnosticPrefix) + e.what());
         return MozFileResult::DiagnosticWritten;
     }
-    delete_file(target_path);
-    write_whole_file(target_path, output);
+    replace_file(target_path, output);
     return MozFileResult::TargetWritten;
 }
 

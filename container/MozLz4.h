@@ -58,11 +58,13 @@ enum class MozFileResult {
 inline constexpr std::string_view kDiagnosticPrefix{"Could not create destination memory: "};
 
 // Packs the whole of `source` (its position plays no part) and writes the
-// container to `target_path`, replacing any file there. When the output
+// container to `target_path` in place of any file there, through
+// replace_file: the target holds either what it held before or the whole
+// container, never a part of it. When the output
 // buffer cannot be had it writes "Could not create destination memory: "
 // and the reason as one line on standard output and returns without
 // touching the target. Raises FileCreateError or InOutError when the target
-// cannot be written (the old target is then already deleted), InOutError
+// cannot be written (the old target then stays as it was), InOutError
 // when the diagnostic cannot be written, InputTooLarge for an input over
 // the codec's maximum (the target is then untouched).
 MozFileResult pack_moz_file(const ByteBuffer& source, const std::u16string& target_path);

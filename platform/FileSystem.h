@@ -33,4 +33,12 @@ ByteBuffer read_whole_file(const std::u16string& path);
 // Raises FileCreateError or InOutError.
 void write_whole_file(const std::u16string& path, const std::string& bytes);
 
+// Puts `bytes` in place of the file at `path` so that the path names, at
+// every moment, either the file it named before or one holding all of
+// `bytes`: they are written to path + ".partial" first, which is then
+// renamed over `path`. Raises FileCreateError when the partial file cannot
+// be created or the rename fails (a held target on Windows), InOutError
+// when it cannot be written whole; the partial file is removed then.
+void replace_file(const std::u16string& path, const std::string& bytes);
+
 }  // namespace nettoyer

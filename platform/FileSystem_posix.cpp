@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <new>
 
+#include "platform/Error.h"
 #include "platform/FileStream.h"
 #include "platform/PosixSupport.h"
 
@@ -28,7 +31,9 @@ std::optional<struct stat> file_attributes(const std::u16string& path) noexcept 
 // first guess: the file may grow while it is read.
 std::string read_to_end(FileStream& file) {
     constexpr std::size_t kChunk = 64 * 1024;
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    // One byte more than the known size, so that a file that did not grow
+    // is read without a second allocation: the short read ends the loop.
+    std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
     std::size_t filled = file.Read(bytes.data(), bytes.size());
     while (filled == bytes.size()) {
         bytes.resize(filled + kChunk);
@@ -67,6 +72,21 @@ ByteBuffer read_whole_file(const std::u16string& path) {
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
     const std::unique_ptr<FileStream> file = FileStream::Create(path);
     file->Write(bytes.data(), bytes.size());
+}
+
+void replace_file(const std::u16string& path, const std::string& bytes) {
+    const std::u16string partial = path + u".partial";
+    try {
+        write_whole_file(partial, bytes);
+        const std::optional<std::string> from = posix::native_path(partial);
+        const std::optional<std::string> to = posix::native_path(path);
+        if (!from || !to) throw FileCreateError("Cannot create file \"" + posix::shown_path(path) + "\": " + posix::error_text(EINVAL));
+        if (::rename(from->c_str(), to->c_str()) != 0)
+            throw FileCreateError("Cannot create file \"" + posix::shown_path(path) + "\": " + posix::error_text(errno));
+    } catch (...) {
+        delete_file(partial);
+        throw;
+    }
 }
 
 }  // namespace nettoyer

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/Error.h"
 #include "platform/FileStream.h"
 #include "platform/WindowsSupport.h"
 
@@ -49,7 +50,9 @@ std::optional<Attributes> file_attributes(const std::u16string& path) noexcept {
 // first guess: the file may grow while it is read.
 std::string read_to_end(FileStream& file) {
     constexpr std::size_t kChunk = 64 * 1024;
-    std::string bytes(static_cast<std::size_t>(file.Size()), '\0');
+    // One byte more than the known size, so that a file that did not grow
+    // is read without a second allocation: the short read ends the loop.
+    std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
     std::size_t filled = file.Read(bytes.data(), bytes.size());
     while (filled == bytes.size()) {
         bytes.resize(filled + kChunk);
@@ -88,6 +91,24 @@ ByteBuffer read_whole_file(const std::u16string& path) {
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
     const std::unique_ptr<FileStream> file = FileStream::Create(path);
     file->Write(bytes.data(), bytes.size());
+}
+
+// MOVEFILE_REPLACE_EXISTING fails when another handle holds the target,
+// which is the no-sharing rule for the replaced file too.
+void replace_file(const std::u16string& path, const std::string& bytes) {
+    const std::u16string partial = path + u".partial";
+    try {
+        write_whole_file(partial, bytes);
+        const std::optional<std::wstring> from = windows::native_path(partial);
+        const std::optional<std::wstring> to = windows::native_path(path);
+        if (!from || !to || !MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            const DWORD error = (!from || !to) ? ERROR_INVALID_NAME : GetLastError();
+            throw FileCreateError("Cannot create file \"" + windows::shown_path(path) + "\": " + windows::error_text(error));
+        }
+    } catch (...) {
+        delete_file(partial);
+        throw;
+    }
 }
 
 }  // namespace nettoyer

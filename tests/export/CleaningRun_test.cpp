@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <vector>
 #include <string>
 
 #include "container/MozLz4.h"
@@ -51,7 +53,7 @@ protected:
     std::u16string sibling() const { return source() + u".decompress.txt"; }
 
     TempDir dir_;
-    const fs::path source_ = dir_ / "sessionstore.jsonlz4";
+    const fs::path source_ = dir_ / "session.mozlz4";
 };
 
 // The steps after the unpack stage may well have run; what matters here is
@@ -124,6 +126,96 @@ TEST_F(CleaningRunTest, DamagedBlockLeavesAnEmptySibling) {
     EXPECT_TRUE(went_past_unpacking(outcome)) << outcome.message;
     EXPECT_EQ(outcome.unpacked_size, 0);
     EXPECT_EQ(read_file(fs::path(sibling())), "");
+}
+
+// The cleaning stages: what each way of ending leaves beside the source.
+
+std::string crlf_lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) {
+        if (!text.empty()) text += "\r\n";
+        text += line;
+    }
+    return text;
+}
+
+TEST_F(CleaningRunTest, CleansTheWorkedExampleByteForByte) {
+    write_file(source_, pack_container(
+        R"({"version":["x",1],"windows":[{"tabs":[{"id":1,"pinned":true},{"id":2},{"id":3,"pinned":false}],)"
+        R"("selected":1}],"other":1,"global":{}})"));
+    const std::string original = read_file(source_);
+    const RunOutcome outcome = clean_moz_file(source());
+    ASSERT_EQ(outcome.step, RunStep::Complete) << outcome.message;
+
+    const std::string cleaned = read_file(fs::path(source() + u".decompress.delete.txt"));
+    EXPECT_EQ(cleaned, crlf_lines({"{", R"(  "version":[)", R"(    "x",)", "    1", "  ],", R"(  "windows":[)", "    {",
+                                   R"(      "tabs":[)", "        {", R"(          "id":1,)", R"(          "pinned":true)",
+                                   "        }", "      ]", "    }", "  ],", R"(  "global":{})", "}"}));
+    EXPECT_EQ(unpack_container(read_file(fs::path(source() + u".compress.txt"))), cleaned);
+    EXPECT_EQ(read_file(source_), original);
+    EXPECT_EQ(outcome.files_written,
+              (std::vector<std::u16string>{sibling(), source() + u".decompress.delete.txt", source() + u".compress.txt"}));
+    EXPECT_EQ(outcome.counts.tabs_before, 3);
+    EXPECT_EQ(outcome.counts.pinned_tabs, 1);
+    EXPECT_EQ(outcome.cleaned_size, static_cast<std::int64_t>(cleaned.size()));
+}
+
+TEST_F(CleaningRunTest, EndsWithoutSavingWhatCannotBeCleaned) {
+    const struct {
+        const char* what;
+        std::string text;
+        RunStep step;
+    } cases[] = {
+        {"empty text", "", RunStep::Load},
+        {"not JSON", "windows", RunStep::Load},
+        {"a list at the root", R"([{"windows":[]}])", RunStep::NotAnObject},
+        {"no windows", R"({"version":1,"global":{}})", RunStep::NoWindows},
+        {"windows an object", R"({"windows":{"tabs":[]}})", RunStep::NoWindows},
+        {"windows a string", R"({"windows":"x"})", RunStep::NoWindows},
+        {"pinned a number", R"({"windows":[{"tabs":[{"pinned":1}]}]})", RunStep::Prune},
+        {"pinned a string", R"({"windows":[{"tabs":[{"pinned":"true"}]}]})", RunStep::Prune},
+        {"pinned null", R"({"windows":[{"tabs":[{"pinned":null}]}]})", RunStep::Prune},
+        {"over the load limit", std::string(5242880 - 14, ' ') + R"({"windows":[]})" + " ", RunStep::Load},
+    };
+    const fs::path cleaned(source() + u".decompress.delete.txt");
+    const fs::path packed(source() + u".compress.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(cleaned, "earlier cleaned");
+        write_file(packed, "earlier packed");
+        write_file(source_, pack_container(c.text));
+        const RunOutcome outcome = clean_moz_file(source());
+        EXPECT_EQ(outcome.step, c.step) << outcome.message;
+        EXPECT_FALSE(outcome.message.empty());
+        EXPECT_EQ(read_file(fs::path(sibling())), c.text);
+        EXPECT_EQ(read_file(cleaned), "earlier cleaned");
+        EXPECT_EQ(read_file(packed), "earlier packed");
+    }
+}
+
+TEST_F(CleaningRunTest, TextAtTheLoadLimitIsCleaned) {
+    const std::string text = std::string(5242880 - 14, ' ') + R"({"windows":[]})";
+    ASSERT_EQ(text.size(), 5242880u);
+    write_file(source_, pack_container(text));
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Complete) << outcome.message;
+    EXPECT_EQ(read_file(fs::path(source() + u".decompress.delete.txt")), "{\r\n  \"windows\":[]\r\n}");
+}
+
+TEST_F(CleaningRunTest, UncreatableCleanedFileEndsTheRunBeforePacking) {
+    write_file(source_, pack_container(R"({"windows":[]})"));
+    fs::create_directory(fs::path(source() + u".decompress.delete.txt"));
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Save);
+    EXPECT_FALSE(fs::exists(fs::path(source() + u".compress.txt")));
+}
+
+TEST_F(CleaningRunTest, UncreatablePackedFileEndsTheRunAtPacking) {
+    write_file(source_, pack_container(R"({"windows":[]})"));
+    fs::create_directory(fs::path(source() + u".compress.txt"));
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Pack);
+    EXPECT_EQ(read_file(fs::path(source() + u".decompress.delete.txt")), "{\r\n  \"windows\":[]\r\n}");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     static fs::path sibling(const fs::path& path) { return path.string() + ".decompress.txt"; }
 
     TempDir dir_;
-    const fs::path source_ = dir_ / "sessionstore.jsonlz4";
+    const fs::path source_ = dir_ / "session.mozlz4";
     const std::string source_bytes_ = pack_container(kText);
 };
 

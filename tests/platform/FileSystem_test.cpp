@@ -93,5 +93,20 @@ TEST_F(FileSystemTest, WholeFileWriteFailures) {
     EXPECT_THROW(write_whole_file(u"/dev/full", "x"), InOutError);
 }
 
+TEST_F(FileSystemTest, ReplaceLeavesTheOldFileWhenTheNewCannotBeWritten) {
+    write_whole_file(path(u"target"), "old contents");
+    replace_file(path(u"target"), "new");
+    EXPECT_EQ(read_whole_file(path(u"target")).Bytes(), "new");
+
+    std::filesystem::create_directory(std::filesystem::path(path(u"target.partial")));
+    EXPECT_THROW(replace_file(path(u"target"), "newer"), FileCreateError);
+    EXPECT_EQ(read_whole_file(path(u"target")).Bytes(), "new");
+
+    std::filesystem::remove(std::filesystem::path(path(u"target.partial")));
+    std::filesystem::create_directory(std::filesystem::path(path(u"dir")));
+    EXPECT_THROW(replace_file(path(u"dir"), "x"), FileCreateError);
+    EXPECT_FALSE(file_exists(path(u"dir.partial")));
+}
+
 }  // namespace
 }  // namespace nettoyer
