@@ -427,7 +427,7 @@ class SessionGenerator:
         self.pad_field = first["formdata"]["id"]
         if len(windows) > 1:
             windows[1]["cookies"] = []
-        return {"version": ["sessionrestore", 1], "windows": windows, "selectedWindow": 1, "_closedWindows": [],
+        return {"version": ["session", 1], "windows": windows, "selectedWindow": 1, "_closedWindows": [],
                 "session": {"lastUpdate": self.last_update, "startTime": self.start_time, "recentCrashes": 0},
                 "global": {"sidebarWidth": 300.5, "devicePixelRatio": 1.25, "lastSessionCrashed": False,
                            "extData": {"theme": "dark", "tabGroupsVersion": 2}},

@@ -24,7 +24,7 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-const std::string kText = R"({"version":["sessionrestore",1],"windows":[]})";
+const std::string kText = R"({"version":["session",1],"windows":[]})";
 
 std::vector<unsigned char> utf16le(const std::u16string& path) {
     std::vector<unsigned char> bytes;
