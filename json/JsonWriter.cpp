@@ -24,18 +24,21 @@ namespace {
 
 enum class Kind { Nothing, Number, String, Boolean, Null, List, Object, Member };
 
-// The class of a node. Classes are told apart by their exact type, so a
-// node of any other class (or a null reference) writes nothing.
+// The class of a node. The kind a node reports picks the candidate and the
+// exact type confirms it, so a node of any other class (or a null
+// reference) writes nothing.
 Kind kind_of(const TsxJSONbase* node) {
     if (node == nullptr) return Kind::Nothing;
-    const std::type_info& type = typeid(*node);
-    if (type == typeid(TsxJSONstring)) return Kind::String;
-    if (type == typeid(TsxJSONnumber)) return Kind::Number;
-    if (type == typeid(TsxJSONobject)) return Kind::Object;
-    if (type == typeid(TsxJSONlist)) return Kind::List;
-    if (type == typeid(TsxJSONboolean)) return Kind::Boolean;
-    if (type == typeid(TsxJSONnull)) return Kind::Null;
-    if (type == typeid(TsxJSONobjectmethod)) return Kind::Member;
+    const auto is = [node](const std::type_info& type) { return typeid(*node) == type; };
+    switch (node->SelfType()) {
+        case jsNumber: return is(typeid(TsxJSONnumber)) ? Kind::Number : Kind::Nothing;
+        case jsString: return is(typeid(TsxJSONstring)) ? Kind::String : Kind::Nothing;
+        case jsBoolean: return is(typeid(TsxJSONboolean)) ? Kind::Boolean : Kind::Nothing;
+        case jsNull: return is(typeid(TsxJSONnull)) ? Kind::Null : Kind::Nothing;
+        case jsList: return is(typeid(TsxJSONlist)) ? Kind::List : Kind::Nothing;
+        case jsObject: return is(typeid(TsxJSONobject)) ? Kind::Object : Kind::Nothing;
+        case jsBase: return is(typeid(TsxJSONobjectmethod)) ? Kind::Member : Kind::Nothing;
+    }
     return Kind::Nothing;
 }
 
