@@ -35,10 +35,12 @@ void write_whole_file(const std::u16string& path, const std::string& bytes);
 
 // Puts `bytes` in place of the file at `path` so that the path names, at
 // every moment, either the file it named before or one holding all of
-// `bytes`: they are written to path + ".partial" first, which is then
-// renamed over `path`. Raises FileCreateError when the partial file cannot
-// be created or the rename fails (a held target on Windows), InOutError
-// when it cannot be written whole; the partial file is removed then.
+// `bytes`: they are written to a temporary file in the same folder (a short
+// name of its own, so a long target name gets no longer), which is then
+// renamed over `path`. Raises FileCreateError when the temporary file
+// cannot be created or the rename fails (a held target on Windows),
+// InOutError when it cannot be written whole; the temporary file is
+// removed then.
 void replace_file(const std::u16string& path, const std::string& bytes);
 
 }  // namespace nettoyer

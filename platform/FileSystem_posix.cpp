@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <atomic>
 #include <new>
 
 #include "platform/Error.h"
@@ -43,6 +44,16 @@ std::string read_to_end(FileStream& file) {
     return bytes;
 }
 
+// A name for a temporary file in the folder of `path`, unique within the
+// process and unlikely to meet another process's.
+std::u16string temporary_sibling(const std::u16string& path) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = path.find_last_of(u'/');
+    const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+    const std::string name = ".nettoyer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".partial";
+    return folder + std::u16string(name.begin(), name.end());
+}
+
 }  // namespace
 
 bool file_exists(const std::u16string& path) noexcept {
@@ -75,7 +86,7 @@ void write_whole_file(const std::u16string& path, const std::string& bytes) {
 }
 
 void replace_file(const std::u16string& path, const std::string& bytes) {
-    const std::u16string partial = path + u".partial";
+    const std::u16string partial = temporary_sibling(path);
     try {
         write_whole_file(partial, bytes);
         const std::optional<std::string> from = posix::native_path(partial);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/FileStream.h"
@@ -93,19 +95,20 @@ TEST_F(FileSystemTest, WholeFileWriteFailures) {
     EXPECT_THROW(write_whole_file(u"/dev/full", "x"), InOutError);
 }
 
-TEST_F(FileSystemTest, ReplaceLeavesTheOldFileWhenTheNewCannotBeWritten) {
-    write_whole_file(path(u"target"), "old contents");
+TEST_F(FileSystemTest, ReplaceSwapsWholeContentsAndLeavesNoTemporary) {
+    write_whole_file(path(u"target"), "old and longer contents");
     replace_file(path(u"target"), "new");
     EXPECT_EQ(read_whole_file(path(u"target")).Bytes(), "new");
 
-    std::filesystem::create_directory(std::filesystem::path(path(u"target.partial")));
-    EXPECT_THROW(replace_file(path(u"target"), "newer"), FileCreateError);
-    EXPECT_EQ(read_whole_file(path(u"target")).Bytes(), "new");
-
-    std::filesystem::remove(std::filesystem::path(path(u"target.partial")));
     std::filesystem::create_directory(std::filesystem::path(path(u"dir")));
     EXPECT_THROW(replace_file(path(u"dir"), "x"), FileCreateError);
-    EXPECT_FALSE(file_exists(path(u"dir.partial")));
+    EXPECT_THROW(replace_file(path(u"missing/target"), "x"), FileCreateError);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"dir", "target"}));
 }
 
 }  // namespace
