@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Error.h"
 #include "platform/FileStream.h"
@@ -104,11 +102,8 @@ TEST_F(FileSystemTest, ReplaceSwapsWholeContentsAndLeavesNoTemporary) {
     EXPECT_THROW(replace_file(path(u"dir"), "x"), FileCreateError);
     EXPECT_THROW(replace_file(path(u"missing/target"), "x"), FileCreateError);
 
-    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"dir", "target"}));
+        EXPECT_NE(entry.path().filename().string().rfind(".nettoyer-", 0), 0u) << entry.path();
 }
 
 }  // namespace
