@@ -8,5 +8,6 @@ namespace nettoyer::cli {
 extern const Command kUnpackCommand;
 extern const Command kPackCommand;
 extern const Command kCleanCommand;
+extern const Command kJsonCommand;
 
 }  // namespace nettoyer::cli
