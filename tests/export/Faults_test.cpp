@@ -1,0 +1,224 @@
+// Hostile and failing conditions around one call of the export, each with
+// the sibling files it must leave. After every case the source is byte for
+// byte as it was, no temporary file is left, and a ".compress.txt" the call
+// wrote unpacks to exactly the ".decompress.delete.txt" beside it.
+#include "export/nettoyer.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "container/MozLz4.h"
+#include "json/JsonText.h"
+#include "tests/support/StdoutRedirect.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::StdoutRedirect;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr std::array<const char*, 3> kSuffixes = {".decompress.txt", ".decompress.delete.txt", ".compress.txt"};
+const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true,"t":"\u00e9"},{"pinned":false}]}],"version":1})";
+
+std::string with_size_field(std::string container, std::uint32_t size) {
+    for (int i = 0; i < 4; ++i) container[8 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return container;
+}
+
+// A session nested `depth` containers deep: five to reach the tab, the
+// rest in it.
+std::string nested_tab(int depth) {
+    return R"({"windows":[{"tabs":[{"pinned":true,"deep":)" + std::string(depth - 5, '[') +
+           std::string(depth - 5, ']') + "}]}]}";
+}
+
+// What a sibling must be after the call: not there, written by the call,
+// or the very thing the case put there before.
+enum class After { Absent, Written, AsBefore };
+
+// A case may hold something for the duration of the call (a lock).
+using Guard = std::shared_ptr<void>;
+using Setup = std::function<Guard(const fs::path& source)>;
+
+struct FaultCase {
+    const char* what;
+    std::string source;
+    Setup setup;
+    std::array<After, 3> after;
+};
+
+constexpr After A = After::Absent;
+constexpr After W = After::Written;
+constexpr After S = After::AsBefore;
+
+fs::path sibling(const fs::path& source, std::size_t i) { return source.string() + kSuffixes[i]; }
+
+Setup directory_at(std::size_t i) {
+    return [i](const fs::path& source) {
+        fs::create_directory(sibling(source, i));
+        return Guard();
+    };
+}
+
+// A link to the full device where the run will write `name`.
+Setup full_disk_at(std::size_t i) {
+    return [i](const fs::path& source) {
+        fs::remove(sibling(source, i));
+        fs::create_symlink("/dev/full", sibling(source, i));
+        return Guard();
+    };
+}
+
+Setup stale_files_and(Setup then) {
+    return [then](const fs::path& source) {
+        for (std::size_t i = 0; i < kSuffixes.size(); ++i) write_file(sibling(source, i), "stale");
+        return then ? then(source) : Guard();
+    };
+}
+
+Guard hold_source(const fs::path& source) {
+    auto fd = std::shared_ptr<int>(new int(::open(source.c_str(), O_RDONLY)), [](int* p) {
+        ::close(*p);
+        delete p;
+    });
+    if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the source");
+    return fd;
+}
+
+// What stands at a path, to compare before and after: kind and contents.
+std::optional<std::string> snapshot(const fs::path& path) {
+    std::error_code error;  // a name too long for the system names nothing
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status)) return std::nullopt;
+    if (fs::is_symlink(status)) return "link to " + fs::read_symlink(path).string();
+    if (fs::is_directory(status)) return "directory";
+    return read_file(path);
+}
+
+class FaultsTest : public ::testing::Test {
+protected:
+    void run(const FaultCase& c, const fs::path& source) {
+        write_file(source, c.source);
+        const Guard guard = c.setup ? c.setup(source) : Guard();
+        std::array<std::optional<std::string>, 3> before;
+        for (std::size_t i = 0; i < kSuffixes.size(); ++i) before[i] = snapshot(sibling(source, i));
+
+        StdoutRedirect out = StdoutRedirect::to_pipe();
+        const std::u16string path = source.u16string();
+        nettoyer_moz_file(path.data(), static_cast<std::int32_t>(path.size() * 2));
+        out.captured();
+
+        EXPECT_EQ(read_file(source), c.source) << "the source changed";
+        for (std::size_t i = 0; i < kSuffixes.size(); ++i) {
+            SCOPED_TRACE(kSuffixes[i]);
+            const std::optional<std::string> now = snapshot(sibling(source, i));
+            switch (c.after[i]) {
+                case After::Absent: EXPECT_FALSE(now.has_value()); break;
+                case After::AsBefore: EXPECT_EQ(now, before[i]); break;
+                case After::Written:
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(sibling(source, i))));
+                    // Written by the call: a regular file that was not there
+                    // in this form before.
+                    EXPECT_NE(now, before[i]);
+                    break;
+            }
+        }
+        if (c.after[2] == After::Written) {
+            bool damaged = false;
+            EXPECT_EQ(unpack_container(read_file(sibling(source, 2)), &damaged), read_file(sibling(source, 1)));
+            EXPECT_FALSE(damaged);
+        }
+        for (const auto& entry : fs::directory_iterator(source.parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(".nettoyer-", 0), 0u) << "temporary left";
+    }
+};
+
+TEST_F(FaultsTest, EveryCaseLeavesTheSiblingsItMust) {
+    const std::string good = pack_container(kSession);
+    const FaultCase cases[] = {
+        {"a sound session", good, {}, {W, W, W}},
+        {"a source held by another handle", good, hold_source, {A, A, A}},
+        {"a directory in place of the unpacked text", good, directory_at(0), {S, A, A}},
+        {"a directory in place of the cleaned text", good, directory_at(1), {W, S, A}},
+        {"a directory in place of the packed file", good, directory_at(2), {W, W, S}},
+        {"a full disk for the cleaned text", good, full_disk_at(1), {W, S, A}},
+        {"a full disk for the cleaned text, stale siblings", good, stale_files_and(full_disk_at(1)), {W, S, S}},
+        {"stale siblings and a directory for the packed file", good,
+         stale_files_and([](const fs::path& s) {
+             fs::remove(sibling(s, 2));
+             return directory_at(2)(s);
+         }),
+         {W, W, S}},
+        {"a source shorter than the header", "mozLz4", {}, {A, A, A}},
+        {"a damaged block", good + "trailing", {}, {W, A, A}},
+        {"a size field smaller than the text", with_size_field(good, kSession.size() - 1), {}, {W, A, A}},
+        {"a size field larger than the text", with_size_field(good, kSession.size() + 100), {}, {W, W, W}},
+        {"a size field of 0x80000000", with_size_field(good, 0x80000000u), {}, {A, A, A}},
+        {"a size field of 0xFFFFFFFF", with_size_field(good, 0xFFFFFFFFu), {}, {A, A, A}},
+        {"stale siblings and an unusable size field", with_size_field(good, 0xFFFFFFFFu), stale_files_and({}),
+         {S, S, S}},
+        {"nesting at the depth limit", pack_container(nested_tab(kMaxNestingDepth)), {}, {W, W, W}},
+        {"nesting one past the depth limit", pack_container(nested_tab(kMaxNestingDepth + 1)), {}, {W, A, A}},
+        {"100,000 opening brackets", pack_container(std::string(100000, '[')), {}, {W, A, A}},
+        {"a pinned that is a number", pack_container(R"({"windows":[{"tabs":[{"pinned":0}]}]})"), {}, {W, A, A}},
+        {"a pinned that is a list", pack_container(R"({"windows":[{"tabs":[{"pinned":[]}]}]})"), {}, {W, A, A}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        run(c, dir / "session.mozlz4");
+    }
+}
+
+TEST_F(FaultsTest, NamesAndPaths) {
+    const std::string good = pack_container(kSession);
+    TempDir dir;
+    {
+        SCOPED_TRACE("non-ASCII name");
+        run({"", good, {}, {W, W, W}}, dir / fs::path(u8"séance-Ωμέγα-日本-😀.mozlz4"));
+    }
+    {
+        // 240 bytes leave room for ".decompress.txt" in a 255-byte name, not
+        // for ".decompress.delete.txt".
+        SCOPED_TRACE("a name too long for the longer siblings");
+        run({"", good, {}, {W, A, A}}, dir / std::string(240, 'n'));
+    }
+    {
+        SCOPED_TRACE("a deep folder");
+        fs::path deep = dir.path();
+        for (int i = 0; i < 20; ++i) deep /= std::string(100, 'd');
+        fs::create_directories(deep);
+        run({"", good, {}, {W, W, W}}, deep / "session.mozlz4");
+    }
+}
+
+TEST_F(FaultsTest, ANulInThePathNeverWritesTheSource) {
+    TempDir dir;
+    const fs::path source = dir / "session.mozlz4";
+    const std::string good = pack_container(kSession);
+    write_file(source, good);
+    const std::u16string path = source.u16string() + u'\0' + u".other";
+    StdoutRedirect out = StdoutRedirect::to_pipe();
+    nettoyer_moz_file(path.data(), static_cast<std::int32_t>(path.size() * 2));
+    out.captured();
+    EXPECT_EQ(read_file(source), good);
+    EXPECT_TRUE(fs::exists(sibling(source, 2)));
+}
+
+}  // namespace
+}  // namespace nettoyer
