@@ -93,16 +93,25 @@ private:
     // attached at once, a container is opened. False when no value
     // matches, a number does not convert or the nesting gets too deep.
     bool ReadValue();
+    // The scalar at the cursor, which moves past it; none, with the cursor
+    // unmoved, when the text does not match (or the number does not
+    // convert, which fails the text like any other mismatch).
     std::unique_ptr<TsxJSONbase> ReadLiteral();
     std::unique_ptr<TsxJSONbase> ReadNumber();
     // A quoted string at the cursor, decoded to UTF-16; false when it does
     // not open or never closes, or a \u escape is bad.
     bool ReadString(std::u16string& text);
+    // Puts the raw content with its escapes resolved into unescaped_;
+    // false for a \u without hexadecimal digits.
     bool ResolveEscapes(std::string_view raw);
+    // Steps over [ or { and opens a new container; false when
+    // kMaxNestingDepth containers are open already.
     bool OpenContainer(bool is_object);
     // Hands a finished value to the innermost open container, or makes it
     // the root; inside a container the optional comma after it goes too.
     void Attach(std::unique_ptr<TsxJSONbase> value);
+    // The innermost container is complete: it leaves the stack and is
+    // attached.
     void CloseContainer();
 
     const char* cursor_;
