@@ -437,10 +437,9 @@ std::optional<ScaledProduct> scale_by_table(std::uint64_t value, std::int64_t po
 std::optional<bool> rounds_up_within_error(const ScaledProduct& scaled, unsigned shift) {
     const Uint256& z = scaled.product;
     const unsigned below = shift - 1;  // position of the round bit
-    const bool round_bit = (extract64(z, below) & 1) != 0;
-    const bool rest_zero = bits_all(z, 0, below, false);
     // The exact value is at least z and, unless exact, strictly above it.
-    if (round_bit) return !rest_zero || !scaled.exact || (extract64(z, shift) & 1) != 0;
+    if ((extract64(z, below) & 1) != 0)
+        return !scaled.exact || (extract64(z, shift) & 1) != 0 || !bits_all(z, 0, below, false);
     if (scaled.exact) return false;
     // Below the half by more than the error unless the bits between the
     // error and the round bit are all ones.

@@ -81,8 +81,9 @@ std::string reference_text(long double value) {
     return text + "E" + std::to_string(e - 1);
 }
 
-// Runs check(generator, i) for i below count on all cores, each share with
-// its own fixed seed, and gives the first few failure descriptions.
+// Runs check count times, spread over all cores with a fixed seed for each
+// core's share, and gives the first few failure descriptions (check gives
+// an empty one on success).
 std::vector<std::string> run_randomized(long count, std::function<std::string(std::mt19937_64&)> check) {
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> failures;
@@ -288,12 +289,15 @@ TEST(DecimalToExtended, HalfwayPointsRoundToEvenAndTheirNeighboursAway) {
         LDBL_MAX,  // the tie goes up to 2^16384, which overflows
     };
     std::mt19937_64 random(7);
-    for (int i = 0; i < 12; ++i) lows.push_back(std::ldexp(1.0L + double(random() % 1000) / 1000, int(random() % 32000) - 16000));
+    for (int i = 0; i < 16; ++i) {
+        const long double significand = static_cast<long double>(random() | std::uint64_t{1} << 63);
+        lows.push_back(std::ldexp(significand, int(random() % 32000) - 16063));
+    }
     for (const long double low : lows) {
         const long double next = std::nextafter(low, HUGE_VALL);
         const std::optional<long double> high = std::isinf(next) ? std::nullopt : std::optional(next);
         const std::string halfway = halfway_above(low);
-        const std::string far_digits(400, '0');  // pushes the deciding digit past any kept precision
+        const std::string far_digits(400, '0');  // far past the halfway point's last digit
         const std::string above = halfway + far_digits + "1";
         const std::string below = decrement(halfway) + "9";
         EXPECT_TRUE(same_result(decimal_to_extended(halfway), even_significand(low) ? std::optional(low) : high))
