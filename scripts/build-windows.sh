@@ -128,6 +128,10 @@ expected_outputs() {
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
   cp examples/sample-session.mozlz4 "$expected/"
   /usr/bin/python3 tests/windows/make_cases.py "$expected"
+  # A large session of every kind of content, numbers and non-ASCII text
+  # included, where the two builds' text conversions must agree.
+  /usr/bin/python3 examples/generate_session.py --size 4MiB --seed 7 --format mozlz4 \
+    -o "$expected/generated-4MiB.mozlz4"
   local file status
   for file in "$expected"/*.mozlz4; do
     status=0

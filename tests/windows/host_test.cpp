@@ -298,6 +298,7 @@ std::vector<Case> cases() {
         {"the bundled sample: a complete clean", clean_like_linux(kSample, kSample)},
         {"a path with non-ASCII characters",
          clean_like_linux(kSample, L"s\u00e9ance-\u03a9\u03bc\u03ad\u03b3\u03b1-\u65e5\u672c.mozlz4")},
+        {"a generated 4 MiB session", clean_like_linux(L"generated-4MiB.mozlz4", L"generated.mozlz4")},
         {"a session text of exactly 5,242,880 bytes", clean_like_linux(L"limit-5242880.mozlz4", L"limit.mozlz4")},
         {"a session text of 5,242,881 bytes: nothing after .decompress.txt",
          [](const Host& host, const std::wstring& folder) {

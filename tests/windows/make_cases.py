@@ -26,7 +26,7 @@ def container(text: bytes, size_field: int) -> bytes:
 def session_of_length(length: int) -> bytes:
     """A session with one pinned and one unpinned tab, padded to `length`
     bytes inside the pinned tab's title, so that a clean has work to do."""
-    head = b'{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"title":"'
+    head = b'{"version":["session",1],"windows":[{"tabs":[{"pinned":true,"title":"'
     tail = b'"},{"pinned":false,"title":"gone"}],"selected":1}],"global":{}}'
     return head + b"x" * (length - len(head) - len(tail)) + tail
 
