@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "json/JsonErrors.h"
+#include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "platform/TextConversion.h"
 
@@ -73,7 +74,34 @@ std::int32_t LowWordOfTruncation(double value) {
 TsxJSONcustomlist::~TsxJSONcustomlist() { ReleaseChildren(); }
 
 void TsxJSONcustomlist::ReleaseChildren() {
-    while (!fList.empty()) fList.pop_back();
+    std::vector<std::unique_ptr<TsxJSONbase>> pending;
+    pending.swap(fList);
+    while (!pending.empty()) {
+        std::unique_ptr<TsxJSONbase> node = std::move(pending.back());
+        pending.pop_back();
+        if (node != nullptr) TakeDescendants(*node, pending);
+    }
+}
+
+// Moves what `node` owns onto `pending`, so that `node` itself is destroyed
+// with nothing below it and a deep tree unwinds in a loop, not through one
+// destructor frame per level.
+void TsxJSONcustomlist::TakeDescendants(TsxJSONbase& node, std::vector<std::unique_ptr<TsxJSONbase>>& pending) {
+    const TsxJSONtypes kind = node.SelfType();
+    if (kind == jsObject) {
+        // Every position of an object holds a member record: its value goes
+        // on the worklist, the record with the object.
+        for (std::unique_ptr<TsxJSONbase>& member : static_cast<TsxJSONcustomlist&>(node).fList)
+            pending.push_back(static_cast<TsxJSONobjectmethod&>(*member).ReplaceValue(nullptr));
+        return;
+    }
+    auto* container = kind == jsList ? static_cast<TsxJSONcustomlist*>(&node) : dynamic_cast<TsxJSONcustomlist*>(&node);
+    if (container != nullptr) {
+        for (std::unique_ptr<TsxJSONbase>& child : container->fList) pending.push_back(std::move(child));
+        container->fList.clear();
+    } else if (kind == jsBase) {
+        if (auto* member = dynamic_cast<TsxJSONobjectmethod*>(&node)) pending.push_back(member->ReplaceValue(nullptr));
+    }
 }
 
 void TsxJSONcustomlist::ForEach(const TsxJSONFuncEnum& fnCallBack, void* pUserData) {

@@ -88,9 +88,14 @@ protected:
 
     // The teardown of every container: destroys the children from the last
     // position to the first, moving none, and leaves the storage empty.
+    // Their own descendants go after them, through a worklist, so the stack
+    // a teardown needs does not grow with the depth of the tree.
     void ReleaseChildren();
 
     std::vector<std::unique_ptr<TsxJSONbase>> fList;
+
+private:
+    static void TakeDescendants(TsxJSONbase& node, std::vector<std::unique_ptr<TsxJSONbase>>& pending);
 
     friend class TsxJSON;
 };
