@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -148,27 +149,77 @@ TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
     EXPECT_EQ(result.err, "nettoyer: warning: " + input.string() + ": not a mozLz4 container (bad magic)\n");
 }
 
+// The summary's first two lines for a source `path` whose run counted what
+// `counts` says; the sizes are those of the files the run left.
+std::string summary_of(const fs::path& path, const std::string& counts) {
+    const auto grouped = [](std::uintmax_t number) {
+        std::string digits = std::to_string(number);
+        for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+        return digits;
+    };
+    const auto size = [&](const char* suffix) { return grouped(fs::file_size(path.string() + suffix)); };
+    return path.string() + ": " + counts + "\n  sizes in bytes: source " + grouped(fs::file_size(path)) +
+           ", unpacked " + size(".decompress.txt") + ", cleaned " + size(".decompress.delete.txt") + ", packed " +
+           size(".compress.txt") + "\n";
+}
+
+const std::string kWroteAll = "  wrote beside it: .decompress.txt, .decompress.delete.txt, .compress.txt\n";
+
+TEST_F(CliTest, CleanSummarisesEachCompletedRun) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string counts;
+    } cases[] = {
+        {"pinned, unpinned and other elements",
+         R"({"windows":[{"tabs":[{"pinned":true},{"pinned":false},"x",{}],"selected":1},7,{"tabs":[{"pinned":true}]}]})",
+         "3 windows, 5 tabs before, 3 after (2 pinned kept, 1 other element)"},
+        {"one of each", R"({"windows":[{"tabs":[{"pinned":true}]}]})", "1 window, 1 tab before, 1 after (1 pinned kept)"},
+        {"nothing pinned", R"({"windows":[{"tabs":[{},{"pinned":false}]}],"x":{}})",
+         "1 window, 2 tabs before, 0 after (0 pinned kept)"},
+        {"no window", R"({"windows":[]})", "0 windows, 0 tabs before, 0 after (0 pinned kept)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path source = file("session.jsonlz4", pack_container(c.text));
+        const ToolRun result = run("nettoyer clean " + quoted(source));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, summary_of(source, c.counts) + kWroteAll);
+    }
+}
+
 TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
     const fs::path good = file("good.jsonlz4", pack_container(text_));
     const fs::path missing = dir_ / "missing.jsonlz4";
-    // A line lists the files written, the unpacked text first.
-    const std::string good_line = good.string() + ": wrote " + good.string() + ".decompress.txt";
-    const auto expect_lines_of_good = [&](const std::string& out, std::size_t count) {
-        std::istringstream in(out);
-        std::size_t seen = 0;
-        for (std::string line; std::getline(in, line); ++seen) EXPECT_TRUE(line.starts_with(good_line)) << line;
-        EXPECT_EQ(seen, count) << out;
-    };
 
     ToolRun result = run("nettoyer clean " + quoted(good) + " " + quoted(missing) + " " + quoted(good));
     EXPECT_EQ(result.status, 1);
-    expect_lines_of_good(result.out, 2);
+    const std::string summary = summary_of(good, "2,001 windows, 0 tabs before, 0 after (0 pinned kept)") + kWroteAll;
+    EXPECT_EQ(result.out, summary + summary);
     EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": no such file\n");
     EXPECT_EQ(read_file(good.string() + ".decompress.txt"), text_);
 
     result = run("nettoyer clean " + quoted(good));
     EXPECT_EQ(result.status, 0);
-    expect_lines_of_good(result.out, 1);
+    EXPECT_EQ(result.out, summary);
+}
+
+// A container whose size field asks for 2^31 bytes gets the unpack stage's
+// diagnostic instead of its file; the run then goes on with the unpacked
+// text an earlier run left, and completes without a new ".decompress.txt".
+TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
+    std::string container = pack_container(text_);
+    container.replace(8, 4, std::string("\0\0\0\x80", 4));
+    const fs::path source = file("huge.jsonlz4", container);
+    write_file(source.string() + ".decompress.txt", R"({"windows":[]})");
+
+    const ToolRun result = run("nettoyer clean " + quoted(source));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.rfind("Could not create destination memory: ", 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "nettoyer: " + source.string() +
+                              ": a stage could not obtain its output buffer and wrote only its diagnostic; wrote " +
+                              source.string() + ".decompress.delete.txt, " + source.string() + ".compress.txt\n");
 }
 
 TEST_F(CliTest, VersionAndHelp) {

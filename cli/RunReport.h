@@ -1,0 +1,30 @@
+// How `nettoyer clean` tells of one cleaning run: a short summary of a run
+// that left all three sibling files, one line for any other.
+#pragma once
+
+#include <string>
+
+#include "export/CleaningRun.h"
+
+namespace nettoyer::cli {
+
+// True when the run went through all its steps and every stage wrote its
+// file: a stage that only wrote its diagnostic leaves a sibling missing.
+bool run_completed(const RunOutcome& outcome);
+
+// The first two lines, each ended by '\n', of the summary of a completed
+// run of the file `name`: the windows and the tabs before and after (with
+// the pinned ones kept), then the sizes of the source and of the three
+// siblings. A size the outcome lacks shows as "?".
+std::string run_summary(const std::string& name, const RunOutcome& outcome);
+
+// The line, ended by '\n', naming the sibling files the run of `path`
+// wrote, by the suffix each added to the path.
+std::string siblings_line(const std::u16string& path, const RunOutcome& outcome);
+
+// The one line, without line end, for a run of the file `name` that did
+// not complete: no such file, or the step it ended at and the reason, and
+// the files it wrote.
+std::string run_failure(const std::string& name, const RunOutcome& outcome);
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,51 @@
+#include "cli/TextLayout.h"
+
+#include <algorithm>
+
+#include "platform/TextConversion.h"
+
+namespace nettoyer::cli {
+namespace {
+
+constexpr std::string_view kCut = "...";
+
+bool is_control(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
+
+bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The number of code units that the first `characters` characters of
+// `text` take; a surrogate pair is one character.
+std::size_t units_of_characters(std::u16string_view text, std::size_t characters) {
+    std::size_t units = 0;
+    for (; characters > 0 && units < text.size(); --characters) {
+        const bool pair = is_high_surrogate(text[units]) && units + 1 < text.size() && is_low_surrogate(text[units + 1]);
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
+}  // namespace
+
+std::string grouped_number(std::int64_t number) {
+    const std::string digits = std::to_string(number);
+    const std::size_t first = number < 0 ? 1 : 0;
+    std::string grouped = digits.substr(0, first);
+    for (std::size_t i = first; i < digits.size(); ++i) {
+        if (i > first && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string one_line(std::u16string_view text, std::size_t max_characters) {
+    max_characters = std::max<std::size_t>(max_characters, kCut.size() + 1);
+    const bool cut = units_of_characters(text, max_characters) < text.size();
+    std::u16string shown(text.substr(0, cut ? units_of_characters(text, max_characters - kCut.size()) : text.size()));
+    std::replace_if(shown.begin(), shown.end(), is_control, u' ');
+    std::string line = utf16_to_utf8(shown);
+    if (cut) line += kCut;
+    return line;
+}
+
+}  // namespace nettoyer::cli

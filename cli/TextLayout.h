@@ -1,0 +1,23 @@
+// How the tool lays out what it reports: grouped numbers and text fitted
+// to one line of a terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nettoyer::cli {
+
+// `number` in decimal with its digits in groups of three: "61,440",
+// "-1,000", "7". Whatever the locale.
+std::string grouped_number(std::int64_t number);
+
+// `text` as UTF-8 on one line: control characters (line ends, tabs,
+// escapes, C1 controls) become spaces, unpaired surrogates U+FFFD, and a
+// text of more than `max_characters` characters (code points) is cut to
+// `max_characters` - 3 of them followed by "...". A `max_characters` below
+// 4 is taken as 4.
+std::string one_line(std::u16string_view text, std::size_t max_characters);
+
+}  // namespace nettoyer::cli
