@@ -1,10 +1,9 @@
 #include "platform/FileSystem.h"
 
-#include <atomic>
 #include <new>
 
 #include "platform/Error.h"
-#include "platform/FileStream.h"
+#include "platform/FileSystemPrimitives.h"
 #include "platform/WindowsSupport.h"
 
 namespace nettoyer {
@@ -47,32 +46,6 @@ std::optional<Attributes> file_attributes(const std::u16string& path) noexcept {
     }
 }
 
-// Reads from the position to the end. The size known at open is only a
-// first guess: the file may grow while it is read.
-std::string read_to_end(FileStream& file) {
-    constexpr std::size_t kChunk = 64 * 1024;
-    // One byte more than the known size, so that a file that did not grow
-    // is read without a second allocation: the short read ends the loop.
-    std::string bytes(static_cast<std::size_t>(file.Size()) + 1, '\0');
-    std::size_t filled = file.Read(bytes.data(), bytes.size());
-    while (filled == bytes.size()) {
-        bytes.resize(filled + kChunk);
-        filled += file.Read(bytes.data() + filled, kChunk);
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
-// A name for a temporary file in the folder of `path`, unique within the
-// process and unlikely to meet another process's.
-std::u16string temporary_sibling(const std::u16string& path) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = path.find_last_of(u"/\\");
-    const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-    const std::string name = ".nettoyer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".partial";
-    return folder + std::u16string(name.begin(), name.end());
-}
-
 }  // namespace
 
 bool file_exists(const std::u16string& path) noexcept {
@@ -94,32 +67,17 @@ void delete_file(const std::u16string& path) noexcept {
     }
 }
 
-ByteBuffer read_whole_file(const std::u16string& path) {
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
-    return ByteBuffer(read_to_end(*file));
-}
-
-void write_whole_file(const std::u16string& path, const std::string& bytes) {
-    const std::unique_ptr<FileStream> file = FileStream::Create(path);
-    file->Write(bytes.data(), bytes.size());
-}
-
 // MOVEFILE_REPLACE_EXISTING fails when another handle holds the target,
 // which is the no-sharing rule for the replaced file too.
-void replace_file(const std::u16string& path, const std::string& bytes) {
-    const std::u16string partial = temporary_sibling(path);
-    try {
-        write_whole_file(partial, bytes);
-        const std::optional<std::wstring> from = windows::native_path(partial);
-        const std::optional<std::wstring> to = windows::native_path(path);
-        if (!from || !to || !MoveFileExW(from->c_str(), to->c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            const DWORD error = (!from || !to) ? ERROR_INVALID_NAME : GetLastError();
-            throw FileCreateError("Cannot create file \"" + windows::shown_path(path) + "\": " + windows::error_text(error));
-        }
-    } catch (...) {
-        delete_file(partial);
-        throw;
-    }
+void rename_over(const std::u16string& from, const std::u16string& to) {
+    const std::optional<std::wstring> native_from = windows::native_path(from);
+    const std::optional<std::wstring> native_to = windows::native_path(to);
+    if (native_from && native_to && MoveFileExW(native_from->c_str(), native_to->c_str(), MOVEFILE_REPLACE_EXISTING))
+        return;
+    const DWORD error = (!native_from || !native_to) ? ERROR_INVALID_NAME : GetLastError();
+    throw FileCreateError("Cannot create file \"" + windows::shown_path(to) + "\": " + windows::error_text(error));
 }
+
+std::uint32_t process_id() noexcept { return GetCurrentProcessId(); }
 
 }  // namespace nettoyer
