@@ -28,6 +28,17 @@ sanitized() {
     ctest --test-dir build-asan -j"$jobs" --output-on-failure
 }
 
+# The end-to-end programs under valgrind's memcheck: no invalid access, no
+# leak, with the uninstrumented build.
+memcheck() {
+  local status=0
+  for t in Export_test CleaningRun_test Faults_test; do
+    valgrind -q --error-exitcode=9 --leak-check=full --errors-for-leak-kinds=definite,indirect \
+      "build/bin/$t" --gtest_brief=1 || status=1
+  done
+  return $status
+}
+
 bench_smoke() { bash bench/run.sh --smoke; }
 fuzz_smoke() { bash fuzz/run.sh 30; }
 windows() { bash scripts/build-windows.sh --test; }
@@ -35,6 +46,7 @@ windows() { bash scripts/build-windows.sh --test; }
 bash scripts/install-deps.sh base test || exit 1
 stage "unit and end-to-end tests" unit
 stage "sanitizer build of the suite" sanitized
+stage "memcheck of the end-to-end tests" memcheck
 [ -f bench/run.sh ] && stage "benchmark smoke run" bench_smoke
 [ -f fuzz/run.sh ] && stage "fuzzers" fuzz_smoke
 [ -f scripts/build-windows.sh ] && stage "Windows DLL under Wine" windows
