@@ -1,37 +1,71 @@
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/InPlaceReplace.h"
 #include "cli/RunReport.h"
 #include "export/CleaningRun.h"
 
 namespace nettoyer::cli {
 namespace {
 
-// A completed run is summarised on standard output; any other gets one
-// line on standard error. Answers whether the run completed.
-bool clean_one(const std::string& name) {
+constexpr std::string_view kInPlace = "--in-place";
+const OptionSpec kOptions[] = {{kInPlace, false}};
+
+// Cleans one file, summarising a completed run on standard output and
+// giving any other one line on standard error. With a replacement, the
+// source is first checked to be replaceable (nothing is run otherwise),
+// and after the run it takes the cleaned container. Answers whether all of
+// it succeeded.
+bool clean_one(const std::string& name, InPlaceReplace* replacement) {
+    if (replacement != nullptr) {
+        if (const std::optional<std::string> refusal = replacement->refusal()) {
+            print_error(name + ": " + *refusal + "; nothing done");
+            return false;
+        }
+    }
     const std::u16string path = to_path(name);
     const RunOutcome outcome = clean_moz_file(path);
     if (!run_completed(outcome)) {
         print_error(run_failure(name, outcome));
         return false;
     }
-    std::cout << run_summary(name, outcome) << siblings_line(path, outcome) << std::flush;
+    std::cout << run_summary(name, outcome);
+    if (replacement == nullptr) {
+        std::cout << siblings_line(path, outcome) << std::flush;
+        return true;
+    }
+    std::cout << std::flush;
+    try {
+        replacement->run();
+    } catch (const CommandFailure& e) {
+        print_error(name + ": " + e.what());
+        return false;
+    }
+    std::cout << "  replaced it with the cleaned session; the original is now " << name << ".bak" << std::endl;
     return true;
 }
 
-// Every file is tried; the status says whether every run completed.
+// Every file is tried; the status says whether every one succeeded.
 int run_clean(const Arguments& arguments) {
     if (arguments.operands.empty()) throw UsageError("no FILE given");
-    bool all_complete = true;
-    for (const std::string& name : arguments.operands) all_complete = clean_one(name) && all_complete;
-    return all_complete ? kExitSuccess : kExitFailure;
+    const std::unique_ptr<ReplaceOperations> operations =
+        arguments.has(kInPlace) ? system_replace_operations() : nullptr;
+    bool all_succeeded = true;
+    for (const std::string& name : arguments.operands) {
+        std::unique_ptr<InPlaceReplace> replacement =
+            operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name)) : nullptr;
+        all_succeeded = clean_one(name, replacement.get()) && all_succeeded;
+    }
+    return all_succeeded ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-const Command kCleanCommand{"clean", "clean FILE...",
-                            "clean each session file, writing FILE.decompress.txt beside it", {}, run_clean};
+const Command kCleanCommand{"clean", "clean [--in-place] FILE...",
+                            "clean each session file into three files beside it, or with --in-place replace it by "
+                            "the cleaned one, keeping FILE.bak",
+                            kOptions, run_clean};
 
 }  // namespace nettoyer::cli

@@ -1,44 +1,29 @@
 // The tool as a user runs it, through the shell, on temporary files.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "container/MozLz4.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ToolRunner.h"
 
 namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::quoted;
 using testing::read_file;
+using testing::run_tool;
+using testing::ToolRun;
 using testing::TempDir;
 using testing::write_file;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class CliTest : public ::testing::Test {
 protected:
-    // Runs the shell command line `command`, in which "nettoyer" stands for
-    // the tool, with standard input from `input`.
     ToolRun run(const std::string& command, const fs::path& input = "/dev/null") const {
-        const char* tool = std::getenv("NETTOYER_TOOL");
-        if (tool == nullptr) throw std::runtime_error("NETTOYER_TOOL is not set");
-        std::string line = "nettoyer() { '" + std::string(tool) + "' \"$@\"; }; { " + command + "; } <" +
-                           quoted(input) + " >" + quoted(dir_ / "stdout") + " 2>" + quoted(dir_ / "stderr");
-        const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir_ / "stdout"), read_file(dir_ / "stderr")};
+        return run_tool(dir_.path(), command, input);
     }
     fs::path file(const std::string& name, const std::string& bytes) const {
         write_file(dir_ / name, bytes);
@@ -229,7 +214,8 @@ TEST_F(CliTest, VersionAndHelp) {
 
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
-    for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]", "nettoyer clean FILE..."}) {
+    for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]",
+                              "nettoyer clean [--in-place] FILE..."}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");

@@ -1,0 +1,58 @@
+// The file-system operations that replacing a file in place is made of,
+// one per step, behind an interface so that a test can make any of them
+// fail. Each failure is an exception whose message names the step, the
+// file and the system's reason, e.g. "could not write F: No space left on
+// device".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace nettoyer::cli {
+
+// A file that ReplaceOperations::create_new made and holds open for
+// writing. Destroying it closes it if flush did not, ignoring any failure.
+class NewFile {
+public:
+    virtual ~NewFile() = default;
+    // Appends all of `bytes`. Raises when they do not all go out (a full
+    // disk); what did go out stays in the file.
+    virtual void write(std::string_view bytes) = 0;
+    // Puts everything written on the disk, then closes the file. Raises when
+    // either fails.
+    virtual void flush() = 0;
+};
+
+class ReplaceOperations {
+public:
+    virtual ~ReplaceOperations() = default;
+
+    // The whole contents of the file `path`. Raises when it cannot be read.
+    virtual std::string read(const std::u16string& path) = 0;
+    // Creates the file `path`, which must not exist yet, with the
+    // permission bits of the file `model` where the system has them, and
+    // opens it for writing. Answers none, creating nothing, when something
+    // (a file, a directory, a link) already has that name; raises for any
+    // other failure.
+    virtual std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string& model) = 0;
+    // Gives the file `existing` the further name `link` in the same folder.
+    // Answers false, creating nothing, when the file system cannot do that
+    // (no hard links there), so that a copy has to serve; raises for any
+    // other failure, `link` already existing included.
+    virtual bool hard_link(const std::u16string& existing, const std::u16string& link) = 0;
+    // Renames the file `from` to `to` in one step, replacing the file `to`:
+    // whoever opens `to` finds either the old file or the new one.
+    virtual void rename_over(const std::u16string& from, const std::u16string& to) = 0;
+    // Puts the entries of the folder that holds the file `path` (a rename
+    // into it) on the disk. Raises when it cannot.
+    virtual void flush_folder(const std::u16string& path) = 0;
+    // Removes the file `path`; one that is not there is fine. Raises for any
+    // other failure.
+    virtual void remove(const std::u16string& path) = 0;
+};
+
+// The operations of the system the tool runs on.
+std::unique_ptr<ReplaceOperations> system_replace_operations();
+
+}  // namespace nettoyer::cli

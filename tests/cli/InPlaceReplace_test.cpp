@@ -1,0 +1,326 @@
+// The replacement of a source by its cleaned container: at every step that
+// can fail, the source holds either the original or the whole cleaned
+// container (with the original as FILE.bak), and no temporary stays.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "cli/CommandLine.h"
+#include "cli/InPlaceReplace.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nettoyer::testing::read_file;
+using nettoyer::testing::TempDir;
+using nettoyer::testing::write_file;
+
+enum class Op { None, Read, Create, Write, Flush, Link, Rename, FlushFolder, Remove };
+
+// The system's operations, except that the `occurrence`-th call of `op`
+// fails (a write after writing half its bytes, as on a full disk), and that
+// without `links` the file system has no hard links.
+class FailingOperations final : public ReplaceOperations {
+public:
+    FailingOperations(Op op, int occurrence, bool links) : op_(op), occurrence_(occurrence), links_(links) {}
+
+    // Counts a call of `op`; true when it is the one to fail.
+    bool due(Op op) { return op == op_ && ++calls_[op] == occurrence_; }
+
+    std::string read(const std::u16string& path) override {
+        if (due(Op::Read)) throw std::runtime_error("injected: cannot read");
+        return real_->read(path);
+    }
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string& model) override;
+    bool hard_link(const std::u16string& existing, const std::u16string& link) override {
+        if (!links_) return false;
+        if (due(Op::Link)) throw std::runtime_error("injected: cannot link");
+        return real_->hard_link(existing, link);
+    }
+    void rename_over(const std::u16string& from, const std::u16string& to) override {
+        if (due(Op::Rename)) throw std::runtime_error("injected: cannot rename");
+        real_->rename_over(from, to);
+    }
+    void flush_folder(const std::u16string& path) override {
+        if (due(Op::FlushFolder)) throw std::runtime_error("injected: cannot flush the folder");
+        real_->flush_folder(path);
+    }
+    void remove(const std::u16string& path) override {
+        if (due(Op::Remove)) throw std::runtime_error("injected: cannot remove");
+        real_->remove(path);
+    }
+
+private:
+    const std::unique_ptr<ReplaceOperations> real_ = system_replace_operations();
+    Op op_;
+    int occurrence_;
+    bool links_;
+    std::map<Op, int> calls_;
+};
+
+class FailingFile final : public NewFile {
+public:
+    FailingFile(std::unique_ptr<NewFile> real, FailingOperations& operations)
+        : real_(std::move(real)), operations_(operations) {}
+    void write(std::string_view bytes) override {
+        if (operations_.due(Op::Write)) {
+            real_->write(bytes.substr(0, bytes.size() / 2));
+            throw std::runtime_error("injected: No space left on device");
+        }
+        real_->write(bytes);
+    }
+    void flush() override {
+        if (operations_.due(Op::Flush)) throw std::runtime_error("injected: cannot flush");
+        real_->flush();
+    }
+
+private:
+    std::unique_ptr<NewFile> real_;
+    FailingOperations& operations_;
+};
+
+std::unique_ptr<NewFile> FailingOperations::create_new(const std::u16string& path, const std::u16string& model) {
+    if (due(Op::Create)) throw std::runtime_error("injected: cannot create");
+    std::unique_ptr<NewFile> file = real_->create_new(path, model);
+    return file ? std::make_unique<FailingFile>(std::move(file), *this) : nullptr;
+}
+
+std::u16string u16(const fs::path& path) { return path.u16string(); }
+
+class InPlaceReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(source_, original_);
+        fs::permissions(source_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        write_file(sibling(".decompress.txt"), "unpacked");
+        write_file(sibling(".decompress.delete.txt"), "cleaned text");
+        write_file(sibling(".compress.txt"), cleaned_);
+    }
+
+    fs::path sibling(const std::string& suffix) const { return source_.string() + suffix; }
+    fs::path backup() const { return sibling(".bak"); }
+
+    // The names in the folder.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    }
+    std::set<std::string> names_before() const {
+        return {"s.mozlz4", "s.mozlz4.decompress.txt", "s.mozlz4.decompress.delete.txt", "s.mozlz4.compress.txt"};
+    }
+
+    // The source untouched, the siblings all there, nothing else.
+    void expect_unchanged() const {
+        EXPECT_EQ(read_file(source_), original_);
+        EXPECT_EQ(names(), names_before());
+    }
+    // The source replaced, the original as its backup, no temporary.
+    void expect_replaced() const {
+        EXPECT_EQ(read_file(source_), cleaned_);
+        EXPECT_EQ(read_file(backup()), original_);
+        for (const std::string& name : names()) EXPECT_EQ(name.find(".nettoyer-"), std::string::npos) << name;
+    }
+
+    TempDir dir_;
+    const fs::path source_ = dir_ / "s.mozlz4";
+    const std::string original_ = std::string(20000, 'o') + "original";
+    const std::string cleaned_ = std::string(5000, 'c') + "cleaned container";
+};
+
+TEST_F(InPlaceReplaceTest, ReplacesTheSourceAndKeepsTheOriginalAsBackup) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "hard link" : "copy");
+        SetUp();
+        const auto original_file = fs::status(source_);
+        struct stat before {};
+        ASSERT_EQ(::stat(source_.c_str(), &before), 0);
+        FailingOperations operations(Op::None, 0, links);
+        InPlaceReplace(operations, u16(source_)).run();
+
+        expect_replaced();
+        EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak"}));
+        EXPECT_EQ(fs::status(source_).permissions(), original_file.permissions());
+        EXPECT_EQ(fs::status(backup()).permissions(), original_file.permissions());
+        struct stat kept {};
+        ASSERT_EQ(::stat(backup().c_str(), &kept), 0);
+        EXPECT_EQ(kept.st_ino == before.st_ino, links);
+        fs::remove(backup());
+    }
+}
+
+TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
+    enum Expect { Unchanged, Replaced };
+    const struct {
+        const char* what;
+        Op op;
+        int occurrence;
+        bool links;
+        Expect expect;
+    } cases[] = {
+        {"reading the packed sibling", Op::Read, 1, true, Unchanged},
+        {"creating the temporary", Op::Create, 1, true, Unchanged},
+        {"writing the temporary: disk full", Op::Write, 1, true, Unchanged},
+        {"flushing the temporary", Op::Flush, 1, true, Unchanged},
+        {"linking the backup", Op::Link, 1, true, Unchanged},
+        {"renaming, after the link", Op::Rename, 1, true, Unchanged},
+        {"reading the source for the copy", Op::Read, 2, false, Unchanged},
+        {"creating the copy", Op::Create, 2, false, Unchanged},
+        {"writing the copy: disk full", Op::Write, 2, false, Unchanged},
+        {"flushing the copy", Op::Flush, 2, false, Unchanged},
+        {"renaming, after the copy", Op::Rename, 1, false, Unchanged},
+        {"flushing the folder", Op::FlushFolder, 1, true, Replaced},
+        {"removing the first sibling", Op::Remove, 1, true, Replaced},
+        {"removing the last sibling", Op::Remove, 3, false, Replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        SetUp();
+        FailingOperations operations(c.op, c.occurrence, c.links);
+        try {
+            InPlaceReplace(operations, u16(source_)).run();
+            ADD_FAILURE() << "no failure";
+        } catch (const CommandFailure& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("injected: "), 0u) << message;
+            const std::string state = c.expect == Unchanged ? source_.string() + " is unchanged"
+                                                            : source_.string() + " holds the cleaned session and " +
+                                                                  backup().string() + " the original";
+            EXPECT_TRUE(message.ends_with(state)) << message;
+        }
+        if (c.expect == Unchanged) {
+            expect_unchanged();
+        } else {
+            expect_replaced();
+        }
+    }
+}
+
+// A name taken by anything (here a directory) is passed over; when every
+// name tried is taken the replacement gives up, changing nothing.
+TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
+    const fs::path taken = sibling(".nettoyer-taken");
+    fs::create_directory(taken);
+    write_file(taken / "inside", "x");
+    const auto system = system_replace_operations();
+
+    int calls = 0;
+    InPlaceReplace(*system, u16(source_), [&] { return ++calls == 1 ? "taken" : "free"; }).run();
+    EXPECT_EQ(read_file(source_), cleaned_);
+    EXPECT_EQ(read_file(backup()), original_);
+    EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak", "s.mozlz4.nettoyer-taken"}));
+    EXPECT_EQ(read_file(taken / "inside"), "x");
+
+    fs::rename(backup(), dir_ / "elsewhere");
+    write_file(source_, original_);
+    write_file(sibling(".compress.txt"), cleaned_);
+    try {
+        InPlaceReplace(*system, u16(source_), [] { return "taken"; }).run();
+        ADD_FAILURE() << "no failure";
+    } catch (const CommandFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("16 names tried were all taken"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(source_), original_);
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_EQ(read_file(taken / "inside"), "x");
+}
+
+// A backup that appears after the refusal was asked stays as it is.
+TEST_F(InPlaceReplaceTest, ABackupMadeMeanwhileIsLeftAlone) {
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links ? "hard link" : "copy");
+        write_file(backup(), "someone else's");
+        FailingOperations operations(Op::None, 0, links);
+        EXPECT_THROW(InPlaceReplace(operations, u16(source_)).run(), CommandFailure);
+        EXPECT_EQ(read_file(backup()), "someone else's");
+        fs::remove(backup());
+        expect_unchanged();
+    }
+}
+
+TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupNameIsTakenOrTheSourceIsALink) {
+    const auto system = system_replace_operations();
+    EXPECT_EQ(InPlaceReplace(*system, u16(source_)).refusal(), std::nullopt);
+
+    const std::string exists = backup().string() + " already exists";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& source, const fs::path& backup);
+        std::string refusal;
+    } cases[] = {
+        {"a file", [](const fs::path&, const fs::path& b) { write_file(b, ""); }, exists},
+        {"a directory", [](const fs::path&, const fs::path& b) { fs::create_directory(b); }, exists},
+        {"a dangling link", [](const fs::path&, const fs::path& b) { fs::create_symlink("nowhere", b); }, exists},
+        {"the source a link",
+         [](const fs::path& s, const fs::path&) {
+             fs::rename(s, s.string() + ".target");
+             fs::create_symlink(s.filename().string() + ".target", s);
+         },
+         "is a symbolic link; name the file it leads to"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.make(source_, backup());
+        EXPECT_EQ(InPlaceReplace(*system, u16(source_)).refusal(), c.refusal);
+        fs::remove_all(backup());
+        fs::remove(source_);
+    }
+}
+
+// A folder where nothing may be created, also for root: the immutable flag.
+// Needs the right to set it (CAP_LINUX_IMMUTABLE) and a file system that
+// has it; the test is skipped otherwise.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
+            int immutable = flags_ | FS_IMMUTABLE_FL;
+            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
+        }
+    }
+    ~ImmutableFolder() {
+        if (set_) ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool set() const { return set_; }
+
+private:
+    int fd_;
+    int flags_ = 0;
+    bool set_ = false;
+};
+
+TEST_F(InPlaceReplaceTest, AFolderThatTakesNoNewFileChangesNothing) {
+    const auto system = system_replace_operations();
+    ImmutableFolder folder(dir_.path());
+    if (!folder.set()) GTEST_SKIP() << "cannot make the folder immutable here";
+    try {
+        InPlaceReplace(*system, u16(source_)).run();
+        ADD_FAILURE() << "no failure";
+    } catch (const CommandFailure& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("could not create " + source_.string() + ".nettoyer-", 0), 0u)
+            << e.what();
+    }
+    expect_unchanged();
+}
+
+}  // namespace
+}  // namespace nettoyer::cli

@@ -1,0 +1,38 @@
+// Runs the built tool (its path in the environment variable NETTOYER_TOOL)
+// through the shell, as a user would, and catches what it printed.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer::testing {
+
+struct ToolRun {
+    int status;  // the exit status; -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// `path` as one shell word (the tests' paths hold no quote).
+inline std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// Runs the shell command line `command`, in which "nettoyer" stands for the
+// tool, with standard input from `input`. The outputs pass through the
+// files "stdout" and "stderr" in the folder `scratch`.
+inline ToolRun run_tool(const std::filesystem::path& scratch, const std::string& command,
+                        const std::filesystem::path& input = "/dev/null") {
+    const char* tool = std::getenv("NETTOYER_TOOL");
+    if (tool == nullptr) throw std::runtime_error("NETTOYER_TOOL is not set");
+    const std::string line = "nettoyer() { '" + std::string(tool) + "' \"$@\"; }; { " + command + "; } <" +
+                             quoted(input) + " >" + quoted(scratch / "stdout") + " 2>" + quoted(scratch / "stderr");
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(scratch / "stdout"), read_file(scratch / "stderr")};
+}
+
+}  // namespace nettoyer::testing
