@@ -9,5 +9,6 @@ extern const Command kUnpackCommand;
 extern const Command kPackCommand;
 extern const Command kCleanCommand;
 extern const Command kJsonCommand;
+extern const Command kInfoCommand;
 
 }  // namespace nettoyer::cli

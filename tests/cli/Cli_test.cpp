@@ -215,7 +215,7 @@ TEST_F(CliTest, VersionAndHelp) {
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]",
-                              "nettoyer clean [--in-place] FILE..."}) {
+                              "nettoyer clean [--in-place] FILE...", "nettoyer info FILE"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");

@@ -1,0 +1,23 @@
+// Reading a mozLz4 file named on the command line into the bytes inside,
+// as the commands that look into one share it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace nettoyer::cli {
+
+struct UnpackedInput {
+    std::size_t container_size;  // bytes of the file as read
+    std::string bytes;           // the bytes inside
+};
+
+// Reads the file `name` (standard input for "-") and unpacks it. Like the
+// library it takes a file with a whole header whatever its magic, but warns
+// of a bad one on standard error. Unlike the library's file routine it
+// fails on a damaged block: raises CommandFailure naming the file for that
+// and for a container whose output cannot be had (too short, a size field
+// of 2^31 or more); the errors of read_input otherwise.
+UnpackedInput read_unpacked(const std::string& name);
+
+}  // namespace nettoyer::cli
