@@ -1,5 +1,6 @@
 #include "json/BalTree.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace nettoyer {
@@ -32,6 +33,8 @@ std::string CheckSubtree(const TsxBalNode* t, const TsxBalNode* bottom, const st
         return wrong_at("right child neither level nor one below");
     if (t->right->right->level >= t->level) return wrong_at("two horizontal links in a row");
     if (t->level > 1 && (t->left == bottom || t->right == bottom)) return wrong_at("missing child above level 1");
+    if (t->maxkey != std::max({t->key, t->left->maxkey, t->right->maxkey}))
+        return wrong_at("greatest key of the subtree out of date");
     if ((low != nullptr && !NameBefore(*low, t->nm)) || (high != nullptr && !NameBefore(t->nm, *high)))
         return wrong_at("name out of order");
     std::string wrong = CheckSubtree(t->left, bottom, low, &t->nm);
@@ -45,21 +48,52 @@ TsxBalTree::TsxBalTree()
       flast(&sentinel),
       fbottom(&sentinel),
       froot(&sentinel),
-      sentinel{&sentinel, &sentinel, 0, 0, {}} {}
+      sentinel{&sentinel, &sentinel, 0, 0, {}, std::numeric_limits<std::int32_t>::min()} {}
 
 TsxBalTree::~TsxBalTree() { Clear(); }
 
 void TsxBalTree::Clear() {
-    ReleaseSubtree(froot);
+    blocks.clear();
+    used_in_last_block = 0;
+    free_nodes = nullptr;
     froot = fbottom;
     fdeleted = fbottom;
+    flast = fbottom;
 }
 
-void TsxBalTree::ReleaseSubtree(PsxBalNode t) {
+// The size of the block at `index`: blocks double from 8 nodes up to 1024,
+// so small objects take one small block and large ones few.
+std::size_t TsxBalTree::BlockSize(std::size_t index) { return index >= 7 ? 1024 : std::size_t{8} << index; }
+
+PsxBalNode TsxBalTree::NewNode(const std::u16string& ws, std::int32_t x) {
+    PsxBalNode t = free_nodes;
+    if (t != nullptr) {
+        free_nodes = t->left;
+    } else {
+        if (blocks.empty() || used_in_last_block == BlockSize(blocks.size() - 1)) {
+            blocks.push_back(std::make_unique<TsxBalNode[]>(BlockSize(blocks.size())));
+            used_in_last_block = 0;
+        }
+        t = &blocks.back()[used_in_last_block++];
+    }
+    t->left = fbottom;
+    t->right = fbottom;
+    t->level = 1;
+    t->key = x;
+    t->nm = ws;
+    t->maxkey = x;
+    return t;
+}
+
+void TsxBalTree::ReleaseNode(PsxBalNode t) {
+    t->nm.clear();
+    t->left = free_nodes;
+    free_nodes = t;
+}
+
+void TsxBalTree::UpdateMaxKey(PsxBalNode t) {
     if (t == fbottom) return;
-    ReleaseSubtree(t->left);
-    ReleaseSubtree(t->right);
-    delete t;
+    t->maxkey = std::max({t->key, t->left->maxkey, t->right->maxkey});
 }
 
 // A link holding the sentinel stays as it is: its left child is itself at
@@ -69,6 +103,8 @@ void TsxBalTree::skew(PsxBalNode& t) {
     const PsxBalNode l = t->left;
     t->left = l->right;
     l->right = t;
+    UpdateMaxKey(t);
+    UpdateMaxKey(l);
     t = l;
 }
 
@@ -79,6 +115,8 @@ void TsxBalTree::split(PsxBalNode& t) {
     t->right = r->left;
     r->left = t;
     ++r->level;
+    UpdateMaxKey(t);
+    UpdateMaxKey(r);
     t = r;
 }
 
@@ -86,12 +124,13 @@ bool TsxBalTree::Insert(const std::u16string& ws, std::int32_t x) { return Inser
 
 bool TsxBalTree::InsertAt(PsxBalNode& t, const std::u16string& ws, std::int32_t x) {
     if (t == fbottom) {
-        t = new TsxBalNode{fbottom, fbottom, 1, x, ws};
+        t = NewNode(ws, x);
         return true;
     }
     const int order = ws.compare(t->nm);
     if (order == 0) return false;
     const bool inserted = order < 0 ? InsertAt(t->left, ws, x) : InsertAt(t->right, ws, x);
+    UpdateMaxKey(t);
     skew(t);
     split(t);
     return inserted;
@@ -122,11 +161,12 @@ bool TsxBalTree::DeleteAt(PsxBalNode& t, const std::u16string& ws) {
         fdeleted->nm = t->nm;
         const PsxBalNode gone = t;
         t = t->right;
-        delete gone;
+        ReleaseNode(gone);
         // No node above may take the unlinked one for the bottom.
         flast = fbottom;
         return true;
     }
+    UpdateMaxKey(t);
     if (t->left->level + 1 < t->level || t->right->level + 1 < t->level) {
         --t->level;
         if (t->right->level > t->level) t->right->level = t->level;
@@ -139,9 +179,13 @@ bool TsxBalTree::DeleteAt(PsxBalNode& t, const std::u16string& ws) {
     return deleted;
 }
 
+// Every key above `key` in the subtree drops by one, so its greatest key
+// does too; a subtree whose greatest key is not above `key` has nothing to
+// lower (the sentinel's is the lowest int32).
 void TsxBalTree::LowerKeysAbove(PsxBalNode t, std::int32_t key) {
-    if (t == fbottom) return;
+    if (t->maxkey <= key) return;
     if (t->key > key) --t->key;
+    --t->maxkey;
     LowerKeysAbove(t->left, key);
     LowerKeysAbove(t->right, key);
 }

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace nettoyer {
 
@@ -19,13 +22,21 @@ struct TsxBalNode {
     std::uint8_t level;   // 1 for a leaf, 0 only for the sentinel
     std::int32_t key;     // the position stored with the name
     std::u16string nm;    // the name; every node holds its own copy
+    // The greatest key in the subtree rooted here (the lowest int32 for the
+    // sentinel), so that renumbering after a removal visits only subtrees
+    // that hold a key to lower: removing members from the last one down
+    // then costs a search each, not a walk over the whole tree.
+    std::int32_t maxkey;
 };
 
 // Names order code unit by code unit as unsigned 16-bit values; a proper
 // prefix is the smaller; the empty name is the smallest.
 //
 // The tree owns its nodes (raw links, since the sentinel is shared by every
-// leaf and points to itself); nothing outside it holds a node.
+// leaf and points to itself); nothing outside it holds a node. Nodes come
+// from blocks the tree keeps, and a released node waits on a free list for
+// the next insertion: an object's index costs a few allocations, not one a
+// name.
 class TsxBalTree {
 public:
     TsxBalTree();
@@ -57,7 +68,10 @@ private:
     bool InsertAt(PsxBalNode& t, const std::u16string& ws, std::int32_t x);
     bool DeleteAt(PsxBalNode& t, const std::u16string& ws);
     void LowerKeysAbove(PsxBalNode t, std::int32_t key);
-    void ReleaseSubtree(PsxBalNode t);
+    void UpdateMaxKey(PsxBalNode t);
+    static std::size_t BlockSize(std::size_t index);
+    PsxBalNode NewNode(const std::u16string& ws, std::int32_t x);
+    void ReleaseNode(PsxBalNode t);
 
     PsxBalNode fdeleted;
     PsxBalNode flast;
@@ -66,6 +80,10 @@ private:
     // Kept inside the tree: every object owns a tree, used or not, and the
     // sentinel then costs no allocation of its own.
     TsxBalNode sentinel;
+
+    std::vector<std::unique_ptr<TsxBalNode[]>> blocks;  // the node storage
+    std::size_t used_in_last_block = 0;
+    PsxBalNode free_nodes = nullptr;  // released nodes, linked through `left`
 };
 
 }  // namespace nettoyer

@@ -95,12 +95,18 @@ void TsxJSONcustomlist::TakeDescendants(TsxJSONbase& node, std::vector<std::uniq
             pending.push_back(static_cast<TsxJSONobjectmethod&>(*member).ReplaceValue(nullptr));
         return;
     }
-    auto* container = kind == jsList ? static_cast<TsxJSONcustomlist*>(&node) : dynamic_cast<TsxJSONcustomlist*>(&node);
+    // Scalars own nothing; what else answers jsBase is a member record or a
+    // container of a class of its own.
+    TsxJSONcustomlist* container = nullptr;
+    if (kind == jsList) {
+        container = static_cast<TsxJSONcustomlist*>(&node);
+    } else if (kind == jsBase) {
+        if (auto* member = dynamic_cast<TsxJSONobjectmethod*>(&node)) pending.push_back(member->ReplaceValue(nullptr));
+        container = dynamic_cast<TsxJSONcustomlist*>(&node);
+    }
     if (container != nullptr) {
         for (std::unique_ptr<TsxJSONbase>& child : container->fList) pending.push_back(std::move(child));
         container->fList.clear();
-    } else if (kind == jsBase) {
-        if (auto* member = dynamic_cast<TsxJSONobjectmethod*>(&node)) pending.push_back(member->ReplaceValue(nullptr));
     }
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<TsxJSONbase> TsxJSONobjectmethod::ReplaceValue(std::unique_ptr<T
     return AValue;
 }
 
-TsxJSONobject::TsxJSONobject(bool bUseHash) : ht(std::make_unique<TsxBalTree>()), FUseHash(bUseHash) {}
+TsxJSONobject::TsxJSONobject(bool bUseHash) : FUseHash(bUseHash) {}
 
 std::unique_ptr<TsxJSONobject> TsxJSONobject::Generate(bool AUseHash) {
     return std::make_unique<TsxJSONobject>(AUseHash);
@@ -55,7 +55,7 @@ std::int32_t TsxJSONobject::Add(const std::u16string& aname, std::int32_t inmb) 
 std::int32_t TsxJSONobject::AppendMember(std::unique_ptr<TsxJSONobjectmethod> member) {
     const TsxJSONobjectmethod* appended = member.get();
     const std::int32_t p = AddChild(std::move(member));
-    if (p >= 0 && FUseHash) ht->Insert(appended->Name(), p);
+    if (p >= 0 && FUseHash) ht.Insert(appended->Name(), p);
     return p;
 }
 
@@ -75,12 +75,12 @@ std::unique_ptr<TsxJSONbase> TsxJSONobject::OldSetField(const std::u16string& nm
 void TsxJSONobject::Delete(std::int32_t idx) {
     const TsxJSONobjectmethod* member = Member(idx);
     if (member == nullptr) return;
-    if (FUseHash) ht->Delete(member->Name());
+    if (FUseHash) ht.Delete(member->Name());
     fList.erase(fList.begin() + idx);
 }
 
 std::int32_t TsxJSONobject::IndexOfName(const std::u16string& aname) const {
-    if (FUseHash) return ht->IndexOf(aname);
+    if (FUseHash) return ht.IndexOf(aname);
     for (std::int32_t p = 0; p < Count(); ++p) {
         if (Member(p)->Name() == aname) return p;
     }

@@ -48,7 +48,7 @@ public:
     std::string_view SelfTypeName() const override { return ClassTypeName; }
 
     bool UseHash() const { return FUseHash; }
-    const TsxBalTree& HashTable() const { return *ht; }
+    const TsxBalTree& HashTable() const { return ht; }
 
     // Appends a member named aname holding aobj and yields its position;
     // none yields -1 and changes nothing. A name already present is
@@ -137,7 +137,7 @@ private:
     // as Add does; the parser builds objects through it.
     std::int32_t AppendMember(std::unique_ptr<TsxJSONobjectmethod> member);
 
-    std::unique_ptr<TsxBalTree> ht;
+    TsxBalTree ht;  // outlives the members: ~TsxJSONobject releases them first
     bool FUseHash;
 
     friend class TsxJSON;
