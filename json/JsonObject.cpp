@@ -13,12 +13,28 @@ std::unique_ptr<TsxJSONobjectmethod> TsxJSONobjectmethod::Generate(std::u16strin
     return member;
 }
 
+void TsxJSONobjectmethod::SetName(std::u16string aname) {
+    if (FOwner != nullptr) FOwner->SettleIndex();
+    FName = std::move(aname);
+}
+
 std::unique_ptr<TsxJSONbase> TsxJSONobjectmethod::ReplaceValue(std::unique_ptr<TsxJSONbase> AValue) {
     FValue.swap(AValue);
     return AValue;
 }
 
-TsxJSONobject::TsxJSONobject(bool bUseHash) : FUseHash(bUseHash) {}
+TsxJSONobject::TsxJSONobject(bool bUseHash) : FUseHash(bUseHash), FIndexPending(bUseHash) {}
+
+const TsxBalTree& TsxJSONobject::HashTable() const {
+    SettleIndex();
+    return ht;
+}
+
+void TsxJSONobject::SettleIndex() const {
+    if (!FIndexPending) return;
+    FIndexPending = false;
+    for (std::int32_t p = 0; p < Count(); ++p) ht.Insert(Member(p)->Name(), p);
+}
 
 std::unique_ptr<TsxJSONobject> TsxJSONobject::Generate(bool AUseHash) {
     return std::make_unique<TsxJSONobject>(AUseHash);
@@ -53,9 +69,11 @@ std::int32_t TsxJSONobject::Add(const std::u16string& aname, std::int32_t inmb) 
 }
 
 std::int32_t TsxJSONobject::AppendMember(std::unique_ptr<TsxJSONobjectmethod> member) {
-    const TsxJSONobjectmethod* appended = member.get();
+    TsxJSONobjectmethod* appended = member.get();
     const std::int32_t p = AddChild(std::move(member));
-    if (p >= 0 && FUseHash) ht.Insert(appended->Name(), p);
+    if (p < 0) return p;
+    appended->FOwner = this;
+    if (FUseHash && !FIndexPending) ht.Insert(appended->Name(), p);
     return p;
 }
 
@@ -75,12 +93,16 @@ std::unique_ptr<TsxJSONbase> TsxJSONobject::OldSetField(const std::u16string& nm
 void TsxJSONobject::Delete(std::int32_t idx) {
     const TsxJSONobjectmethod* member = Member(idx);
     if (member == nullptr) return;
-    if (FUseHash) ht.Delete(member->Name());
+    if (FUseHash) {
+        SettleIndex();
+        ht.Delete(member->Name());
+    }
     fList.erase(fList.begin() + idx);
 }
 
 std::int32_t TsxJSONobject::IndexOfName(const std::u16string& aname) const {
-    if (FUseHash) return ht.IndexOf(aname);
+    if (FUseHash && FIndexPending && Count() > kScanLimit) SettleIndex();
+    if (FUseHash && !FIndexPending) return ht.IndexOf(aname);
     for (std::int32_t p = 0; p < Count(); ++p) {
         if (Member(p)->Name() == aname) return p;
     }
@@ -105,7 +127,10 @@ std::u16string TsxJSONobject::getWideString(const std::u16string& nm) { return g
 bool TsxJSONobject::getBoolean(const std::u16string& nm) { return getBoolean(IndexOfName(nm)); }
 
 std::unique_ptr<TsxJSONbase> TsxJSONobject::SetChild(std::int32_t idx, std::unique_ptr<TsxJSONbase> AValue) {
-    if (AValue == nullptr || AValue->As<TsxJSONobjectmethod>() == nullptr) return AValue;
+    auto* member = AValue == nullptr ? nullptr : AValue->As<TsxJSONobjectmethod>();
+    if (member == nullptr || Member(idx) == nullptr) return AValue;
+    SettleIndex();
+    member->FOwner = this;
     return TsxJSONcustomlist::SetChild(idx, std::move(AValue));
 }
 

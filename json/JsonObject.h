@@ -12,6 +12,8 @@
 
 namespace nettoyer {
 
+class TsxJSONobject;
+
 // One member of an object: a name and the value node it owns (maybe none).
 class TsxJSONobjectmethod final : public TsxJSONbase {
 public:
@@ -22,14 +24,20 @@ public:
     TsxJSONbase* ObjValue() const { return FValue.get(); }
     const std::u16string& Name() const { return FName; }
     // Replaces the name and nothing else: an owning object's index is not
-    // told.
-    void SetName(std::u16string aname) { FName = std::move(aname); }
+    // told, and goes on answering the old name.
+    void SetName(std::u16string aname);
     // Puts AValue in the record and hands the value it held to the caller.
     std::unique_ptr<TsxJSONbase> ReplaceValue(std::unique_ptr<TsxJSONbase> AValue);
 
 private:
     std::unique_ptr<TsxJSONbase> FValue;
     std::u16string FName;
+    // The object holding the record, so that a rename can first settle the
+    // object's index (see TsxJSONobject::FIndexPending); none while the
+    // record is the caller's.
+    TsxJSONobject* FOwner = nullptr;
+
+    friend class TsxJSONobject;
 };
 
 class TsxJSONobject final : public TsxJSONcustomlist {
@@ -48,7 +56,7 @@ public:
     std::string_view SelfTypeName() const override { return ClassTypeName; }
 
     bool UseHash() const { return FUseHash; }
-    const TsxBalTree& HashTable() const { return ht; }
+    const TsxBalTree& HashTable() const;
 
     // Appends a member named aname holding aobj and yields its position;
     // none yields -1 and changes nothing. A name already present is
@@ -137,10 +145,24 @@ private:
     // as Add does; the parser builds objects through it.
     std::int32_t AppendMember(std::unique_ptr<TsxJSONobjectmethod> member);
 
-    TsxBalTree ht;  // outlives the members: ~TsxJSONobject releases them first
+    // Builds the index from the members as they stand, which gives exactly
+    // the index that registering every member when it was appended would
+    // have given, as long as no member was removed, replaced or renamed
+    // since; every such change calls this first.
+    void SettleIndex() const;
+
+    mutable TsxBalTree ht;  // outlives the members: ~TsxJSONobject releases them first
     bool FUseHash;
+    // With UseHash on, the index is built only when something needs it: a
+    // lookup in an object of more than kScanLimit members, a removal, a
+    // replacement or a rename. Until then a lookup scans the members, which
+    // answers what the index would (the earliest-added member of the name).
+    // Most objects of a parsed document are never searched.
+    mutable bool FIndexPending;
+    static constexpr std::int32_t kScanLimit = 32;
 
     friend class TsxJSON;
+    friend class TsxJSONobjectmethod;
 };
 
 }  // namespace nettoyer

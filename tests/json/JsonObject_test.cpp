@@ -276,6 +276,49 @@ TEST(JsonObject, RenamingAMember) {
     }
 }
 
+// An object builds its index only when something needs it. Whatever the
+// order of additions, repeated names, renames, replacements and removals,
+// it must answer exactly as an object whose index was kept from the start
+// (asking for HashTable builds it at once).
+TEST(JsonObject, AnIndexBuiltLateAnswersAsOneKeptFromTheStart) {
+    std::mt19937 random(7);
+    const std::u16string names[] = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"};
+    for (int round = 0; round < 200; ++round) {
+        TsxJSONobject kept(true);
+        TsxJSONobject late(true);
+        kept.HashTable();
+        const int additions = 1 + static_cast<int>(random() % 60);  // on both sides of the scan limit
+        for (int i = 0; i < additions; ++i) {
+            const std::u16string& name = names[random() % 8];
+            kept.Add(name, i);
+            late.Add(name, i);
+        }
+        for (int step = 0; step < 6 && kept.Count() > 0; ++step) {
+            const auto at = static_cast<std::int32_t>(random() % static_cast<unsigned>(kept.Count()));
+            const std::u16string& name = names[random() % 8];
+            switch (random() % 4) {
+                case 0:
+                    kept.Member(at)->SetName(name);
+                    late.Member(at)->SetName(name);
+                    break;
+                case 1:
+                    kept.Delete(at);
+                    late.Delete(at);
+                    break;
+                case 2:
+                    kept.SetChildAt(at, TsxJSONobjectmethod::Generate(name, TsxJSONnumber::Generate(-1.0L)));
+                    late.SetChildAt(at, TsxJSONobjectmethod::Generate(name, TsxJSONnumber::Generate(-1.0L)));
+                    break;
+                default:
+                    break;  // a lookup only
+            }
+            for (const std::u16string& n : names) {
+                ASSERT_EQ(late.IndexOfName(n), kept.IndexOfName(n)) << "round " << round << " step " << step;
+            }
+        }
+    }
+}
+
 TEST(JsonObject, MemberRecordsAnswerAsBaseNodes) {
     auto record = TsxJSONobjectmethod::Generate(u"m", TsxJSONnumber::Generate(1.0L));
     EXPECT_EQ(record->SelfType(), jsBase);
