@@ -73,14 +73,17 @@ std::int32_t LowWordOfTruncation(double value) {
 
 TsxJSONcustomlist::~TsxJSONcustomlist() { ReleaseChildren(); }
 
+// Runs in the destructor of the container's own class (an object's, or the
+// base one for lists), so SelfType answers jsObject for objects there.
 void TsxJSONcustomlist::ReleaseChildren() {
     std::vector<std::unique_ptr<TsxJSONbase>> pending;
-    pending.swap(fList);
+    TakeDescendants(*this, pending);
     while (!pending.empty()) {
         std::unique_ptr<TsxJSONbase> node = std::move(pending.back());
         pending.pop_back();
         if (node != nullptr) TakeDescendants(*node, pending);
     }
+    fList.clear();
 }
 
 // Moves what `node` owns onto `pending`, so that `node` itself is destroyed
