@@ -29,8 +29,8 @@ int run_info(const Arguments& arguments) {
 }  // namespace
 
 const Command kInfoCommand{"info", "info FILE",
-                           "show the version, windows, tabs (pinned ones marked) and closed windows and tabs of a "
-                           "session file, writing nothing",
+                           "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; "
+                           "writes nothing",
                            {}, run_info};
 
 }  // namespace nettoyer::cli

@@ -14,6 +14,8 @@
 namespace nettoyer::cli {
 namespace {
 
+// Callers read errno into `error` before they build `what`, which could
+// change it.
 [[noreturn]] void fail(const std::string& what, const std::u16string& path, int error) {
     throw std::runtime_error("could not " + what + " " + posix::shown_path(path) + ": " + posix::error_text(error));
 }
@@ -39,9 +41,14 @@ public:
         if (const int error = posix::write_fully(fd_, bytes.data(), bytes.size()); error != 0) fail("write", path_, error);
     }
     void flush() override {
-        if (::fsync(fd_) != 0) fail("flush", path_, errno);
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) fail("close", path_, errno);
+        if (::fsync(fd_) != 0) {
+            const int error = errno;
+            fail("flush", path_, error);
+        }
+        if (::close(std::exchange(fd_, -1)) != 0) {
+            const int error = errno;
+            fail("close", path_, error);
+        }
     }
 
 private:
@@ -71,14 +78,21 @@ public:
 
     std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string& model) override {
         struct stat model_info {};
-        if (::stat(native(model, "examine").c_str(), &model_info) != 0) fail("examine", model, errno);
-        const int fd = ::open(native(path, "create").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) return nullptr;
-        if (fd < 0) fail("create", path, errno);
+        if (::stat(native(model, "examine").c_str(), &model_info) != 0) {
+            const int error = errno;
+            fail("examine", model, error);
+        }
+        const std::string name = native(path, "create");
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EEXIST) return nullptr;
+            fail("create", path, error);
+        }
         auto file = std::make_unique<PosixNewFile>(fd, path);
         if (const int error = take_model_attributes(fd, model_info); error != 0) {
             file.reset();
-            ::unlink(native(path, "create").c_str());
+            ::unlink(name.c_str());
             fail("set the owner and permissions of", path, error);
         }
         return file;
@@ -86,16 +100,18 @@ public:
 
     bool hard_link(const std::u16string& existing, const std::u16string& link) override {
         if (::link(native(existing, "link").c_str(), native(link, "link").c_str()) == 0) return true;
+        const int error = errno;
         // EPERM: the file system does not do hard links (FAT, for one), or
         // the system forbids linking another user's file; EMLINK: the file
         // has as many names as it may. A copy serves in each case.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) return false;
-        fail("link " + posix::shown_path(existing) + " as", link, errno);
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) return false;
+        fail("link " + posix::shown_path(existing) + " as", link, error);
     }
 
     void rename_over(const std::u16string& from, const std::u16string& to) override {
         if (::rename(native(from, "rename").c_str(), native(to, "rename").c_str()) != 0) {
-            fail("rename " + posix::shown_path(from) + " to", to, errno);
+            const int error = errno;
+            fail("rename " + posix::shown_path(from) + " to", to, error);
         }
     }
 
@@ -103,14 +119,18 @@ public:
         const std::size_t slash = path.find_last_of(u'/');
         const std::u16string folder = slash == std::u16string::npos ? u"." : path.substr(0, slash == 0 ? 1 : slash);
         const int fd = ::open(native(folder, "flush the folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) fail("open the folder", folder, errno);
+        if (fd < 0) {
+            const int error = errno;
+            fail("open the folder", folder, error);
+        }
         const int error = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
         if (error != 0) fail("flush the folder", folder, error);
     }
 
     void remove(const std::u16string& path) override {
-        if (::unlink(native(path, "remove").c_str()) != 0 && errno != ENOENT) fail("remove", path, errno);
+        if (::unlink(native(path, "remove").c_str()) == 0) return;
+        if (const int error = errno; error != ENOENT) fail("remove", path, error);
     }
 };
 

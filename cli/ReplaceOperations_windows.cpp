@@ -9,6 +9,8 @@
 namespace nettoyer::cli {
 namespace {
 
+// Callers read GetLastError into `error` before they build `what`, which
+// could change it.
 [[noreturn]] void fail(const std::string& what, const std::u16string& path, DWORD error) {
     throw std::runtime_error("could not " + what + " " + windows::shown_path(path) + ": " + windows::error_text(error));
 }
@@ -36,9 +38,14 @@ public:
         }
     }
     void flush() override {
-        if (!FlushFileBuffers(handle_)) fail("flush", path_, GetLastError());
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        if (!CloseHandle(handle)) fail("close", path_, GetLastError());
+        if (!FlushFileBuffers(handle_)) {
+            const DWORD error = GetLastError();
+            fail("flush", path_, error);
+        }
+        if (!CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) {
+            const DWORD error = GetLastError();
+            fail("close", path_, error);
+        }
     }
 
 private:
@@ -77,7 +84,8 @@ public:
     void rename_over(const std::u16string& from, const std::u16string& to) override {
         if (!MoveFileExW(native(from, "rename").c_str(), native(to, "rename").c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            fail("rename " + windows::shown_path(from) + " to", to, GetLastError());
+            const DWORD error = GetLastError();
+            fail("rename " + windows::shown_path(from) + " to", to, error);
         }
     }
 

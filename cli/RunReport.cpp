@@ -63,10 +63,12 @@ std::string run_summary(const std::string& name, const RunOutcome& outcome) {
 }
 
 std::string siblings_line(const std::u16string& path, const RunOutcome& outcome) {
-    std::string line = "  wrote beside it:";
+    std::string line = "  wrote beside it";
+    const char* separator = ": ";
     for (const std::u16string& file : outcome.files_written) {
         const bool sibling = file.starts_with(path);
-        line += (line.back() == ':' ? " " : ", ") + utf16_to_utf8(sibling ? file.substr(path.size()) : file);
+        line += separator + utf16_to_utf8(sibling ? file.substr(path.size()) : file);
+        separator = ", ";
     }
     return line + "\n";
 }
