@@ -33,6 +33,12 @@ public:
     // nothing.
     void ForEach(const TsxJSONFuncEnum& fnCallBack, void* pUserData);
 
+    // Makes room for `count` children in all, so that appending up to that
+    // many allocates nothing more; the children stay as they are.
+    void Reserve(std::int32_t count) {
+        if (count > 0) fList.reserve(static_cast<std::size_t>(count));
+    }
+
 protected:
     TsxJSONbase* GetChild(std::int32_t idx) const override {
         return idx >= 0 && static_cast<std::size_t>(idx) < fList.size() ? fList[static_cast<std::size_t>(idx)].get()

@@ -71,7 +71,10 @@ public:
 
 private:
     // A container being read: the node, its kind, and in an object the
-    // name of the member whose value is being read.
+    // name of the member whose value is being read. Its finished children
+    // (member records, in an object) wait in children_[depth] and join it
+    // all at once when it closes, so its storage is allocated once, at its
+    // final size.
     struct Open {
         std::unique_ptr<TsxJSONcustomlist> node;
         TsxJSONobject* object;  // none for an array
@@ -118,6 +121,9 @@ private:
     const char* const end_;
     const MemberAppender append_member_;
     std::vector<Open> open_;
+    // One list per nesting depth, kept from container to container so the
+    // lists themselves are allocated only while the text gets deeper.
+    std::vector<std::vector<std::unique_ptr<TsxJSONbase>>> children_;
     std::unique_ptr<TsxJSONbase> root_;
     std::string unescaped_;  // reused by every string with escapes
 };
@@ -302,6 +308,7 @@ bool Parser::OpenContainer(bool is_object) {
     } else {
         open_.push_back({TsxJSONlist::Generate(), nullptr, {}});
     }
+    if (children_.size() < open_.size()) children_.emplace_back();
     return true;
 }
 
@@ -311,17 +318,30 @@ void Parser::Attach(std::unique_ptr<TsxJSONbase> value) {
         return;
     }
     Open& holder = open_.back();
+    std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     if (holder.object != nullptr) {
-        append_member_(*holder.object, TsxJSONobjectmethod::Generate(std::move(holder.member_name), std::move(value)));
+        children.push_back(TsxJSONobjectmethod::Generate(std::move(holder.member_name), std::move(value)));
     } else {
-        static_cast<TsxJSONlist&>(*holder.node).Add(std::move(value));
+        children.push_back(std::move(value));
     }
     SkipWhitespace();
     if (At(',')) ++cursor_;
 }
 
 void Parser::CloseContainer() {
-    std::unique_ptr<TsxJSONbase> done = std::move(open_.back().node);
+    Open& closing = open_.back();
+    std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
+    closing.node->Reserve(static_cast<std::int32_t>(children.size()));
+    for (std::unique_ptr<TsxJSONbase>& child : children) {
+        if (closing.object != nullptr) {
+            append_member_(*closing.object,
+                           std::unique_ptr<TsxJSONobjectmethod>(static_cast<TsxJSONobjectmethod*>(child.release())));
+        } else {
+            static_cast<TsxJSONlist&>(*closing.node).Add(std::move(child));
+        }
+    }
+    children.clear();
+    std::unique_ptr<TsxJSONbase> done = std::move(closing.node);
     open_.pop_back();
     Attach(std::move(done));
 }
