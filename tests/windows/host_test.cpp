@@ -378,6 +378,15 @@ std::vector<Case> cases() {
                        contents(folder + L".log"));
              expect_folder(folder, expected);
          }},
+        {"nettoyer.exe clean of a file whose name the ANSI code page lacks",
+         [](const Host& host, const std::wstring& folder) {
+             const std::wstring name = L"\u65e5\u672c-\u03a9.mozlz4";
+             const Files expected = linux_clean(host, kSample, name);
+             put_files(folder, untouched(host, kSample, name));
+             const DWORD status = run_tool(host, L"clean \"" + folder + L"\\" + name + L"\"", folder + L".log");
+             check(status == 0, "exit status " + std::to_string(status) + "; output: " + contents(folder + L".log"));
+             expect_folder(folder, expected);
+         }},
     };
 }
 
