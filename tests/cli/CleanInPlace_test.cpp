@@ -56,8 +56,8 @@ protected:
 
 TEST_F(CleanInPlaceTest, ReplacesEachSourceKeepingTheOriginal) {
     const std::string expected = cleaned_container(kSession);
-    const fs::path a = source("a.jsonlz4", kSession);
-    const fs::path b = source("b.jsonlz4", kSession);
+    const fs::path a = source("a.mozlz4", kSession);
+    const fs::path b = source("b.mozlz4", kSession);
     const std::string original = read_file(a);
 
     const ToolRun result = run("nettoyer clean --in-place " + quoted(a) + " " + quoted(b));
@@ -75,16 +75,16 @@ TEST_F(CleanInPlaceTest, ReplacesEachSourceKeepingTheOriginal) {
                   std::string::npos)
             << result.out;
     }
-    EXPECT_EQ(names(), (std::set<std::string>{"a.jsonlz4", "a.jsonlz4.bak", "b.jsonlz4", "b.jsonlz4.bak"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"a.mozlz4", "a.mozlz4.bak", "b.mozlz4", "b.mozlz4.bak"}));
 }
 
 // A source that cannot be replaced, or whose run ends early, is left as it
 // was, and the others are still done.
 TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
-    const fs::path backed_up = source("backed-up.jsonlz4", kSession);
+    const fs::path backed_up = source("backed-up.mozlz4", kSession);
     write_file(backed_up.string() + ".bak", "an older backup");
-    const fs::path no_windows = source("no-windows.jsonlz4", R"({"version":1})");
-    const fs::path good = source("good.jsonlz4", kSession);
+    const fs::path no_windows = source("no-windows.mozlz4", R"({"version":1})");
+    const fs::path good = source("good.mozlz4", kSession);
     const std::string original = read_file(backed_up);
 
     const ToolRun result = run("nettoyer clean --in-place " + quoted(backed_up) + " " + quoted(no_windows) + " " +
@@ -99,9 +99,9 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
     EXPECT_EQ(read_file(backed_up), original);
     EXPECT_EQ(read_file(backed_up.string() + ".bak"), "an older backup");
     EXPECT_EQ(read_file(no_windows), pack_container(R"({"version":1})"));
-    EXPECT_EQ(names(), (std::set<std::string>{"backed-up.jsonlz4", "backed-up.jsonlz4.bak", "no-windows.jsonlz4",
-                                              "no-windows.jsonlz4.decompress.txt", "good.jsonlz4",
-                                              "good.jsonlz4.bak"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"backed-up.mozlz4", "backed-up.mozlz4.bak", "no-windows.mozlz4",
+                                              "no-windows.mozlz4.decompress.txt", "good.mozlz4",
+                                              "good.mozlz4.bak"}));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
 }
 
 TEST_F(CliTest, CleanSaysWhereARunEndedAndWhy) {
-    const fs::path source = file("held.jsonlz4", pack_container(text_));
+    const fs::path source = file("held.mozlz4", pack_container(text_));
     // flock(1) holds the source's lock while the tool runs.
     const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
@@ -166,7 +166,7 @@ TEST_F(CliTest, CleanSummarisesEachCompletedRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path source = file("session.jsonlz4", pack_container(c.text));
+        const fs::path source = file("session.mozlz4", pack_container(c.text));
         const ToolRun result = run("nettoyer clean " + quoted(source));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -175,8 +175,8 @@ TEST_F(CliTest, CleanSummarisesEachCompletedRun) {
 }
 
 TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
-    const fs::path good = file("good.jsonlz4", pack_container(text_));
-    const fs::path missing = dir_ / "missing.jsonlz4";
+    const fs::path good = file("good.mozlz4", pack_container(text_));
+    const fs::path missing = dir_ / "missing.mozlz4";
 
     ToolRun result = run("nettoyer clean " + quoted(good) + " " + quoted(missing) + " " + quoted(good));
     EXPECT_EQ(result.status, 1);
@@ -196,7 +196,7 @@ TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
 TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
     std::string container = pack_container(text_);
     container.replace(8, 4, std::string("\0\0\0\x80", 4));
-    const fs::path source = file("huge.jsonlz4", container);
+    const fs::path source = file("huge.mozlz4", container);
     write_file(source.string() + ".decompress.txt", R"({"windows":[]})");
 
     const ToolRun result = run("nettoyer clean " + quoted(source));

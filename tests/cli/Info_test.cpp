@@ -24,12 +24,12 @@ protected:
     // Runs info on a file holding `text` packed; the outputs go elsewhere,
     // so that the file's folder shows what info wrote.
     ToolRun info(const std::string& text) const {
-        write_file(dir_ / "s.jsonlz4", pack_container(text));
-        return run_tool(scratch_.path(), "nettoyer info " + quoted(dir_ / "s.jsonlz4"));
+        write_file(dir_ / "s.mozlz4", pack_container(text));
+        return run_tool(scratch_.path(), "nettoyer info " + quoted(dir_ / "s.mozlz4"));
     }
     std::string header(const std::string& text) const {
         const std::string container = pack_container(text);
-        return (dir_ / "s.jsonlz4").string() + ": " + std::to_string(container.size()) + " bytes, " +
+        return (dir_ / "s.mozlz4").string() + ": " + std::to_string(container.size()) + " bytes, " +
                std::to_string(text.size()) + " bytes of session text\n";
     }
 
@@ -141,7 +141,7 @@ TEST_F(InfoTest, SaysWhenACleanWouldNotLoadTheText) {
 }
 
 TEST_F(InfoTest, FailsOnWhatHoldsNoSession) {
-    const fs::path file = dir_ / "s.jsonlz4";
+    const fs::path file = dir_ / "s.mozlz4";
     const struct {
         const char* what;
         std::string container;

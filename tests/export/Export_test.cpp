@@ -81,8 +81,8 @@ TEST_F(ExportTest, OddLengthLeavesTheLastByteUnused) {
 }
 
 TEST_F(ExportTest, DirectoryOrMissingPathWritesNothing) {
-    fs::create_directory(dir_ / "dir.jsonlz4");
-    for (const char* name : {"dir.jsonlz4", "missing.jsonlz4"}) {
+    fs::create_directory(dir_ / "dir.mozlz4");
+    for (const char* name : {"dir.mozlz4", "missing.mozlz4"}) {
         SCOPED_TRACE(name);
         call_export((dir_ / name).u16string());
         EXPECT_FALSE(fs::exists(sibling(dir_ / name)));
@@ -99,7 +99,7 @@ TEST_F(ExportTest, SourceHeldByAnotherOpenWritesNothing) {
 }
 
 TEST_F(ExportTest, SiblingIsTheWholePathWithTheSuffix) {
-    for (const char8_t* name : {u8"recovery.jsonlz4", u8"previous", u8"upgrade.jsonlz4-20240101", u8"a.b.c.", u8"séance"}) {
+    for (const char8_t* name : {u8"recovery.mozlz4", u8"previous", u8"upgrade.mozlz4-20240101", u8"a.b.c.", u8"séance"}) {
         const fs::path path = dir_ / name;
         SCOPED_TRACE(path.string());
         write_file(path, source_bytes_);
