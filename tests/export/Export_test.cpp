@@ -99,7 +99,7 @@ TEST_F(ExportTest, SourceHeldByAnotherOpenWritesNothing) {
 }
 
 TEST_F(ExportTest, SiblingIsTheWholePathWithTheSuffix) {
-    for (const char8_t* name : {u8"recovery.mozlz4", u8"previous", u8"upgrade.mozlz4-20240101", u8"a.b.c.", u8"séance"}) {
+    for (const char8_t* name : {u8"saved.mozlz4", u8"previous", u8"before-update.mozlz4-20240101", u8"a.b.c.", u8"séance"}) {
         const fs::path path = dir_ / name;
         SCOPED_TRACE(path.string());
         write_file(path, source_bytes_);
