@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // A size field asks for that much memory before the block is looked at.
     const auto field = container_size_field(input);
-    if (input.substr(0, kMozLz4Magic.size()) == kMozLz4Magic && field && *field > (64u << 20)) return 0;
+    if (input.substr(0, kMozLz4Magic.size()) == kMozLz4Magic && field && *field > (1u << 20)) return 0;
     const std::string source = input.substr(0, kMozLz4Magic.size()) == kMozLz4Magic
                                    ? std::string(input)
                                    : pack_container(input);

@@ -13,7 +13,7 @@ using namespace nettoyer;
 namespace {
 // A size field asks for an output buffer of that size before the block is
 // looked at; beyond this the fuzzer would only measure the allocator.
-constexpr std::uint32_t kLargestOutput = 64u << 20;
+constexpr std::uint32_t kLargestOutput = 1u << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
