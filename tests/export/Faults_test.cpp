@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,77 @@ TEST_F(FaultsTest, NamesAndPaths) {
         for (int i = 0; i < 20; ++i) deep /= std::string(100, 'd');
         fs::create_directories(deep);
         run({"", good, {}, {W, W, W}}, deep / "session.mozlz4");
+    }
+}
+
+// A small file system of its own, mounted for the test; nothing when the
+// process may not mount (not root, or no such right in this sandbox).
+class SmallDisk {
+public:
+    static std::unique_ptr<SmallDisk> mount(const fs::path& at, std::size_t bytes) {
+        fs::create_directories(at);
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) return nullptr;
+        return std::unique_ptr<SmallDisk>(new SmallDisk(at));
+    }
+    ~SmallDisk() { ::umount(at_.c_str()); }
+
+    // Fills the disk until `bytes` are left free.
+    void leave_free(std::size_t bytes) const {
+        struct statvfs info {};
+        ::statvfs(at_.c_str(), &info);
+        const std::size_t free = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
+        if (free > bytes) write_file(at_ / "filler", std::string(free - bytes, 'f'));
+    }
+
+private:
+    explicit SmallDisk(fs::path at) : at_(std::move(at)) {}
+    fs::path at_;
+};
+
+// The disk fills up at each write of the run in turn: the unpacked text,
+// the cleaned text, the packed file.
+TEST_F(FaultsTest, ADiskThatFillsUpAtEachWrite) {
+    // Titles of letters in no order, so that the packed file takes room too.
+    std::string tabs;
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 400; ++i) {
+        std::string title(500, ' ');
+        for (char& ch : title) ch = static_cast<char>('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+        tabs += std::string(R"({"pinned":)") + (i % 4 == 0 ? "true" : "false") + R"(,"title":")" + title + "\"},";
+    }
+    const std::string text = R"({"windows":[{"tabs":[)" + tabs + "{}]}]}";
+    const std::string good = pack_container(text);
+    // The sizes of the three siblings, from a clean on a roomy disk.
+    std::array<std::size_t, 3> size{};
+    {
+        TempDir roomy;
+        run({"", good, {}, {W, W, W}}, roomy / "session.mozlz4");
+        for (std::size_t i = 0; i < size.size(); ++i) size[i] = fs::file_size(sibling(roomy / "session.mozlz4", i));
+    }
+    constexpr std::size_t kPage = 4096;
+    const struct {
+        const char* what;
+        std::size_t free;
+        std::array<After, 3> after;
+    } cases[] = {
+        {"no room for the unpacked text", size[0] / 2, {A, A, A}},
+        {"no room for the cleaned text", size[0] + size[1] / 2, {W, W, A}},
+        {"no room for the packed file", size[0] + size[1] + size[2] / 2, {W, W, A}},
+        {"room for everything", size[0] + size[1] + size[2] + 16 * kPage, {W, W, W}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto disk = SmallDisk::mount(dir / "disk", good.size() + c.free + 64 * kPage);
+        if (disk == nullptr) GTEST_SKIP() << "cannot mount a small file system here";
+        const fs::path source = dir / "disk" / "session.mozlz4";
+        write_file(source, good);
+        disk->leave_free(c.free);
+        run({"", good, {}, c.after}, source);
+        if (c.after[1] == After::Written && c.after[2] == After::Absent) {
+            EXPECT_NE(read_file(sibling(source, 1)).size(), 0u);
+        }
     }
 }
 
