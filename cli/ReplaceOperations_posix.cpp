@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemPrimitives.h"
 #include "platform/PosixSupport.h"
 
 namespace nettoyer::cli {
@@ -17,7 +18,7 @@ namespace {
 // Callers read errno into `error` before they build `what`, which could
 // change it.
 [[noreturn]] void fail(const std::string& what, const std::u16string& path, int error) {
-    throw std::runtime_error("could not " + what + " " + posix::shown_path(path) + ": " + posix::error_text(error));
+    throw std::runtime_error("could not " + what + " " + shown_path(path) + ": " + posix::error_text(error));
 }
 
 // The system form of `path`; a path the system would cut short (at a NUL)
@@ -105,13 +106,13 @@ public:
         // the system forbids linking another user's file; EMLINK: the file
         // has as many names as it may. A copy serves in each case.
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) return false;
-        fail("link " + posix::shown_path(existing) + " as", link, error);
+        fail("link " + shown_path(existing) + " as", link, error);
     }
 
     void rename_over(const std::u16string& from, const std::u16string& to) override {
         if (::rename(native(from, "rename").c_str(), native(to, "rename").c_str()) != 0) {
             const int error = errno;
-            fail("rename " + posix::shown_path(from) + " to", to, error);
+            fail("rename " + shown_path(from) + " to", to, error);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/FileSystemPrimitives.h"
 #include "platform/WindowsSupport.h"
 
 namespace nettoyer::cli {
@@ -12,7 +13,7 @@ namespace {
 // Callers read GetLastError into `error` before they build `what`, which
 // could change it.
 [[noreturn]] void fail(const std::string& what, const std::u16string& path, DWORD error) {
-    throw std::runtime_error("could not " + what + " " + windows::shown_path(path) + ": " + windows::error_text(error));
+    throw std::runtime_error("could not " + what + " " + shown_path(path) + ": " + windows::error_text(error));
 }
 
 // The system form of `path`; a path the system would cut short (at a NUL)
@@ -76,7 +77,7 @@ public:
         const DWORD error = GetLastError();
         // FAT and other volumes without hard links.
         if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return false;
-        fail("link " + windows::shown_path(existing) + " as", link, error);
+        fail("link " + shown_path(existing) + " as", link, error);
     }
 
     // The write-through flag makes the call return only once the move is
@@ -85,7 +86,7 @@ public:
         if (!MoveFileExW(native(from, "rename").c_str(), native(to, "rename").c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = GetLastError();
-            fail("rename " + windows::shown_path(from) + " to", to, error);
+            fail("rename " + shown_path(from) + " to", to, error);
         }
     }
 

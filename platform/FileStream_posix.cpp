@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/FileSystemPrimitives.h"
 #include "platform/PosixSupport.h"
 
 namespace nettoyer {
@@ -51,7 +52,7 @@ template <typename Failure>
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, int flags,
                                                              std::string_view verb, bool truncate) {
-    std::string shown = posix::shown_path(path);
+    std::string shown = nettoyer::shown_path(path);
     const std::optional<std::string> native = posix::native_path(path);
     if (!native) raise<Failure>(verb, shown, EINVAL);
     const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);

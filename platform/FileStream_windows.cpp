@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
+#include "platform/FileSystemPrimitives.h"
 #include "platform/WindowsSupport.h"
 
 namespace nettoyer {
@@ -46,7 +47,7 @@ template <typename Failure>
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, DWORD access,
                                                              DWORD disposition, std::string_view verb) {
-    auto handle = std::make_unique<Handle>(windows::shown_path(path));
+    auto handle = std::make_unique<Handle>(nettoyer::shown_path(path));
     const std::optional<std::wstring> native = windows::native_path(path);
     if (!native) raise<Failure>(verb, handle->shown_path, ERROR_INVALID_NAME);
     handle->file = CreateFileW(native->c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);

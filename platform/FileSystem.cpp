@@ -8,6 +8,7 @@
 
 #include "platform/FileStream.h"
 #include "platform/FileSystemPrimitives.h"
+#include "platform/TextConversion.h"
 
 namespace nettoyer {
 namespace {
@@ -40,6 +41,18 @@ std::u16string temporary_sibling(const std::u16string& path) {
 }
 
 }  // namespace
+
+std::string shown_path(std::u16string_view path) {
+    std::string shown;
+    for (const char c : utf16_to_utf8(path)) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 ByteBuffer read_whole_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);

@@ -53,7 +53,7 @@ void rename_over(const std::u16string& from, const std::u16string& to) {
     const int error = (!native_from || !native_to) ? EINVAL
                       : ::rename(native_from->c_str(), native_to->c_str()) == 0 ? 0 : errno;
     if (error != 0)
-        throw FileCreateError("Cannot create file \"" + posix::shown_path(to) + "\": " + posix::error_text(error));
+        throw FileCreateError("Cannot create file \"" + shown_path(to) + "\": " + posix::error_text(error));
 }
 
 std::uint32_t process_id() noexcept { return static_cast<std::uint32_t>(::getpid()); }

@@ -75,7 +75,7 @@ void rename_over(const std::u16string& from, const std::u16string& to) {
     if (native_from && native_to && MoveFileExW(native_from->c_str(), native_to->c_str(), MOVEFILE_REPLACE_EXISTING))
         return;
     const DWORD error = (!native_from || !native_to) ? ERROR_INVALID_NAME : GetLastError();
-    throw FileCreateError("Cannot create file \"" + windows::shown_path(to) + "\": " + windows::error_text(error));
+    throw FileCreateError("Cannot create file \"" + shown_path(to) + "\": " + windows::error_text(error));
 }
 
 std::uint32_t process_id() noexcept { return GetCurrentProcessId(); }

@@ -15,10 +15,6 @@ namespace nettoyer::posix {
 // so act on another file. Raises std::bad_alloc when memory runs out.
 std::optional<std::string> native_path(std::u16string_view path);
 
-// `path` as error messages show it: UTF-8, with a NUL code unit written as
-// the two characters \0 so that the message is not cut there.
-std::string shown_path(std::u16string_view path);
-
 // The system's text for the error number `error`, e.g. "Permission denied".
 std::string error_text(int error);
 

@@ -14,18 +14,6 @@ std::optional<std::string> native_path(std::u16string_view path) {
     return utf16_to_utf8(path);
 }
 
-std::string shown_path(std::u16string_view path) {
-    std::string shown;
-    for (const char c : utf16_to_utf8(path)) {
-        if (c == '\0') {
-            shown += "\\0";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::string error_text(int error) { return std::generic_category().message(error); }
 
 int write_fully(int fd, const void* from, std::size_t count) noexcept {

@@ -25,10 +25,6 @@ namespace nettoyer::windows {
 // Raises std::bad_alloc when memory runs out.
 std::optional<std::wstring> native_path(std::u16string_view path);
 
-// `path` as error messages show it: UTF-8, with a NUL code unit written as
-// the two characters \0 so that the message is not cut there.
-std::string shown_path(std::u16string_view path);
-
 // The system's text for the error code `error` (as GetLastError gives it),
 // in UTF-8 without the line end the system puts after it, e.g. "Access is
 // denied."; "System error N" when the system has no text for it.

@@ -36,18 +36,6 @@ std::optional<std::wstring> native_path(std::u16string_view path) {
     return std::wstring(path.begin(), path.end());
 }
 
-std::string shown_path(std::u16string_view path) {
-    std::string shown;
-    for (const char c : utf16_to_utf8(path)) {
-        if (c == '\0') {
-            shown += "\\0";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 std::string error_text(DWORD error) {
     LocalText message;
     const DWORD length = FormatMessageW(

@@ -4,8 +4,6 @@
 // wrote unpacks to exactly the ".decompress.delete.txt" beside it.
 #include "export/nettoyer.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -22,6 +20,7 @@
 
 #include "container/MozLz4.h"
 #include "json/JsonText.h"
+#include "tests/support/ForeignLock.h"
 #include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
@@ -93,14 +92,7 @@ Setup stale_files_and(Setup then) {
     };
 }
 
-Guard hold_source(const fs::path& source) {
-    auto fd = std::shared_ptr<int>(new int(::open(source.c_str(), O_RDONLY)), [](int* p) {
-        ::close(*p);
-        delete p;
-    });
-    if (::flock(*fd, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the source");
-    return fd;
-}
+Guard hold_source(const fs::path& source) { return std::make_shared<testing::ForeignLock>(source); }
 
 // What stands at a path, to compare before and after: kind and contents.
 std::optional<std::string> snapshot(const fs::path& path) {

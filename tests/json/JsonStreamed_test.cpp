@@ -14,11 +14,13 @@
 #include "platform/ByteBuffer.h"
 #include "platform/Error.h"
 #include "platform/FileStream.h"
+#include "tests/support/ForeignLock.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer {
 namespace {
 
+using testing::ForeignLock;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -38,21 +40,6 @@ std::string utf16le(const std::u16string& text) {
     }
     return bytes;
 }
-
-// An exclusive lock held by a descriptor outside the library: an open of
-// the file by the library fails while it lives.
-class ForeignLock {
-public:
-    explicit ForeignLock(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock");
-    }
-    ~ForeignLock() { ::close(fd_); }
-    ForeignLock(const ForeignLock&) = delete;
-    ForeignLock& operator=(const ForeignLock&) = delete;
-
-private:
-    int fd_;
-};
 
 TEST(LoadFromFile, SizeLimitIsTestedBeforeOpening) {
     TempDir dir;

@@ -11,29 +11,16 @@
 #include <string>
 
 #include "platform/Error.h"
+#include "tests/support/ForeignLock.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer {
 namespace {
 
+using testing::ForeignLock;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-// An exclusive lock taken on a descriptor of its own, as any other program
-// honouring the locks would take it.
-class ForeignLock {
-public:
-    explicit ForeignLock(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {
-        if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock");
-    }
-    ~ForeignLock() { ::close(fd_); }
-    ForeignLock(const ForeignLock&) = delete;
-    ForeignLock& operator=(const ForeignLock&) = delete;
-
-private:
-    int fd_;
-};
 
 struct Holder {
     const char* what;
