@@ -27,13 +27,15 @@ TsxJSONobject::TsxJSONobject(bool bUseHash) : FUseHash(bUseHash), FIndexPending(
 
 const TsxBalTree& TsxJSONobject::HashTable() const {
     SettleIndex();
-    return ht;
+    if (ht == nullptr) ht = std::make_unique<TsxBalTree>();  // an object without an index shows an empty one
+    return *ht;
 }
 
 void TsxJSONobject::SettleIndex() const {
     if (!FIndexPending) return;
+    ht = std::make_unique<TsxBalTree>();
+    for (std::int32_t p = 0; p < Count(); ++p) ht->Insert(Member(p)->Name(), p);
     FIndexPending = false;
-    for (std::int32_t p = 0; p < Count(); ++p) ht.Insert(Member(p)->Name(), p);
 }
 
 std::unique_ptr<TsxJSONobject> TsxJSONobject::Generate(bool AUseHash) {
@@ -73,7 +75,7 @@ std::int32_t TsxJSONobject::AppendMember(std::unique_ptr<TsxJSONobjectmethod> me
     const std::int32_t p = AddChild(std::move(member));
     if (p < 0) return p;
     appended->FOwner = this;
-    if (FUseHash && !FIndexPending) ht.Insert(appended->Name(), p);
+    if (FUseHash && !FIndexPending) ht->Insert(appended->Name(), p);
     return p;
 }
 
@@ -95,14 +97,14 @@ void TsxJSONobject::Delete(std::int32_t idx) {
     if (member == nullptr) return;
     if (FUseHash) {
         SettleIndex();
-        ht.Delete(member->Name());
+        ht->Delete(member->Name());
     }
     fList.erase(fList.begin() + idx);
 }
 
 std::int32_t TsxJSONobject::IndexOfName(const std::u16string& aname) const {
     if (FUseHash && FIndexPending && Count() > kScanLimit) SettleIndex();
-    if (FUseHash && !FIndexPending) return ht.IndexOf(aname);
+    if (FUseHash && !FIndexPending) return ht->IndexOf(aname);
     for (std::int32_t p = 0; p < Count(); ++p) {
         if (Member(p)->Name() == aname) return p;
     }

@@ -151,7 +151,9 @@ private:
     // since; every such change calls this first.
     void SettleIndex() const;
 
-    mutable TsxBalTree ht;  // outlives the members: ~TsxJSONobject releases them first
+    // The index, made when it is first built (or shown): most objects never
+    // need one. It outlives the members: ~TsxJSONobject releases them first.
+    mutable std::unique_ptr<TsxBalTree> ht;
     bool FUseHash;
     // With UseHash on, the index is built only when something needs it: a
     // lookup in an object of more than kScanLimit members, a removal, a
