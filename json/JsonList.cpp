@@ -76,6 +76,12 @@ TsxJSONcustomlist::~TsxJSONcustomlist() { ReleaseChildren(); }
 // Runs in the destructor of the container's own class (an object's, or the
 // base one for lists), so SelfType answers jsObject for objects there.
 void TsxJSONcustomlist::ReleaseChildren() {
+    if (!HoldsContainers()) {
+        // Scalars (or an object's members holding scalars) go at once, last
+        // first: that takes one frame more, whatever the depth of the tree.
+        while (!fList.empty()) fList.pop_back();
+        return;
+    }
     std::vector<std::unique_ptr<TsxJSONbase>> pending;
     TakeDescendants(*this, pending);
     while (!pending.empty()) {
@@ -86,6 +92,20 @@ void TsxJSONcustomlist::ReleaseChildren() {
     fList.clear();
 }
 
+// Whether destroying a child could reach further containers. Anything that
+// answers jsBase (a member record in a list, a container of a class of its
+// own) counts as one.
+bool TsxJSONcustomlist::HoldsContainers() const {
+    const bool members = SelfType() == jsObject;
+    for (const std::unique_ptr<TsxJSONbase>& child : fList) {
+        const TsxJSONbase* node = members ? static_cast<const TsxJSONobjectmethod&>(*child).ObjValue() : child.get();
+        if (node == nullptr) continue;
+        const TsxJSONtypes kind = node->SelfType();
+        if (kind == jsList || kind == jsObject || kind == jsBase) return true;
+    }
+    return false;
+}
+
 // Moves what `node` owns onto `pending`, so that `node` itself is destroyed
 // with nothing below it and a deep tree unwinds in a loop, not through one
 // destructor frame per level.
@@ -94,8 +114,10 @@ void TsxJSONcustomlist::TakeDescendants(TsxJSONbase& node, std::vector<std::uniq
     if (kind == jsObject) {
         // Every position of an object holds a member record: its value goes
         // on the worklist, the record with the object.
-        for (std::unique_ptr<TsxJSONbase>& member : static_cast<TsxJSONcustomlist&>(node).fList)
-            pending.push_back(static_cast<TsxJSONobjectmethod&>(*member).ReplaceValue(nullptr));
+        for (std::unique_ptr<TsxJSONbase>& member : static_cast<TsxJSONcustomlist&>(node).fList) {
+            std::unique_ptr<TsxJSONbase> value = static_cast<TsxJSONobjectmethod&>(*member).ReplaceValue(nullptr);
+            if (value != nullptr) pending.push_back(std::move(value));
+        }
         return;
     }
     // Scalars own nothing; what else answers jsBase is a member record or a

@@ -101,6 +101,7 @@ protected:
     std::vector<std::unique_ptr<TsxJSONbase>> fList;
 
 private:
+    bool HoldsContainers() const;
     static void TakeDescendants(TsxJSONbase& node, std::vector<std::unique_ptr<TsxJSONbase>>& pending);
 
     friend class TsxJSON;
