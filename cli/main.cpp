@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ProcessTuning.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
@@ -75,6 +76,7 @@ namespace {
 
 int run(const std::vector<std::string_view>& words) {
     using namespace nettoyer::cli;
+    tune_process_for_short_work();
     try {
         return dispatch(words);
     } catch (const std::exception& e) {
