@@ -96,9 +96,7 @@ const std::map<std::string, const char*> kAcceptedBeyondJson = {
 
 TEST(JsonTestSuite, EveryFileHasItsOutcome) {
     const std::filesystem::path directory = NETTOYER_JSON_SUITE_DIR;
-    if (!std::filesystem::is_directory(directory)) {
-        GTEST_SKIP() << "the test suite is not at " << directory;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(directory)) << "the test suite is not at " << directory;
     std::set<std::string> seen;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
