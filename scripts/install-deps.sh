@@ -6,7 +6,7 @@ set -euo pipefail
 
 base=(cmake g++ make pkg-config liblz4-dev)
 test=(libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev
-      libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind)
+      libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales)
 
 want=("${base[@]}")
 for group in "$@"; do

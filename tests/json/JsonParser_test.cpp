@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -238,17 +239,35 @@ TEST(ParseText, DocumentAtTheLimitLivesOnA256KiBStack) {
     EXPECT_EQ(run.indented.back(), ']');
 }
 
+// Switches LC_NUMERIC to a locale whose decimal separator is a comma: an
+// installed one, or else the one the build made with localedef (found
+// through LOCPATH, which setlocale reads on every call).
+bool use_decimal_comma_locale() {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) return true;
+    }
+#ifdef NETTOYER_TEST_LOCALE_DIR
+    setenv("LOCPATH", NETTOYER_TEST_LOCALE_DIR, 1);
+    const bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return made;
+#else
+    return false;
+#endif
+}
+
 TEST(ParseText, RunsWithoutTheLocale) {
     // The full stop is the separator whatever the process's locale says.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    if (!use_decimal_comma_locale()) GTEST_SKIP() << "no locale with a decimal comma is at hand";
+    const std::string point = std::localeconv()->decimal_point;
     const auto tree = TsxJSON::ParseText("[1.5,\"x\"]");
+    const std::string written = tree != nullptr ? TsxJSON::GenerateText(tree.get()) : "";
     std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_EQ(point, ",") << "the locale in use has no decimal comma";
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(TsxJSON::GenerateText(tree.get()), "[1.5,\"x\"]");
+    EXPECT_EQ(written, "[1.5,\"x\"]");
 }
 
 }  // namespace
