@@ -1,11 +1,6 @@
 // The replacement of a source by its cleaned container: at every step that
 // can fail, the source holds either the original or the whole cleaned
 // container (with the original as FILE.bak), and no temporary stays.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +11,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/InPlaceReplace.h"
+#include "tests/support/ImmutableFolder.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer::cli {
@@ -283,34 +279,9 @@ TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupNameIsTakenOrTheSourceIsALink) {
     }
 }
 
-// A folder where nothing may be created, also for root: the immutable flag.
-// Needs the right to set it (CAP_LINUX_IMMUTABLE) and a file system that
-// has it; the test is skipped otherwise.
-class ImmutableFolder {
-public:
-    explicit ImmutableFolder(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
-            int immutable = flags_ | FS_IMMUTABLE_FL;
-            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
-        }
-    }
-    ~ImmutableFolder() {
-        if (set_) ::ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ImmutableFolder(const ImmutableFolder&) = delete;
-    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-    bool set() const { return set_; }
-
-private:
-    int fd_;
-    int flags_ = 0;
-    bool set_ = false;
-};
-
 TEST_F(InPlaceReplaceTest, AFolderThatTakesNoNewFileChangesNothing) {
     const auto system = system_replace_operations();
-    ImmutableFolder folder(dir_.path());
+    testing::ImmutableFolder folder(dir_.path());
     if (!folder.set()) GTEST_SKIP() << "cannot make the folder immutable here";
     try {
         InPlaceReplace(*system, u16(source_)).run();

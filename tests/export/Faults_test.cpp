@@ -21,6 +21,7 @@
 #include "container/MozLz4.h"
 #include "json/JsonText.h"
 #include "tests/support/ForeignLock.h"
+#include "tests/support/ImmutableFolder.h"
 #include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
@@ -93,6 +94,10 @@ Setup stale_files_and(Setup then) {
 }
 
 Guard hold_source(const fs::path& source) { return std::make_shared<testing::ForeignLock>(source); }
+
+Guard immutable_folder(const fs::path& source) {
+    return std::make_shared<testing::ImmutableFolder>(source.parent_path());
+}
 
 // What stands at a path, to compare before and after: kind and contents.
 std::optional<std::string> snapshot(const fs::path& path) {
@@ -171,6 +176,25 @@ TEST_F(FaultsTest, EveryCaseLeavesTheSiblingsItMust) {
         {"100,000 opening brackets", pack_container(std::string(100000, '[')), {}, {W, A, A}},
         {"a pinned that is a number", pack_container(R"({"windows":[{"tabs":[{"pinned":0}]}]})"), {}, {W, A, A}},
         {"a pinned that is a list", pack_container(R"({"windows":[{"tabs":[{"pinned":[]}]}]})"), {}, {W, A, A}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        run(c, dir / "session.mozlz4");
+    }
+}
+
+// A read-only folder that holds for root too: no sibling can be made, and
+// stale ones stay as they were.
+TEST_F(FaultsTest, AFolderThatTakesNoNewFile) {
+    {
+        TempDir probe;
+        if (!testing::ImmutableFolder(probe.path()).set()) GTEST_SKIP() << "cannot make a folder immutable here";
+    }
+    const std::string good = pack_container(kSession);
+    const FaultCase cases[] = {
+        {"no siblings before", good, immutable_folder, {A, A, A}},
+        {"stale siblings before", good, stale_files_and(immutable_folder), {S, S, S}},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
