@@ -18,7 +18,7 @@ public:
     explicit ImmutableFolder(const std::filesystem::path& folder)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
         if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
-            int immutable = flags_ | FS_IMMUTABLE_FL;
+            Flags immutable{flags_.value | FS_IMMUTABLE_FL};
             set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
         }
     }
@@ -31,8 +31,16 @@ public:
     bool set() const { return set_; }
 
 private:
+    // The kernel reads and writes an int, though the requests' numbers
+    // declare a long; the padding keeps all the declared bytes initialised
+    // for checkers that go by the number.
+    struct Flags {
+        int value = 0;
+        int padding = 0;
+    };
+
     int fd_;
-    int flags_ = 0;
+    Flags flags_;
     bool set_ = false;
 };
 
