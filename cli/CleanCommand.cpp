@@ -4,14 +4,23 @@
 
 #include "cli/Commands.h"
 #include "cli/InPlaceReplace.h"
+#include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
 #include "export/CleaningRun.h"
+#include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
 namespace {
 
 constexpr std::string_view kInPlace = "--in-place";
-const OptionSpec kOptions[] = {{kInPlace, false}};
+constexpr std::string_view kAllSessionFiles = "--all-session-files";
+const OptionSpec kOptions[] = {{kInPlace, false}, {kProfileOption, true}, {kAllSessionFiles, false}};
+
+// A file to clean: as messages name it, and its path.
+struct Target {
+    std::string name;
+    std::u16string path;
+};
 
 // Puts the cleaned container of a completed run in place of the file
 // `name`, saying on which stream how that went. Answers whether it did.
@@ -52,26 +61,65 @@ bool clean_one(const std::string& name, const std::u16string& path, InPlaceRepla
     return true;
 }
 
+// The session files of the profile --profile names: the one the browser
+// reads next, or every one. Raises CommandFailure, before anything is
+// touched, while a browser holds the profile, for it would write its
+// session again; a stale lock is reported and passed.
+std::vector<Target> profile_targets(const std::string& wanted, bool all_files) {
+    const SelectedProfile selected = select_profile(wanted);
+    const std::string heading = profile_heading(selected.profile);
+    if (selected.lock.state == profile::LockState::Held) {
+        throw CommandFailure(heading + " is in use by a browser: " + selected.lock.description +
+                             "; quit it first; nothing done");
+    }
+    if (selected.lock.state == profile::LockState::Stale) {
+        std::cout << "Profile lock: " << selected.lock.description << "; going on\n";
+    }
+    std::vector<Target> targets;
+    if (all_files) {
+        std::cout << profile_title(selected.profile) << ": every session file\n";
+        for (const profile::SessionFile& file : profile::session_files(selected.profile.folder)) {
+            targets.push_back({utf16_to_utf8(file.path), file.path});
+        }
+        if (targets.empty()) throw CommandFailure(heading + " holds no session file; nothing done");
+        return targets;
+    }
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(heading + ": " + next.reason + "; nothing done");
+    std::cout << next_session_lines(selected.profile, next);
+    return {{utf16_to_utf8(next.file->path), next.file->path}};
+}
+
+std::vector<Target> targets_of(const Arguments& arguments) {
+    const std::optional<std::string> wanted = arguments.value(kProfileOption);
+    if (wanted && !arguments.operands.empty()) throw UsageError("give FILE... or --profile, not both");
+    if (wanted) return profile_targets(*wanted, arguments.has(kAllSessionFiles));
+    if (arguments.has(kAllSessionFiles)) throw UsageError("--all-session-files needs --profile");
+    if (arguments.operands.empty()) throw UsageError("no FILE given");
+    std::vector<Target> targets;
+    for (const std::string& name : arguments.operands) targets.push_back({name, to_path(name)});
+    return targets;
+}
+
 // Every file is tried; the status says whether every one succeeded.
 int run_clean(const Arguments& arguments) {
-    if (arguments.operands.empty()) throw UsageError("no FILE given");
+    const std::vector<Target> targets = targets_of(arguments);
     const std::unique_ptr<ReplaceOperations> operations =
         arguments.has(kInPlace) ? system_replace_operations() : nullptr;
     bool all_succeeded = true;
-    for (const std::string& name : arguments.operands) {
-        const std::u16string path = to_path(name);
+    for (const Target& target : targets) {
         std::unique_ptr<InPlaceReplace> replacement =
-            operations ? std::make_unique<InPlaceReplace>(*operations, path) : nullptr;
-        all_succeeded = clean_one(name, path, replacement.get()) && all_succeeded;
+            operations ? std::make_unique<InPlaceReplace>(*operations, target.path) : nullptr;
+        all_succeeded = clean_one(target.name, target.path, replacement.get()) && all_succeeded;
     }
     return all_succeeded ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-const Command kCleanCommand{"clean", "clean [--in-place] FILE...",
-                            "clean each session file into three files beside it; --in-place replaces it, keeping "
-                            "FILE.bak",
+const Command kCleanCommand{"clean", "clean [--in-place] FILE... | clean --profile NAME|DIR [--in-place] [--all-session-files]",
+                            "clean each session file into three files beside it, or the one the profile's browser "
+                            "reads next (every one with --all-session-files); --in-place replaces it, keeping FILE.bak",
                             kOptions, run_clean};
 
 }  // namespace nettoyer::cli

@@ -27,6 +27,20 @@ std::size_t units_of_characters(std::u16string_view text, std::size_t characters
 
 }  // namespace
 
+std::string age_text(std::int64_t seconds) {
+    static constexpr struct {
+        std::int64_t length;
+        const char* name;
+    } kUnits[] = {{86400, "day"}, {3600, "hour"}, {60, "minute"}, {1, "second"}};
+    if (seconds <= 0) return "just now";
+    for (const auto& unit : kUnits) {
+        if (seconds < unit.length) continue;
+        const std::int64_t count = seconds / unit.length;
+        return grouped_number(count) + " " + unit.name + (count == 1 ? "" : "s");
+    }
+    return "just now";
+}
+
 std::string grouped_number(std::int64_t number) {
     const std::string digits = std::to_string(number);
     const std::size_t first = number < 0 ? 1 : 0;

@@ -13,7 +13,7 @@
 namespace nettoyer::cli {
 namespace {
 
-const Command* const kCommands[] = {&kCleanCommand, &kInfoCommand, &kUnpackCommand, &kPackCommand, &kJsonCommand};
+const Command* const kCommands[] = {&kProfilesCommand, &kCleanCommand, &kInfoCommand, &kUnpackCommand, &kPackCommand, &kJsonCommand};
 
 const Command* find_command(std::string_view name) {
     for (const Command* command : kCommands) {

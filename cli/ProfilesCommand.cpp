@@ -1,0 +1,62 @@
+#include <iostream>
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ProfileSelection.h"
+#include "cli/SessionFileReading.h"
+#include "platform/PathInfo.h"
+#include "platform/TextConversion.h"
+#include "profile/ProfileCatalog.h"
+#include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
+
+namespace nettoyer::cli {
+namespace {
+
+void describe_session_files(const profile::Profile& profile, std::int64_t now) {
+    const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
+    if (files.empty()) std::cout << "  no session files\n";
+    for (const profile::SessionFile& file : files) {
+        std::cout << "  " << file.label << ": " << reading_line(read_session_file(file.path), now) << "\n";
+    }
+    std::cout << "  next start: " << next_session_of(profile).reason << "\n";
+}
+
+void describe_profile(const profile::Profile& profile, std::int64_t now) {
+    std::cout << "Profile '" << profile.name << "'" << (profile.is_default ? " (default)" : "") << "\n"
+              << "  folder: " << utf16_to_utf8(profile.folder);
+    if (path_info(profile.folder).kind != PathKind::Folder) {
+        std::cout << " (does not exist)\n";
+        return;
+    }
+    std::cout << "\n  lock: " << profile::profile_lock(profile.folder).description << "\n";
+    describe_session_files(profile, now);
+}
+
+// Every list is read; one that cannot be is a line on standard error and
+// makes the status a failure, the others are still shown.
+int run_profiles(const Arguments& arguments) {
+    if (!arguments.operands.empty()) throw UsageError("takes no operand");
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
+    const std::int64_t now = current_time();
+    std::u16string root;
+    for (const profile::Profile& profile : catalog.profiles) {
+        if (profile.root != root) {
+            root = profile.root;
+            std::cout << "In " << utf16_to_utf8(root) << ":\n";
+        }
+        describe_profile(profile, now);
+    }
+    std::cout << std::flush;
+    for (const std::string& problem : catalog.problems) print_error(problem);
+    return catalog.problems.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+const Command kProfilesCommand{"profiles", "profiles",
+                               "list the browser's profiles: folder, default, lock, and each session file with its "
+                               "size, age and counts",
+                               {}, run_profiles};
+
+}  // namespace nettoyer::cli
