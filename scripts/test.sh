@@ -43,7 +43,7 @@ bench_smoke() { bash bench/run.sh --smoke; }
 fuzz_smoke() { bash fuzz/run.sh 30; }
 windows() { bash scripts/build-windows.sh --test; }
 
-bash scripts/install-deps.sh base test || exit 1
+bash scripts/install-deps.sh base test browser || exit 1
 stage "unit and end-to-end tests" unit
 stage "sanitizer build of the suite" sanitized
 stage "memcheck of the end-to-end tests" memcheck
