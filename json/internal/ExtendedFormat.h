@@ -1,0 +1,41 @@
+// The x87 80-bit extended format, seen as significand × 2^exponent with an
+// explicit integer bit: normal values have the bit set; subnormals have it
+// clear and share the exponent of the lowest normal binade. Shared by the
+// two number conversions, which build and take apart values in this form.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace nettoyer::number {
+
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "long double must be the x87 80-bit extended format");
+
+inline constexpr std::int64_t kMinExponent = -16445;
+inline constexpr std::int64_t kMaxExponent = 16320;
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+inline constexpr unsigned kSpecialField = 0x7FFF;
+
+// A finite binary value significand × 2^exponent, normal (integer bit set)
+// or subnormal (exponent kMinExponent), possibly beyond the extended range.
+struct Binary {
+    std::uint64_t significand;
+    std::int64_t exponent;
+};
+
+// Nothing when value exceeds the extended range.
+std::optional<long double> compose(bool negative, Binary value);
+
+struct Extended {
+    bool negative;
+    unsigned field;  // the biased exponent as stored, 0 to 0x7FFF
+    Binary value;
+};
+
+// Any bit pattern, infinities, NaNs and the forms x87 rejects included.
+Extended decompose(long double value);
+
+}  // namespace nettoyer::number
