@@ -1,13 +1,13 @@
 #include "json/internal/Teardown.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "json/uSxJSON.h"
+#include "tests/support/SmallStack.h"
 
 namespace nettoyer {
 namespace {
@@ -59,12 +59,6 @@ TEST(Teardown, ReleaseOrderAcrossEveryKindOfHolder) {
 // destructor frame per level would not fit.
 constexpr int kDepth = 200000;
 
-// Releases the tree handed over as a std::unique_ptr<TsxJSONbase>*.
-void* release_on_thread(void* tree) {
-    static_cast<std::unique_ptr<TsxJSONbase>*>(tree)->reset();
-    return nullptr;
-}
-
 std::unique_ptr<TsxJSONbase> deep_tree() {
     std::unique_ptr<TsxJSONbase> node = std::make_unique<TsxJSONnull>();
     for (int depth = 0; depth < kDepth; ++depth) {
@@ -83,13 +77,7 @@ std::unique_ptr<TsxJSONbase> deep_tree() {
 
 TEST(Teardown, DeepTreeNeedsNoDeepStack) {
     std::unique_ptr<TsxJSONbase> tree = deep_tree();
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, release_on_thread, &tree), 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    pthread_attr_destroy(&attributes);
+    ASSERT_TRUE(testing::run_on_small_stack(256 * 1024, [&] { tree.reset(); }));
     EXPECT_EQ(tree, nullptr);
 }
 
