@@ -146,7 +146,7 @@ struct Bracket {
 };
 
 Bracket bracket(std::uint64_t value, std::int64_t power, const ScaledProduct& scaled) {
-    Bracket b{BigUnsigned(value), big({scaled.product.begin(), scaled.product.end()}), BigUnsigned(1)};
+    Bracket b{BigUnsigned(value), big(std::vector<std::uint64_t>(scaled.product.begin(), scaled.product.end())), BigUnsigned(1)};
     if (power >= 0) {
         b.exact.multiply_pow5(power);
     } else {
