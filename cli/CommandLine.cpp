@@ -1,6 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +15,6 @@ namespace nettoyer::cli {
 namespace {
 
 constexpr std::string_view kStandardStream = "-";
-
-const OptionSpec* find_option(std::span<const OptionSpec> accepted, std::string_view name) {
-    const auto found = std::find_if(accepted.begin(), accepted.end(),
-                                    [&](const OptionSpec& option) { return option.name == name; });
-    return found == accepted.end() ? nullptr : &*found;
-}
-
-bool is_option(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
 
 void print_line(std::string_view prefix, std::string_view message) {
     std::string line = "nettoyer: ";
@@ -50,40 +41,6 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
     const auto found = values.find(option);
     if (found == values.end()) return std::nullopt;
     return found->second;
-}
-
-Arguments parse_arguments(std::span<const std::string_view> words, std::span<const OptionSpec> accepted) {
-    Arguments arguments;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view word = words[i];
-        if (options_ended || !is_option(word)) {
-            arguments.operands.emplace_back(word);
-        } else if (word == "--") {
-            options_ended = true;
-        } else if (word == "--help" || word == "-h") {
-            arguments.help = true;
-        } else {
-            const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string_view::npos;
-            const std::string_view name = word.substr(0, equals);
-            const OptionSpec* option = find_option(accepted, name);
-            if (option == nullptr) throw UsageError("unknown option '" + std::string(name) + "'");
-            if (arguments.values.contains(name) || arguments.flags.contains(name)) {
-                throw UsageError("option '" + std::string(name) + "' given twice");
-            }
-            if (!option->takes_value) {
-                if (equals != std::string_view::npos) throw UsageError("option '" + std::string(name) + "' takes no value");
-                arguments.flags.emplace(name);
-            } else if (equals != std::string_view::npos) {
-                arguments.values.emplace(name, word.substr(equals + 1));
-            } else if (i + 1 < words.size()) {
-                arguments.values.emplace(name, words[++i]);
-            } else {
-                throw UsageError("option '" + std::string(name) + "' needs a value");
-            }
-        }
-    }
-    return arguments;
 }
 
 const std::string& single_operand(const Arguments& arguments) {

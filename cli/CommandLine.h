@@ -1,6 +1,7 @@
-// What the tool's commands share: the shape of a command, the sorting of
-// its arguments, the one-line error reporting and the reading and writing
-// of the files (or standard streams) named on the command line.
+// What the tool's commands share: the shape of a command and of its sorted
+// arguments (ArgumentParser.h sorts them), the one-line error reporting and
+// the reading and writing of the files (or standard streams) named on the
+// command line.
 #pragma once
 
 #include <map>
@@ -50,7 +51,7 @@ struct Arguments {
 
 struct Command {
     std::string_view name;
-    std::string_view usage;    // the synopsis after the tool's name
+    std::string_view usage;    // the synopsis after the tool's name; " | " between its forms
     std::string_view summary;  // what the command does, one line
     std::span<const OptionSpec> options;
     // Does the work and answers the exit status. Raises UsageError for
@@ -58,13 +59,6 @@ struct Command {
     // work fails.
     int (*run)(const Arguments& arguments);
 };
-
-// Sorts `words` by the options `accepted`. A value follows its option as
-// the next word, or after '=' for an option that starts with "--". "-"
-// is an operand (standard input or output); after "--" every word is one.
-// Raises UsageError for an option not accepted, a missing value or an
-// option given twice.
-Arguments parse_arguments(std::span<const std::string_view> words, std::span<const OptionSpec> accepted);
 
 // The one operand of a command that takes exactly one FILE. Raises
 // UsageError when there are none or more.

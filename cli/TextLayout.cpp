@@ -41,6 +41,23 @@ std::string age_text(std::int64_t seconds) {
     return "just now";
 }
 
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {
+    std::string out;
+    std::string line(indent);
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
+            out += line + '\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "");
+        line += word;
+    }
+    return out + line + '\n';
+}
+
 std::string grouped_number(std::int64_t number) {
     const std::string digits = std::to_string(number);
     const std::size_t first = number < 0 ? 1 : 0;

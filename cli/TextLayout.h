@@ -18,6 +18,10 @@ std::string grouped_number(std::int64_t number);
 // in the future is "just now".
 std::string age_text(std::int64_t seconds);
 
+// `text` broken at spaces into lines of at most `width` bytes where its
+// words allow, each starting with `indent` and ended by '\n'.
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent);
+
 // `text` as UTF-8 on one line: control characters (line ends, tabs,
 // escapes, C1 controls) become spaces, unpaired surrogates U+FFFD, and a
 // text of more than `max_characters` characters (code points) is cut to

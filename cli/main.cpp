@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/ProcessTuning.h"
+#include "cli/TextLayout.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
@@ -22,13 +24,28 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
+constexpr std::size_t kHelpWidth = 79;
+
+// Each form of the command's synopsis on a line of its own.
+std::string synopses(std::string_view usage) {
+    std::string lines;
+    for (std::size_t bar = usage.find(" | "); bar != std::string_view::npos; bar = usage.find(" | ")) {
+        lines += "  nettoyer " + std::string(usage.substr(0, bar)) + "\n";
+        usage.remove_prefix(bar + 3);
+    }
+    return lines + "  nettoyer " + std::string(usage) + "\n";
+}
+
 void print_help() {
     std::cout << "usage: nettoyer COMMAND ARGUMENTS...\n\n";
     for (const Command* command : kCommands) {
-        std::cout << "  nettoyer " << command->usage << "\n      " << command->summary << "\n";
+        std::cout << synopses(command->usage) << wrapped(command->summary, kHelpWidth, "      ");
     }
     std::cout << "  nettoyer --help | --version\n\n"
-                 "A FILE of - reads standard input, an OUT of - writes standard output.\n"
+              << wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the "
+                         "browser before a clean: while a browser holds the profile, nothing is done.",
+                         kHelpWidth, "")
+              << "A FILE of - reads standard input, an OUT of - writes standard output.\n"
                  "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
 }
 
@@ -37,7 +54,7 @@ int run_command(const Command& command, std::span<const std::string_view> words)
     try {
         const Arguments arguments = parse_arguments(words, command.options);
         if (arguments.help) {
-            std::cout << "usage: nettoyer " << command.usage << "\n" << command.summary << "\n";
+            std::cout << "usage: nettoyer " << command.usage << "\n" << wrapped(command.summary, kHelpWidth, "");
             return kExitSuccess;
         }
         return command.run(arguments);

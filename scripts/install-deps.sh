@@ -5,7 +5,7 @@
 # Run as root (or through sudo).
 set -euo pipefail
 
-base=(cmake g++ make pkg-config liblz4-dev)
+base=(cmake g++ make pkg-config liblz4-dev libcli11-dev)
 test=(libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev
       libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales)
 browser=(firefox-esr)

@@ -77,6 +77,11 @@ TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
         {"pack " + in + " -o a -o b", "pack: option '-o' given twice"},
         {"clean", "clean: no FILE given"},
         {"clean -o x " + in, "clean: unknown option '-o'"},
+        {"clean --in-place=yes " + in, "clean: option '--in-place' takes no value"},
+        {"clean --in-place --in-place " + in, "clean: option '--in-place' given twice"},
+        {"clean --profile", "clean: option '--profile' needs a value"},
+        {"clean --profile=a --profile b", "clean: option '--profile' given twice"},
+        {"info --bogus=1 " + in, "info: unknown option '--bogus'"},
         {"clean $(printf 'bad\\377name')", "clean: bad\xFFname: the file name is not UTF-8"},
     };
     for (const auto& c : cases) {
@@ -215,7 +220,9 @@ TEST_F(CliTest, VersionAndHelp) {
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]",
-                              "nettoyer clean [--in-place] FILE...", "nettoyer info FILE"}) {
+                              "nettoyer clean [--in-place] FILE...", "nettoyer info FILE", "nettoyer profiles",
+                              "clean --profile NAME|DIR [--in-place] [--all-session-files]",
+                              "info --profile NAME|DIR"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");
