@@ -74,7 +74,7 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
     std::vector<Profile> matches;
     std::copy_if(catalog.profiles.begin(), catalog.profiles.end(), std::back_inserter(matches),
                  [&](const Profile& profile) { return profile.name == wanted; });
-    const std::string quoted = "'" + std::string(wanted) + "'";
+    const std::string quoted = '\'' + std::string(wanted) + '\'';
     if (matches.empty()) {
         std::string message = "no profile or folder named " + quoted + " (profiles: " + names_of(catalog.profiles) + ")";
         for (const std::string& problem : catalog.problems) message += "; " + problem;

@@ -53,7 +53,7 @@ ProfileLock profile_lock(const std::u16string& folder) {
         if (std::optional<ProfileLock> held = held_file(folder, name, link_pid)) return *held;
     }
     if (!target) return {LockState::Free, std::nullopt, "free"};
-    const std::string shown_target = "'" + utf16_to_utf8(*target) + "'";
+    const std::string shown_target = '\'' + utf16_to_utf8(*target) + '\'';
     if (link_pid && process_exists(*link_pid)) {
         return {LockState::Held, link_pid, by_process(link_pid) + " (the lock link " + shown_target + " names it)"};
     }

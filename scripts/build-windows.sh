@@ -87,9 +87,19 @@ build_lz4() {
   cp "$lib/lz4.h" "$prefix/include/"
 }
 
+# CLI11's headers for the tool, in a folder of their own: the cross
+# compiler must not see the rest of the host's /usr/include.
+cli11_headers() {
+  need libcli11-dev
+  cli11_root=$out/cli11/include
+  rm -rf "$cli11_root" && mkdir -p "$cli11_root"
+  cp -r /usr/include/CLI "$cli11_root/"
+}
+
 build_windows() {
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DNETTOYER_BUILD_TESTS=OFF
+        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DCLI11_INCLUDE_DIR="$cli11_root" \
+        -DNETTOYER_BUILD_TESTS=OFF
   cmake --build "$out" --target nettoyer nettoyer_cli -j"$(nproc)"
 }
 
@@ -167,6 +177,7 @@ run_host_tests() {
 
 need g++-mingw-w64-i686 cmake make
 build_lz4
+cli11_headers
 build_windows
 check_dll
 if $run_tests; then run_host_tests; fi
