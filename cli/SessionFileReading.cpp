@@ -32,7 +32,7 @@ SessionFileReading read_session_file(const std::u16string& path) {
     const PathInfo info = path_info(path);
     SessionFileReading reading{info.size, info.modified, std::nullopt, std::nullopt};
     try {
-        reading.problem = examine(read_whole_file(path).TakeBytes(), reading);
+        reading.problem = examine(read_regular_file(path).TakeBytes(), reading);
     } catch (const Error& e) {
         reading.problem = std::string("cannot be read: ") + e.what();
     }

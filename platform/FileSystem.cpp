@@ -59,6 +59,11 @@ ByteBuffer read_whole_file(const std::u16string& path) {
     return ByteBuffer(read_to_end(*file));
 }
 
+ByteBuffer read_regular_file(const std::u16string& path) {
+    const std::unique_ptr<FileStream> file = FileStream::OpenReadRegular(path);
+    return ByteBuffer(read_to_end(*file));
+}
+
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
     const std::unique_ptr<FileStream> file = FileStream::Create(path);
     file->Write(bytes.data(), bytes.size());

@@ -29,6 +29,11 @@ void delete_file(const std::u16string& path) noexcept;
 // memory runs out.
 ByteBuffer read_whole_file(const std::u16string& path);
 
+// Reads the file whole as read_whole_file does, opened with
+// FileStream::OpenReadRegular: never through a symbolic link, never a
+// FIFO or device. Raises as read_whole_file.
+ByteBuffer read_regular_file(const std::u16string& path);
+
 // Creates or truncates the file without sharing and writes `bytes` whole.
 // Raises FileCreateError or InOutError.
 void write_whole_file(const std::u16string& path, const std::string& bytes);

@@ -60,14 +60,25 @@ std::vector<Listed> candidates(const std::u16string& folder, bool newest_only) {
     return files;
 }
 
-bool exists(const SessionFile& file) { return path_info(file.path).kind != PathKind::Missing; }
+// Only a regular file is read or cleaned: a link, FIFO or folder planted
+// at a session file's name is left alone.
+std::optional<std::string> presence_problem(const SessionFile& file, const char* missing) {
+    switch (path_info(file.path).kind) {
+        case PathKind::File: return std::nullopt;
+        case PathKind::Missing: return missing;
+        case PathKind::Link: return "is a symbolic link, which the tool does not follow";
+        case PathKind::Folder:
+        case PathKind::Other: break;
+    }
+    return "is not a regular file";
+}
 
 }  // namespace
 
 std::vector<SessionFile> session_files(const std::u16string& folder) {
     std::vector<SessionFile> files;
     for (Listed& candidate : candidates(folder, false)) {
-        if (exists(candidate.file)) files.push_back(std::move(candidate.file));
+        if (!presence_problem(candidate.file, "")) files.push_back(std::move(candidate.file));
     }
     return files;
 }
@@ -76,7 +87,8 @@ NextSession next_session(const std::u16string& folder, const SessionCheck& check
     std::string passed;
     for (Listed& candidate : candidates(folder, true)) {
         SessionFile& file = candidate.file;
-        const std::optional<std::string> problem = exists(file) ? check(file.path) : candidate.missing;
+        std::optional<std::string> problem = presence_problem(file, candidate.missing);
+        if (!problem) problem = check(file.path);
         if (!problem) {
             std::string reason = passed.empty() ? file.label + " comes first and is readable (" + file.role + ")"
                                                 : passed + ", so the browser reads " + file.label + " (" + file.role + ")";

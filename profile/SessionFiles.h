@@ -22,7 +22,8 @@ struct SessionFile {
 };
 
 // Every session file the profile folder holds now, in the browser's order
-// (older upgrade backups last). Raises FileOpenError when
+// (older upgrade backups last). Only regular files count: a symbolic link
+// or anything else at a session file's name is never read or cleaned. Raises FileOpenError when
 // sessionstore-backups exists but cannot be listed.
 std::vector<SessionFile> session_files(const std::u16string& folder);
 

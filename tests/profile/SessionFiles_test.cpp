@@ -79,6 +79,20 @@ TEST(SessionFilesTest, TheBrowsersOrderChoosesTheFile) {
     }
 }
 
+// The browser would follow a link at a session file's name; the tool
+// leaves it alone and says so.
+TEST(SessionFilesTest, ALinkAtASessionFilesNameIsPassed) {
+    const TempDir dir;
+    make(dir, {"elsewhere.jsonlz4", "sessionstore-backups/recovery.jsonlz4"});
+    fs::create_symlink(dir / "elsewhere.jsonlz4", dir / "sessionstore.jsonlz4");
+    const NextSession next = next_session(dir.path().u16string(), readable_but({}));
+    ASSERT_TRUE(next.file);
+    EXPECT_EQ(next.file->label, "sessionstore-backups/recovery.jsonlz4");
+    EXPECT_EQ(next.reason.rfind("sessionstore.jsonlz4 is a symbolic link, which the tool does not follow, so", 0), 0u)
+        << next.reason;
+    EXPECT_EQ(session_files(dir.path().u16string()).size(), 1u);
+}
+
 TEST(SessionFilesTest, EverySessionFileInTheBrowsersOrder) {
     const TempDir dir;
     make(dir, {"sessionstore-backups/upgrade.jsonlz4-20250101000000", "sessionstore-backups/previous.jsonlz4",

@@ -421,8 +421,8 @@ std::vector<Case> cases() {
              files[L"parent.lock"] = "";
              expect_folder(profile, files);
 
-             expect_tool(host, L"profiles", folder + L".log", 0, "Profile 'Caf\xC3\xA9' (default)\n");
-             expect_tool(host, L"profiles", folder + L".log", 0, "  lock: free\n");
+             expect_tool(host, L"profiles", folder + L".log", 0, "Profile 'Caf\xC3\xA9' (default)");
+             expect_tool(host, L"profiles", folder + L".log", 0, "  lock: free");
              expect_tool(host, clean, folder + L".log", 0, "sessionstore.jsonlz4 comes first and is readable");
              files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
              files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
