@@ -61,33 +61,36 @@ bool clean_one(const std::string& name, const std::u16string& path, InPlaceRepla
     return true;
 }
 
+Target target_of(const std::u16string& path) { return {utf16_to_utf8(path), path}; }
+
+// Every session file of the profile, the backups the browser falls back
+// to included.
+std::vector<Target> every_session_file(const profile::Profile& profile) {
+    std::vector<Target> targets;
+    for (const profile::SessionFile& file : profile::session_files(profile.folder)) targets.push_back(target_of(file.path));
+    if (targets.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
+    std::cout << profile_title(profile) << ": every session file\n";
+    return targets;
+}
+
 // The session files of the profile --profile names: the one the browser
 // reads next, or every one. Raises CommandFailure, before anything is
 // touched, while a browser holds the profile, for it would write its
 // session again; a stale lock is reported and passed.
 std::vector<Target> profile_targets(const std::string& wanted, bool all_files) {
     const SelectedProfile selected = select_profile(wanted);
-    const std::string heading = profile_heading(selected.profile);
     if (selected.lock.state == profile::LockState::Held) {
-        throw CommandFailure(heading + " is in use by a browser: " + selected.lock.description +
-                             "; quit it first; nothing done");
+        throw CommandFailure(profile_heading(selected.profile) + " is in use by a browser: " +
+                             selected.lock.description + "; quit it first; nothing done");
     }
     if (selected.lock.state == profile::LockState::Stale) {
         std::cout << "Profile lock: " << selected.lock.description << "; going on\n";
     }
-    std::vector<Target> targets;
-    if (all_files) {
-        std::cout << profile_title(selected.profile) << ": every session file\n";
-        for (const profile::SessionFile& file : profile::session_files(selected.profile.folder)) {
-            targets.push_back({utf16_to_utf8(file.path), file.path});
-        }
-        if (targets.empty()) throw CommandFailure(heading + " holds no session file; nothing done");
-        return targets;
-    }
+    if (all_files) return every_session_file(selected.profile);
     const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(heading + ": " + next.reason + "; nothing done");
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
     std::cout << next_session_lines(selected.profile, next);
-    return {{utf16_to_utf8(next.file->path), next.file->path}};
+    return {target_of(next.file->path)};
 }
 
 std::vector<Target> targets_of(const Arguments& arguments) {
@@ -117,7 +120,8 @@ int run_clean(const Arguments& arguments) {
 
 }  // namespace
 
-const Command kCleanCommand{"clean", "clean [--in-place] FILE... | clean --profile NAME|DIR [--in-place] [--all-session-files]",
+const Command kCleanCommand{"clean",
+                            "clean [--in-place] FILE... | clean --profile NAME|DIR [--in-place] [--all-session-files]",
                             "clean each session file into three files beside it, or the one the profile's browser "
                             "reads next (every one with --all-session-files); --in-place replaces it, keeping FILE.bak",
                             kOptions, run_clean};
