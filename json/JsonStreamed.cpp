@@ -41,13 +41,7 @@ std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream_UTF16(ByteStream* s
     if (src == nullptr) return nullptr;
     // The two bytes of the byte-order mark are skipped unseen.
     src->Seek(2);
-    const std::string bytes = read_rest(*src);
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    return ParseText(utf16_to_utf8(units));
+    return ParseText(utf16_to_utf8(utf16le_units(read_rest(*src))));
 }
 
 void TsxJSONstreamed::SaveToFile(const TsxJSONbase* obj, const std::u16string& dstname) {

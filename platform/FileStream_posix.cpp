@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/PosixSupport.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 

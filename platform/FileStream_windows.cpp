@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 

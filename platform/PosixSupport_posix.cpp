@@ -1,4 +1,4 @@
-#include "platform/PosixSupport.h"
+#include "platform/internal/PosixSupport.h"
 
 #include <unistd.h>
 
@@ -15,6 +15,10 @@ std::optional<std::string> native_path(std::u16string_view path) {
 }
 
 std::string error_text(int error) { return std::generic_category().message(error); }
+
+std::string file_error_text(std::string_view verb, std::u16string_view path, int error) {
+    return "Cannot " + std::string(verb) + " file \"" + shown_path(path) + "\": " + error_text(error);
+}
 
 int write_fully(int fd, const void* from, std::size_t count) noexcept {
     const auto* next = static_cast<const char*>(from);

@@ -140,4 +140,25 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
     return result;
 }
 
+std::u16string utf16le_units(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    return units;
+}
+
+std::string shown_path(std::u16string_view path) {
+    std::string shown;
+    for (const char c : utf16_to_utf8(path)) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace nettoyer

@@ -20,6 +20,15 @@ std::string utf16_to_utf8(std::u16string_view utf16);
 // Appends the UTF-8 form of `utf16` to `out`, as utf16_to_utf8 does.
 void append_utf8(std::string& out, std::u16string_view utf16);
 
+// The UTF-16 code units held by `bytes` in little-endian order; an odd
+// last byte is not used.
+std::u16string utf16le_units(std::string_view bytes);
+
+// `path` as messages show it: UTF-8, with a NUL code unit written as the
+// two characters \0 so that the message is not cut there. The one way the
+// library and the tool show a path.
+std::string shown_path(std::u16string_view path);
+
 // UTF-16 to the 8-bit ANSI code page and back. On Windows this is the
 // system's ANSI code page. Elsewhere it is Windows-1252; characters it
 // lacks (and unpaired surrogates) become '?', and its five unassigned

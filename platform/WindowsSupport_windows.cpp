@@ -1,4 +1,4 @@
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,6 +45,10 @@ std::string error_text(DWORD error) {
     while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
     if (text.empty()) return "System error " + std::to_string(error);
     return utf16_to_utf8(text);
+}
+
+std::string file_error_text(std::string_view verb, std::u16string_view path, DWORD error) {
+    return "Cannot " + std::string(verb) + " file \"" + shown_path(path) + "\": " + error_text(error);
 }
 
 std::string utf16_to_code_page(std::u16string_view utf16, UINT code_page) {

@@ -20,10 +20,10 @@
 namespace nettoyer {
 namespace {
 
-using testing::ForeignLock;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::ForeignLock;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 std::u16string wide(const std::filesystem::path& path) { return path.u16string(); }
 

@@ -17,10 +17,10 @@
 namespace nettoyer {
 namespace {
 
-using testing::ForeignLock;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::ForeignLock;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 struct Holder {
     const char* what;
