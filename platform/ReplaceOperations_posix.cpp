@@ -66,6 +66,12 @@ struct stat model_attributes(const std::u16string& model) {
     return info;
 }
 
+// The attributes of no file, for a new file that has no model.
+struct stat stat_of_nothing() {
+    struct stat info {};
+    return info;
+}
+
 class PosixReplaceOperations final : public ReplaceOperations {
 public:
     std::string read(const std::u16string& path) override { return read_whole_file(path).TakeBytes(); }
@@ -73,18 +79,17 @@ public:
     // O_EXCL with O_CREAT fails on any name that is taken, a dangling link
     // included, and O_NOFOLLOW keeps a link from being followed in any case.
     std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) override {
-        const std::optional<struct stat> model_info =
-            model != nullptr ? std::optional(model_attributes(*model)) : std::nullopt;
+        const struct stat model_info = model != nullptr ? model_attributes(*model) : stat_of_nothing();
         const std::string name = native_or_fail<FileCreateError>("create", path);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              model_info ? 0600 : 0666);
+                              model != nullptr ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) return nullptr;
             fail<FileCreateError>("create", path, errno);
         }
         auto file = std::make_unique<PosixNewFile>(fd, path);
-        if (!model_info) return file;
-        if (const int error = take_model_attributes(fd, *model_info); error != 0) {
+        if (model == nullptr) return file;
+        if (const int error = take_model_attributes(fd, model_info); error != 0) {
             file.reset();
             ::unlink(name.c_str());
             fail<FileCreateError>("set the owner and permissions of", path, error);
@@ -113,8 +118,8 @@ public:
     }
 
     void flush_folder(const std::u16string& path) override {
-        std::u16string folder(folder_of(path));
-        if (folder.empty()) folder = u".";
+        const std::u16string_view part = folder_of(path);
+        const std::u16string folder(part.empty() ? std::u16string_view(u".") : part);
         const int fd = ::open(native_or_fail<InOutError>("flush the folder of", folder).c_str(),
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) fail<InOutError>("open the folder of", path, errno);

@@ -7,6 +7,10 @@
 
 namespace nettoyer {
 
+// The two halves of a surrogate pair: a high surrogate first, then a low.
+constexpr bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 // UTF-8 to UTF-16. Every maximal ill-formed subpart of the input (the
 // longest prefix of a sequence that could start a well-formed character,
 // or a single byte that cannot) becomes one U+FFFD. The encoded forms of
@@ -16,6 +20,11 @@ std::u16string utf8_to_utf16(std::string_view utf8);
 // UTF-16 to UTF-8. A surrogate pair becomes one four-byte sequence; an
 // unpaired surrogate becomes U+FFFD (EF BF BD).
 std::string utf16_to_utf8(std::u16string_view utf16);
+
+// Appends the UTF-8 form of the code point `cp` (at most 0x10FFFF) to
+// `out`. A surrogate code point gets the three-byte form, which no decoder
+// of well-formed text accepts.
+void append_utf8_code_point(std::string& out, char32_t cp);
 
 // Appends the UTF-8 form of `utf16` to `out`, as utf16_to_utf8 does.
 void append_utf8(std::string& out, std::u16string_view utf16);
