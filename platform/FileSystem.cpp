@@ -7,6 +7,8 @@
 
 #include "platform/FileStream.h"
 #include "platform/SafeReplace.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/FileSystemPrimitives.h"
 
 namespace nettoyer {
 namespace {
@@ -28,6 +30,10 @@ std::string read_to_end(FileStream& file) {
 }
 
 }  // namespace
+
+std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason) {
+    return "Cannot " + std::string(verb) + " file \"" + shown_path(path) + "\": " + std::string(reason);
+}
 
 ByteBuffer read_whole_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);

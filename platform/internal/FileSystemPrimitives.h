@@ -2,6 +2,7 @@
 // share. Only platform/ includes this.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace nettoyer {
@@ -19,5 +20,8 @@ inline std::u16string_view folder_of(std::u16string_view path) {
     const std::size_t slash = path.find_last_of(kPathSeparators);
     return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
 }
+
+// "Cannot VERB file "PATH": REASON", the message of every file error.
+std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason);
 
 }  // namespace nettoyer

@@ -9,11 +9,15 @@
 #include "container/MozLz4.h"
 
 #include "platform/Error.h"
+#include "tests/support/ContainerBytes.h"
 #include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer {
 namespace {
+
+using test_support::compressible_bytes;
+using test_support::with_size_field;
 
 using test_support::read_file;
 using test_support::StdoutRedirect;
@@ -27,19 +31,6 @@ std::string random_bytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(generator());
     return bytes;
-}
-
-std::string compressible_bytes(std::size_t size) {
-    const std::string phrase = R"({"url":"https://example.org/","title":"Example","pinned":false},)";
-    std::string bytes;
-    while (bytes.size() < size) bytes += phrase;
-    bytes.resize(size);
-    return bytes;
-}
-
-std::string with_size_field(std::string container, std::uint32_t size) {
-    for (int i = 0; i < 4; ++i) container[8 + i] = static_cast<char>(size >> (8 * i));
-    return container;
 }
 
 class MozLz4FileTest : public ::testing::Test {

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ContainerBytes.h"
+
 namespace nettoyer {
 namespace {
 
-std::string compressible_bytes(std::size_t size) {
-    const std::string phrase = R"({"url":"https://example.org/","title":"Example","pinned":false},)";
-    std::string bytes;
-    while (bytes.size() < size) bytes += phrase;
-    bytes.resize(size);
-    return bytes;
-}
-
-std::string with_size_field(std::string container, std::uint32_t size) {
-    for (int i = 0; i < 4; ++i) container[8 + i] = static_cast<char>(size >> (8 * i));
-    return container;
-}
+using test_support::compressible_bytes;
+using test_support::with_size_field;
 
 TEST(MozLz4Test, SizeFieldIsLittleEndian) {
     const std::string container = pack_container(std::string(1000, 'a'));
