@@ -97,7 +97,7 @@ std::u16string to_path(std::string_view name) {
 }
 
 std::string read_input(const std::string& name) {
-    if (name != kStandardStream) return read_whole_file(to_path(name)).TakeBytes();
+    if (name != kStandardStream) return read_whole_file(to_path(name)).take_bytes();
     use_binary_mode(stdin);
     std::string bytes;
     char chunk[64 * 1024];

@@ -34,7 +34,7 @@ std::string unpacked_or_empty(std::string_view container, MozFileReport& report)
 MozFileReport pack_moz_file(const ByteBuffer& source, const std::u16string& target_path) {
     std::string container;
     try {
-        container = pack_container(source.Bytes());
+        container = pack_container(source.bytes());
     } catch (const OutputBufferUnavailable& e) {
         return diagnostic_for(e);
     }
@@ -46,7 +46,7 @@ MozFileReport unpack_moz_file(const ByteBuffer& source, const std::u16string& ta
     MozFileReport report;
     std::string bytes;
     try {
-        bytes = unpacked_or_empty(source.Bytes(), report);
+        bytes = unpacked_or_empty(source.bytes(), report);
     } catch (const OutputBufferUnavailable& e) {
         return diagnostic_for(e);
     } catch (const ContainerTooShort& e) {

@@ -36,12 +36,12 @@ std::string file_error_text(std::string_view verb, std::u16string_view path, std
 }
 
 ByteBuffer read_whole_file(const std::u16string& path) {
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
+    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
     return ByteBuffer(read_to_end(*file));
 }
 
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
-    const std::unique_ptr<FileStream> file = FileStream::Create(path);
+    const std::unique_ptr<FileStream> file = FileStream::create(path);
     file->Write(bytes.data(), bytes.size());
 }
 
