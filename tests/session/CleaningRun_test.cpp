@@ -105,6 +105,52 @@ TEST_F(CleaningRunTest, DamagedBlockLeavesAnEmptySibling) {
     EXPECT_EQ(read_file(fs::path(sibling())), "");
 }
 
+// Every way a run ends names its cause as a value, and what the container
+// routines found on the way.
+TEST_F(CleaningRunTest, TheOutcomeCarriesTheCauseAndTheContainersFindings) {
+    const std::string session = R"({"windows":[{"tabs":[{"pinned":true}]}]})";
+    const std::string good = pack_container(session);
+    std::string wrong_magic = good;
+    wrong_magic[0] = 'X';
+    std::string too_large = good;
+    too_large[11] = '\x80';
+    using F = ContainerFault;
+    const struct {
+        const char* what;
+        std::string source;
+        bool cleaned_is_a_directory;
+        RunStep step;
+        RunCause cause;
+        std::vector<ContainerFault> found;
+    } cases[] = {
+        {"a sound session", good, false, RunStep::Complete, RunCause::None, {}},
+        {"a wrong magic", wrong_magic, false, RunStep::Complete, RunCause::None, {F::WrongMagic}},
+        {"a damaged block", good + "x", false, RunStep::Load, RunCause::NotJson, {F::DamagedBlock}},
+        {"shorter than the header", "mozLz40", false, RunStep::Load, RunCause::NoUnpackedText, {F::TooShort}},
+        {"a size field of 2^31", too_large, false, RunStep::Load, RunCause::NoUnpackedText, {F::SizeTooLarge}},
+        {"a root that is a list", pack_container("[1]"), false, RunStep::NotAnObject, RunCause::NotAnObject, {}},
+        {"no windows", pack_container("{}"), false, RunStep::NoWindows, RunCause::NoWindows, {}},
+        {"a pinned that is a number", pack_container(R"({"windows":[{"tabs":[{"pinned":1}]}]})"), false,
+         RunStep::Prune, RunCause::PinnedNotBoolean, {}},
+        {"a directory at the cleaned name", good, true, RunStep::Save, RunCause::FileError, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        write_file(source_, c.source);
+        if (c.cleaned_is_a_directory) fs::create_directory(source_.string() + ".decompress.delete.txt");
+        StdoutRedirect out = StdoutRedirect::to_pipe();
+        const RunOutcome outcome = clean_moz_file(source());
+        out.captured();
+        EXPECT_EQ(outcome.step, c.step) << outcome.message;
+        EXPECT_EQ(outcome.cause, c.cause) << outcome.message;
+        std::vector<ContainerFault> found;
+        for (const ContainerIssue& issue : outcome.container_issues) found.push_back(issue.fault);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 // The cleaning stages: what each way of ending leaves beside the source.
 
 std::string crlf_lines(std::initializer_list<const char*> lines) {
