@@ -1,15 +1,17 @@
-# Each folder of the library is one static component named nettoyer_<folder>.
-# A source whose name ends in _posix or _windows belongs to that platform
-# only. nettoyer_core (top level) links them all.
+# Each folder of the library is one static component named nettoyer_<folder>,
+# built from its sources and those of its internal/ folder (units that only
+# the component itself uses). A source whose name ends in _posix or _windows
+# belongs to that platform only. nettoyer_core (top level) links them all.
 #
 # The direction of the layers is enforced by the include roots: a component
 # compiles against a folder of its own that holds links to its own folder
 # and to the folders it USES, and to nothing else, so that an include of a
 # folder above it fails to compile. Includes keep the form "folder/Header.h".
 
-# The sources of the current folder for the platform being built.
+# The sources of the current folder and its internal/ folder for the
+# platform being built.
 function(nettoyer_platform_sources out)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()
@@ -44,10 +46,12 @@ add_library(nettoyer_whole_tree INTERFACE)
 target_include_directories(nettoyer_whole_tree INTERFACE ${PROJECT_SOURCE_DIR})
 
 # Each test folder tests/<area> builds one GoogleTest program per
-# *_test.cpp, linked to the given libraries, and registers its cases.
+# *_test.cpp, its internal/ folder's included (the tests of the component's
+# internal units), linked to the given libraries, and registers its cases.
 function(nettoyer_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/internal/*_test.cpp)
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     add_executable(${name} ${test})

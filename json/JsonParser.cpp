@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "json/CharacterClasses.h"
 #include "json/ExtendedNumberText.h"
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
+#include "json/internal/CharacterClasses.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
