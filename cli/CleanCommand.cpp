@@ -6,7 +6,7 @@
 #include "cli/InPlaceReplace.h"
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {

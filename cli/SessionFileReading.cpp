@@ -12,14 +12,13 @@ namespace nettoyer::cli {
 namespace {
 
 // Why the container's text is no session the browser would restore, or
-// nothing; fills the totals of one it would.
+// nothing; fills the totals of one it would. Raises the container's errors
+// for a block that cannot be unpacked.
 std::optional<std::string> examine(const std::string& container, SessionFileReading& reading) {
     if (container.size() < kMozLz4HeaderSize || container.compare(0, kMozLz4Magic.size(), kMozLz4Magic) != 0) {
         return "cannot be read: not a mozLz4 container";
     }
-    bool damaged = false;
-    const std::string text = unpack_container(container, &damaged);
-    if (damaged) return "cannot be read: the LZ4 block is damaged";
+    const std::string text = unpack_container(container);
     const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
     if (root == nullptr || root->As<TsxJSONobject>() == nullptr) return "cannot be read: the session text is no JSON object";
     reading.totals = session_totals(*root);
@@ -32,7 +31,7 @@ SessionFileReading read_session_file(const std::u16string& path) {
     const PathInfo info = path_info(path);
     SessionFileReading reading{info.size, info.modified, std::nullopt, std::nullopt};
     try {
-        reading.problem = examine(read_regular_file(path).TakeBytes(), reading);
+        reading.problem = examine(read_regular_file(path).take_bytes(), reading);
     } catch (const Error& e) {
         reading.problem = std::string("cannot be read: ") + e.what();
     }

@@ -1,6 +1,6 @@
 #include "platform/Environment.h"
 
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 
@@ -59,14 +59,14 @@ void FileStream::Handle::fail(std::string_view action, DWORD error) const {
     raise<InOutError>(action, shown_path, error);
 }
 
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(
         new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open")));
 }
 
 // A link (or another reparse point) is opened as itself, not followed,
 // and then refused, as is anything but a file on a disk.
-std::unique_ptr<FileStream> FileStream::OpenReadRegular(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path) {
     std::unique_ptr<Handle> handle =
         Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open", FILE_FLAG_OPEN_REPARSE_POINT);
     BY_HANDLE_FILE_INFORMATION info{};
@@ -78,7 +78,7 @@ std::unique_ptr<FileStream> FileStream::OpenReadRegular(const std::u16string& pa
     return std::unique_ptr<FileStream>(new FileStream(std::move(handle)));
 }
 
-std::unique_ptr<FileStream> FileStream::Create(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::create(const std::u16string& path) {
     // Share mode 0 makes CREATE_ALWAYS fail on a file another handle holds
     // before it truncates anything.
     return std::unique_ptr<FileStream>(
@@ -128,7 +128,7 @@ void FileStream::Write(const void* from, std::size_t count) {
     }
 }
 
-void FileStream::Flush() {
+void FileStream::flush() {
     if (!FlushFileBuffers(handle_->file)) handle_->fail("flush", GetLastError());
 }
 

@@ -9,8 +9,8 @@
 #include <new>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/PosixSupport.h"
+#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/internal/PosixSupport.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/PosixSupport.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 

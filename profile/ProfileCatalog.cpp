@@ -25,7 +25,7 @@ void add_root(std::vector<std::u16string>& roots, const std::optional<std::u16st
 // The text of the file `path`, or empty when there is none.
 std::string text_if_any(const std::u16string& path) {
     if (path_info(path).kind == PathKind::Missing) return {};
-    return read_regular_file(path).TakeBytes();
+    return read_regular_file(path).take_bytes();
 }
 
 void read_root(Catalog& catalog, const std::u16string& root) {
@@ -33,7 +33,7 @@ void read_root(Catalog& catalog, const std::u16string& root) {
     if (path_info(list).kind == PathKind::Missing) return;
     catalog.lists.push_back(list);
     try {
-        const std::string profiles_ini = read_regular_file(list).TakeBytes();
+        const std::string profiles_ini = read_regular_file(list).take_bytes();
         for (ListedProfile& listed : list_profiles(root, profiles_ini, text_if_any(join_path(root, u"installs.ini")))) {
             catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root});
         }

@@ -14,11 +14,11 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quoted;
-using testing::read_file;
-using testing::TempDir;
-using testing::ToolRun;
-using testing::write_file;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::ToolRun;
+using test_support::write_file;
 
 const std::string kSession = R"({"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true},{}]}]})";
 
@@ -41,7 +41,7 @@ std::map<std::string, std::string> tree(const fs::path& folder) {
 class ProfileCommandsTest : public ::testing::Test {
 public:  // the cases of the table set the tree up through the fixture
     ToolRun run(const std::string& arguments) const {
-        return testing::run_tool(scratch_.path(), "export HOME=" + quoted(home_) +
+        return test_support::run_tool(scratch_.path(), "export HOME=" + quoted(home_) +
                                                       "; unset XDG_CONFIG_HOME APPDATA; nettoyer " + arguments);
     }
     void list(const std::string& profiles_ini) const {
@@ -165,7 +165,7 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
 TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {
     list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "caf\xC3\xA9 ol\xC3\xA9"));
     const fs::path folder = profile("caf\xC3\xA9 ol\xC3\xA9");
-    const testing::LockHolder browser(folder / ".parentlock");
+    const test_support::LockHolder browser(folder / ".parentlock");
     const std::map<std::string, std::string> before = tree(home_);
     for (const std::string& arguments : {std::string("clean --in-place --profile 'Caf\xC3\xA9 Ol\xC3\xA9'"),
                                          "clean --all-session-files --profile " + quoted(folder)}) {
@@ -188,7 +188,7 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
     const fs::path folder = profile("caf\xC3\xA9 ol\xC3\xA9");
     fs::create_directories(folder / "sessionstore-backups");
     write_file(folder / "sessionstore-backups" / "recovery.jsonlz4", pack_container(kSession));
-    fs::create_symlink("127.0.0.1:+" + std::to_string(testing::ended_process_id()), folder / "lock");
+    fs::create_symlink("127.0.0.1:+" + std::to_string(test_support::ended_process_id()), folder / "lock");
 
     const ToolRun result = run("clean --in-place --all-session-files --profile 'Caf\xC3\xA9 Ol\xC3\xA9'");
     EXPECT_EQ(result.status, 0) << result.err;

@@ -12,7 +12,7 @@ namespace nettoyer::profile {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test_support::TempDir;
 
 // Sets or unsets the environment variables for the test's lifetime.
 class Environment {
@@ -59,11 +59,11 @@ protected:
         for (const fs::path& folder : {new_root_ / "p1.dé jà", new_root_ / "p2.twin", old_root_ / "p3.twin", old_root_ / "p4"}) {
             fs::create_directories(folder);
         }
-        testing::write_file(new_root_ / "profiles.ini",
+        test_support::write_file(new_root_ / "profiles.ini",
                             "[Profile0]\nName=déjà vu\nIsRelative=1\nPath=p1.dé jà\n"
                             "[Profile1]\nName=twin\nIsRelative=1\nPath=p2.twin\n"
                             "[Profile2]\nName=gone\nIsRelative=1\nPath=nowhere\n");
-        testing::write_file(old_root_ / "profiles.ini",
+        test_support::write_file(old_root_ / "profiles.ini",
                             "[Profile0]\nName=twin\nIsRelative=1\nPath=p3.twin\n");
     }
     std::vector<std::u16string> roots() const { return {new_root_.u16string(), old_root_.u16string(), (dir_ / "none").u16string()}; }
@@ -115,7 +115,7 @@ TEST_F(FindProfileTest, WhatMatchesNoneOrTwoIsOneClearLine) {
 }
 
 TEST_F(FindProfileTest, ABadListIsNamedWithTheOthersStillRead) {
-    testing::write_file(old_root_ / "profiles.ini", "[Profile0\n");
+    test_support::write_file(old_root_ / "profiles.ini", "[Profile0\n");
     const Catalog catalog = read_catalog(roots());
     ASSERT_EQ(catalog.profiles.size(), 3u);
     EXPECT_EQ(catalog.problems,

@@ -14,8 +14,8 @@ namespace nettoyer::profile {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LockHolder;
-using testing::TempDir;
+using test_support::LockHolder;
+using test_support::TempDir;
 
 std::u16string folder_of(const TempDir& dir) { return dir.path().u16string(); }
 
@@ -23,7 +23,7 @@ void lock_link(const TempDir& dir, const std::string& target) { fs::create_symli
 
 TEST(ProfileLockTest, NothingThereIsFree) {
     const TempDir dir;
-    testing::write_file(dir / ".parentlock", "");
+    test_support::write_file(dir / ".parentlock", "");
     const ProfileLock lock = profile_lock(folder_of(dir));
     EXPECT_EQ(lock.state, LockState::Free);
     EXPECT_FALSE(lock.pid);
@@ -42,7 +42,7 @@ TEST(ProfileLockTest, AWriteLockOnParentlockHoldsItWithTheHoldersId) {
 // is no stale lock: the holder is the browser.
 TEST(ProfileLockTest, AHeldParentlockWinsOverADeadLink) {
     const TempDir dir;
-    lock_link(dir, "127.0.0.1:+" + std::to_string(testing::ended_process_id()));
+    lock_link(dir, "127.0.0.1:+" + std::to_string(test_support::ended_process_id()));
     const LockHolder holder(dir / ".parentlock");
     EXPECT_EQ(profile_lock(folder_of(dir)).state, LockState::Held);
 }
@@ -57,9 +57,9 @@ TEST(ProfileLockTest, ALinkNamingARunningProcessHoldsIt) {
 
 TEST(ProfileLockTest, ALinkLeftByAnEndedProcessIsStale) {
     const TempDir dir;
-    const pid_t gone = testing::ended_process_id();
+    const pid_t gone = test_support::ended_process_id();
     lock_link(dir, "127.0.0.1:+" + std::to_string(gone));
-    testing::write_file(dir / ".parentlock", "");
+    test_support::write_file(dir / ".parentlock", "");
     const ProfileLock lock = profile_lock(folder_of(dir));
     EXPECT_EQ(lock.state, LockState::Stale);
     EXPECT_EQ(lock.pid, static_cast<std::uint32_t>(gone));

@@ -12,7 +12,7 @@ namespace nettoyer::profile {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using test_support::TempDir;
 
 // A check that finds every file readable but those named in `bad`.
 SessionCheck readable_but(std::set<std::string> bad) {
@@ -25,7 +25,7 @@ SessionCheck readable_but(std::set<std::string> bad) {
 void make(const TempDir& dir, const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         fs::create_directories((dir / file).parent_path());
-        testing::write_file(dir / file, "x");
+        test_support::write_file(dir / file, "x");
     }
 }
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 class LockHolder {
 public:
@@ -65,4 +65,4 @@ inline pid_t ended_process_id() {
     return pid;
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support
