@@ -9,7 +9,6 @@
 #include <new>
 
 #include "platform/Error.h"
-#include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/PosixSupport.h"
 #include "platform/TextConversion.h"
 

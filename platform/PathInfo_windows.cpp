@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/Error.h"
-#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/TextConversion.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
