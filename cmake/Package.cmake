@@ -19,8 +19,9 @@ add_custom_target(nettoyer_manual ALL DEPENDS ${NETTOYER_MANUAL}.gz)
 install(FILES ${NETTOYER_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/nettoyer.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME nettoyer)
-# The repository holds no licence file, so none is installed.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A licence file, once the repository has one, goes beside the README.
+file(GLOB NETTOYER_LICENCE ${PROJECT_SOURCE_DIR}/LICENSE* ${PROJECT_SOURCE_DIR}/LICENCE* ${PROJECT_SOURCE_DIR}/COPYING*)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${NETTOYER_LICENCE} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/sample-session.mozlz4
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
@@ -34,14 +35,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${NETTOYER_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cleans browser session files down to their pinned tabs")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "cleans browser session files down to their pinned tabs
- nettoyer reads a browser session file kept in the mozLz4 container and
- writes a cleaned copy that keeps only the windows' pinned tabs, so that the
- browser restarts with only what was pinned.
- .
- The package holds the nettoyer command-line tool (clean, inspect, unpack
- and pack such files), the shared library with its one C function
- nettoyer_moz_file, its header and pkg-config file.")
+  "nettoyer reads a browser session file kept in the mozLz4 container and
+writes a cleaned copy that keeps only the windows' pinned tabs, so that the
+browser restarts with only what was pinned.
+
+The package holds the nettoyer command-line tool (clean, inspect, unpack
+and pack such files) and the shared library with its one C function
+nettoyer_moz_file, its header and pkg-config file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
