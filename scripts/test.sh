@@ -2,7 +2,8 @@
 # Installs what the tests need, builds from clean and runs every test:
 # the unit and end-to-end suite, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a short run of each fuzzer, a smoke run of the
-# benchmarks, and the 32-bit Windows DLL under Wine.
+# benchmarks, the 32-bit Windows DLL and its zip under Wine, and the
+# Debian package.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,6 +44,10 @@ bench_smoke() { bash bench/run.sh --smoke; }
 fuzz_smoke() { bash fuzz/run.sh 30; }
 windows() { bash scripts/build-windows.sh --test; }
 
+# The Debian package, built, installed into a throwaway root, used there
+# and removed.
+debian_package() { bash scripts/package.sh --test; }
+
 bash scripts/install-deps.sh base test || exit 1
 stage "unit and end-to-end tests" unit
 stage "sanitizer build of the suite" sanitized
@@ -50,6 +55,7 @@ stage "memcheck of the end-to-end tests" memcheck
 [ -f bench/run.sh ] && stage "benchmark smoke run" bench_smoke
 [ -f fuzz/run.sh ] && stage "fuzzers" fuzz_smoke
 [ -f scripts/build-windows.sh ] && stage "Windows DLL under Wine" windows
+stage "Debian package" debian_package
 
 if ((${#failed[@]})); then
   printf 'failed: %s\n' "${failed[@]}"
