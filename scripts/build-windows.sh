@@ -148,7 +148,7 @@ run_host_tests() {
     $SUDO dpkg --add-architecture i386
     apt_updated=false
   fi
-  need wine wine32
+  need wine wine32 unzip
   expected_outputs
   local host=$out/host-test
   # The host test is a program of its own: it reaches the library only
@@ -159,7 +159,6 @@ run_host_tests() {
   # A prefix of our own, without the .NET and browser add-ons that a new
   # prefix would otherwise offer to download.
   export WINEPREFIX=$host/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  need unzip
   bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$host/expected"
   local unpacked
   unpacked=$host/unzipped/$(basename "$zip_file" .zip)
@@ -175,7 +174,6 @@ run_host_tests() {
 # with the DLL, the tool, what linking against the DLL needs, and how to
 # call it.
 package_zip() {
-  need zip
   local version name stage
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
   [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
@@ -203,7 +201,7 @@ windows_readme() {
   { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
 }
 
-need g++-mingw-w64-i686 cmake make
+need g++-mingw-w64-i686 cmake make zip
 build_lz4
 build_windows
 check_dll

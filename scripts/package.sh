@@ -20,7 +20,7 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/install-deps.sh base package
+bash scripts/install-deps.sh base packaging
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DNETTOYER_BUILD_TESTS=OFF -DNETTOYER_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$out" -j"$(nproc)"
