@@ -16,7 +16,7 @@ fail() { echo "manual page: $*" >&2; failures=$((failures + 1)); }
 warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns: $warnings"
 
-version=$("$tool" --version | awk '{print $2}')
+version=$("$tool" --version | awk '{print $NF}')
 grep -qE "^\.TH NETTOYER 1 [^ ]+ \"nettoyer $version\"" "$page" ||
     fail "the .TH line does not name version $version: $(grep '^\.TH' "$page")"
 
