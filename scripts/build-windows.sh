@@ -172,7 +172,7 @@ run_host_tests() {
 
 # The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
 # with the DLL, the tool, what linking against the DLL needs, and how to
-# call it.
+# call it. Its path is left in zip_file.
 package_zip() {
   local version name stage
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
