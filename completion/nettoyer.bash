@@ -20,13 +20,17 @@ _nettoyer_options() {
 }
 
 # Appends to COMPREPLY the profile names starting with $2, asking the tool
-# $1 (as typed on the command line). A tool without the profiles command
-# (or its --names) fails, and then adds nothing. bash quotes the words itself
+# $1 (as typed on the command line): `profiles --names` prints them one a
+# line; a tool without that option is asked for its whole listing, whose
+# lines "Profile 'NAME'" (maybe followed by " (default)") name them; a tool
+# without the profiles command adds nothing. bash quotes the words itself
 # (-o filenames), so names with spaces arrive whole.
 _nettoyer_profile_names() {
     local tool=$1 prefix=$2 names name
     [[ $tool == "~/"* ]] && tool=$HOME/${tool#"~/"}
-    names=$("$tool" profiles --names 2>/dev/null) || return 0
+    if ! names=$("$tool" profiles --names 2>/dev/null); then
+        names=$("$tool" profiles 2>/dev/null | sed -n "s/^Profile '\(.*\)'\( (default)\)\{0,1\}\$/\1/p")
+    fi
     while IFS= read -r name; do
         [[ -n $name && $name == "$prefix"* ]] && COMPREPLY+=("$name")
     done <<<"$names"

@@ -18,11 +18,25 @@ cat >"$work/profiled-tool" <<'EOF'
 [ "$*" = "profiles --names" ] || exit 2
 printf '%s\n' default-release "Work Profile" dev
 EOF
-chmod +x "$work/profiled-tool"
+# One without --names, whose listing names them.
+cat >"$work/listing-tool" <<'EOF'
+#!/bin/sh
+[ "$*" = "profiles" ] || exit 2
+cat <<'LISTING'
+In /home/someone/.mozilla/firefox:
+Profile 'default-release' (default)
+  folder: /home/someone/.mozilla/firefox/abc.default-release
+  lock: not held
+Profile 'Bob's (default)'
+  folder: /home/someone/.mozilla/firefox/Profile 'x'
+LISTING
+exit 1
+EOF
+chmod +x "$work/profiled-tool" "$work/listing-tool"
 mkdir "$work/cwd" "$work/cwd/dev-folder" "$work/home"
 touch "$work/cwd/dev-file"
 # The real tool finds no profiles here, whether or not it has the command.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LC_ALL=C
 cd "$work/cwd"
 
 # offered WORD...: what completing the last WORD offers, sorted, joined by
@@ -40,12 +54,16 @@ failures=0
 fail() { echo "completion: $*" >&2; failures=$((failures + 1)); }
 
 # expected offers | the words, the last one being completed ('P' is the
-# profiled tool, 'T' the real one).
+# profiled tool, 'L' the listing one, 'T' the real one).
 while IFS= read -r row; do
     expected=${row%%|*} line=${row#*|}
     IFS='|' read -r -a words <<<"$line"
     [[ $line == *'|' ]] && words+=("")
-    case ${words[0]} in P) words[0]=$work/profiled-tool ;; T) words[0]=$tool ;; esac
+    case ${words[0]} in
+        P) words[0]=$work/profiled-tool ;;
+        L) words[0]=$work/listing-tool ;;
+        T) words[0]=$tool ;;
+    esac
     got=$(offered "${words[@]}")
     [ "$got" = "$expected" ] || fail "'${line//|/ }' offers '$got', not '$expected'"
 done <<'TABLE'
@@ -63,6 +81,8 @@ Work Profile,default-release,dev,dev-folder|P|clean|--profile|
 default-release,dev,dev-folder|P|clean|--profile|d
 Work Profile|P|info|--profile|=|W
 Work Profile,default-release,dev,dev-folder|P|info|--profile|=
+Bob's (default),default-release,dev-folder|L|clean|--profile|
+Bob's (default)|L|info|--profile|B
 dev-folder|T|clean|--profile|
 dev-folder|T|clean|--profile|d
 |P|clean|d
