@@ -119,6 +119,37 @@ check_dll() {
   echo "nettoyer.dll: exports nettoyer_moz_file only; imports ${imports//$'\n'/ }; returns with ret \$0x8"
 }
 
+# The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
+# with the DLL, the tool, what linking against the DLL needs, and how to
+# call it. Its path is left in zip_file.
+package_zip() {
+  local version name stage
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+  [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
+  name=nettoyer-$version-win32
+  stage=$out/zip/$name
+  rm -rf "$out/zip" && mkdir -p "$stage"
+  cp "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$out/lib/libnettoyer.dll.a" \
+     export/nettoyer.h export/nettoyer.def "$stage/"
+  # What ships is stripped of its symbol tables; the tests run these copies.
+  $triplet-strip "$stage/nettoyer.dll" "$stage/nettoyer.exe"
+  windows_readme "$version" >"$stage/README-windows.txt"
+  zip_file=$out/$name.zip
+  rm -f "$zip_file"
+  (cd "$out/zip" && zip -q -r -X "$zip_file" "$name")
+  echo "$zip_file"
+}
+
+# README-windows.txt, with the CR LF line ends that every Windows editor
+# shows: what the zip holds, then README.md's section on calling the DLL.
+windows_readme() {
+  local calling
+  calling=$(awk '/^### Calling the DLL from a host/ {on = 1; sub(/^### /, "")} on && /^## / {exit}
+                 on && !/^```/ {print}' README.md)
+  [ -n "$calling" ] || fail "README.md has no section 'Calling the DLL from a host'"
+  { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
+}
+
 # The Linux tool's clean of every case is what the DLL must reproduce.
 expected_outputs() {
   need python3 python3-lz4
@@ -168,37 +199,6 @@ run_host_tests() {
     win+=("$(winepath -w "$path" 2>/dev/null)")
   done
   wine "$host/host_test.exe" "${win[@]}"
-}
-
-# The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
-# with the DLL, the tool, what linking against the DLL needs, and how to
-# call it. Its path is left in zip_file.
-package_zip() {
-  local version name stage
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
-  [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
-  name=nettoyer-$version-win32
-  stage=$out/zip/$name
-  rm -rf "$out/zip" && mkdir -p "$stage"
-  cp "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$out/lib/libnettoyer.dll.a" \
-     export/nettoyer.h export/nettoyer.def "$stage/"
-  # What ships is stripped of its symbol tables; the tests run these copies.
-  $triplet-strip "$stage/nettoyer.dll" "$stage/nettoyer.exe"
-  windows_readme "$version" >"$stage/README-windows.txt"
-  zip_file=$out/$name.zip
-  rm -f "$zip_file"
-  (cd "$out/zip" && zip -q -r -X "$zip_file" "$name")
-  echo "$zip_file"
-}
-
-# README-windows.txt, with the CR LF line ends that every Windows editor
-# shows: what the zip holds, then README.md's section on calling the DLL.
-windows_readme() {
-  local calling
-  calling=$(awk '/^### Calling the DLL from a host/ {on = 1; sub(/^### /, "")} on && /^## / {exit}
-                 on && !/^```/ {print}' README.md)
-  [ -n "$calling" ] || fail "README.md has no section 'Calling the DLL from a host'"
-  { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
 }
 
 need g++-mingw-w64-i686 cmake make zip
