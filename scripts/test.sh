@@ -57,13 +57,13 @@ plan() {
 
 install_planned() {
   local wanted
-  wanted=$(printf '%s\n' "${groups[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u | tr '\n' ' ')
-  echo "groups: base $wanted"
+  wanted=$(printf '%s\n' "${groups[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u)
+  echo "groups: base" $wanted
   install_groups $wanted
 }
 
 [ -f scripts/check-layers.sh ] &&
-  plan layers "" "layer check: OS headers and platform #if only in platform/" bash scripts/check-layers.sh
+  plan layers "" "layer check (OS calls only in platform/)" bash scripts/check-layers.sh
 plan packages "" "Debian packages the stages need" install_planned
 plan unit test "unit and end-to-end tests" unit
 plan sanitized test "the suite under ASan and UBSan" sanitized
@@ -85,34 +85,52 @@ ctest_counts() {
     awk '{ failed += $1; passed += $2 - $1 } END { print passed + 0, failed + 0 }'
 }
 
-# What a failed stage's log shows: ctest's list of failed tests when it is
-# not among the last 60 lines, then those lines.
+indent() { sed 's/^/    /'; }
+
+# The output ctest kept of each failed test in FILE (--output-on-failure
+# puts it right after the test's result line), at most 40 lines a test.
+failed_test_outputs() {
+  awk '/Test +#[0-9]+: .*\*\*\*/ { on = 1; n = 0; print; next }
+       on && (/^ +Start +[0-9]+:/ || /^ *[0-9]+\/[0-9]+ Test +#/ || /tests passed, /) { on = 0 }
+       on && ++n <= 40 { print }
+       on && n == 41 { print "[... more of this test in the log]" }' "$1"
+}
+
+# What a failed stage's log shows: for failed ctest tests, their output and
+# ctest's list of them; otherwise the first error lines, when they are
+# further up, and the last 60 lines.
 show_failure() {
-  local log=$1 total at
-  total=$(wc -l <"$log")
-  at=$(grep -n -m1 '^The following tests FAILED:' "$log" | cut -d: -f1)
+  local log=$1 errors
   echo "    log: $log"
-  if [ -n "$at" ] && ((total - at >= 60)); then
-    awk -v at="$at" 'NR == at { print; next } NR > at { if (!/^[ \t]/) exit; print }' "$log" |
-      sed 's/^/    /'
+  if grep -q '^The following tests FAILED:' "$log"; then
+    failed_test_outputs "$log" | indent
+    awk '/tests passed, .* failed out of/ { print }
+         /^The following tests FAILED:/ { on = 1; print; next }
+         on && /^[ \t]/ { print; next }
+         { on = 0 }' "$log" | indent
+  else
+    errors=$(head -n -60 "$log" | grep -m 10 -E ': (fatal )?error:|ERROR: AddressSanitizer|runtime error:|^==[0-9]+== ')
+    [ -n "$errors" ] && { echo "    --- the first error lines"; indent <<<"$errors"; }
+    echo "    --- the last 60 lines"
+    tail -n 60 "$log" | indent
   fi
-  echo "    --- the last 60 lines of $log"
-  tail -n 60 "$log" | sed 's/^/    /'
   echo "    ---"
 }
 
-results=() times=()
+# Per stage: ok, FAILED or "not run"; seconds; ctest's "passed failed".
+results=() times=() tests=()
 run_stage() {  # run_stage INDEX
-  local i=$1 log=$logs/${ids[$1]}.log start status=0 tests
+  local i=$1 log=$logs/${ids[$1]}.log start status=0 shown=""
   printf '[%d/%d] %s ... ' $((i + 1)) ${#ids[@]} "${names[i]}"
   start=$SECONDS
   eval "${commands[i]}" >"$log" 2>&1 </dev/null || status=$?
   times[i]=$((SECONDS - start))
-  tests=$(ctest_counts "$log")
+  tests[i]=$(ctest_counts "$log")
+  [ "${tests[i]}" = "0 0" ] && tests[i]=""
   if ((status == 0)); then
     results[i]=ok
-    [ "$tests" = "0 0" ] && tests="" || tests=", ${tests% *} tests"
-    echo "ok$tests ($(duration "${times[i]}"))"
+    [ -n "${tests[i]}" ] && shown=", ${tests[i]% *} tests"
+    echo "ok$shown ($(duration "${times[i]}"))"
   else
     results[i]=FAILED
     echo "FAILED ($(duration "${times[i]}"))"
@@ -127,27 +145,42 @@ begin=$SECONDS
 blocked=false
 for i in "${!ids[@]}"; do
   if $blocked; then
-    results[i]="not run" times[i]=""
+    results[i]="not run" times[i]="" tests[i]=""
     continue
   fi
   run_stage "$i"
   [ "${ids[i]}" = packages ] && [ "${results[i]}" = FAILED ] && blocked=true
 done
 
+# The table: stage, result, ctest's count where the stage ran ctest (with
+# the failures when there were any), time, log.
+width=5
+for name in "${names[@]}"; do ((${#name} > width)) && width=${#name}; done
+row() { printf "%-${width}s  %-7s  %-11s  %-10s  %s\n" "$@"; }
 echo
-printf '%-62s %-8s %s\n' stage result time
+row stage result "ctest tests" time log
+row "$(printf '%*s' "$width" '' | tr ' ' -)" ------ ----------- ---- ---
 failed=()
 for i in "${!ids[@]}"; do
-  time=""
+  count="" time=""
+  case "${tests[i]}" in
+    "") ;;
+    *" 0") count=${tests[i]% *} ;;
+    *) count="${tests[i]% *} passed, ${tests[i]#* } failed" ;;
+  esac
   [ -n "${times[i]}" ] && time=$(duration "${times[i]}")
-  printf '%-62s %-8s %s\n' "${names[i]}" "${results[i]}" "$time"
-  [ "${results[i]}" = ok ] || failed+=("${names[i]}")
+  row "${names[i]}" "${results[i]}" "$count" "$time" "$logs/${ids[i]}.log"
+  case "${results[i]}" in
+    FAILED) failed+=("${names[i]}") ;;
+    "not run") failed+=("${names[i]} (not run)") ;;
+  esac
 done
-echo "total: $(duration $((SECONDS - begin)))"
+row total "" "" "$(duration $((SECONDS - begin)))"
 echo
 read -r passed failures < <(ctest_counts "$logs"/*.log)
 if ((${#failed[@]})); then
-  echo "${#failed[@]} of ${#ids[@]} stages did not pass: $(printf '%s; ' "${failed[@]}" | sed 's/; $//')"
+  echo "${#failed[@]} of ${#ids[@]} stages did not pass:"
+  printf '  %s\n' "${failed[@]}"
 else
   echo "all ${#ids[@]} stages passed"
 fi

@@ -39,10 +39,14 @@ install_sudo=""
 # the dpkg or lists lock (up to ten minutes).
 apt_get() {
   local log attempt status
+  # A failed attempt must not end a caller that runs with set -e; its status
+  # is read from PIPESTATUS.
+  local -
+  set +e +o pipefail
   log=$(mktemp)
   for attempt in $(seq 60); do
-    status=0
-    DEBIAN_FRONTEND=noninteractive $install_sudo apt-get -q "$@" 2>&1 | tee "$log" || status=$?
+    DEBIAN_FRONTEND=noninteractive $install_sudo apt-get -q "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
     if ((status == 0)) || ! grep -qE 'Could not get lock|Unable to acquire the dpkg|Unable to lock' "$log"; then
       rm -f "$log"
       return "$status"
