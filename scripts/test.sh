@@ -156,20 +156,21 @@ done
 # the failures when there were any), time, log.
 width=5
 for name in "${names[@]}"; do ((${#name} > width)) && width=${#name}; done
-row() { printf "%-${width}s  %-7s  %-11s  %-10s  %s\n" "$@"; }
+row() { printf "%-${width}s  %-7s  %-20s  %-10s  %s\n" "$@"; }
 echo
 row stage result "ctest tests" time log
 row "$(printf '%*s' "$width" '' | tr ' ' -)" ------ ----------- ---- ---
 failed=()
 for i in "${!ids[@]}"; do
-  count="" time=""
+  count="" time="" log=$logs/${ids[i]}.log
   case "${tests[i]}" in
     "") ;;
     *" 0") count=${tests[i]% *} ;;
     *) count="${tests[i]% *} passed, ${tests[i]#* } failed" ;;
   esac
   [ -n "${times[i]}" ] && time=$(duration "${times[i]}")
-  row "${names[i]}" "${results[i]}" "$count" "$time" "$logs/${ids[i]}.log"
+  [ -f "$log" ] || log=""
+  row "${names[i]}" "${results[i]}" "$count" "$time" "$log"
   case "${results[i]}" in
     FAILED) failed+=("${names[i]}") ;;
     "not run") failed+=("${names[i]} (not run)") ;;
