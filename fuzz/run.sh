@@ -21,8 +21,8 @@ for name in "${names[@]}"; do
   work=build-fuzz/corpus/$name
   log=build-fuzz/$name.log
   mkdir -p "$work"
-  [ -d fuzz/corpus/$name ] && cp -n fuzz/corpus/$name/* "$work"/ 2>/dev/null || true
-  if build-fuzz/bin/${name}_fuzz -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+  [ -d "fuzz/corpus/$name" ] && cp -n "fuzz/corpus/$name"/* "$work"/ 2>/dev/null || true
+  if "build-fuzz/bin/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
        -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     echo "$name: ${runs:-?} inputs in ${seconds} s, no fault (log: $log)"

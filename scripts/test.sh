@@ -14,7 +14,7 @@
 #   bash scripts/test.sh
 #   NETTOYER_JOBS=6 bash scripts/test.sh     fewer parallel jobs than cores
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 source scripts/lib/install.sh
 
 export NETTOYER_JOBS=${NETTOYER_JOBS:-$(nproc)}
@@ -57,9 +57,9 @@ plan() {
 
 install_planned() {
   local wanted
-  wanted=$(printf '%s\n' "${groups[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u)
-  echo "groups: base" $wanted
-  install_groups $wanted
+  mapfile -t wanted < <(printf '%s\n' "${groups[@]}" | tr ' ' '\n' | sed '/^$/d' | sort -u)
+  echo "groups: base ${wanted[*]}"
+  install_groups "${wanted[@]}"
 }
 
 [ -f scripts/check-layers.sh ] &&

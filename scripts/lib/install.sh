@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one place where the scripts install Debian 12 packages. Sourced, not
 # run:
 #
@@ -98,13 +99,14 @@ package_installed() {
 # first, whether or not anything is missing, so that a later apt-get source
 # or install finds them in the one fetch of the lists.
 install_groups() {
-  local group packages=() missing=() pkg
+  local group packages=() missing=() listed pkg unique
   for group in base "$@"; do
-    if ! pkg=$(group_packages "$group"); then
+    if ! listed=$(group_packages "$group"); then
       echo "install: unknown group '$group' ($install_group_names)" >&2
       return 2
     fi
-    packages+=($pkg)
+    read -ra listed <<<"$listed"
+    packages+=("${listed[@]}")
     case "$group" in
       windows) ensure_deb_src ;;
       wine) enable_i386 ;;
@@ -115,5 +117,6 @@ install_groups() {
   done
   ((${#missing[@]})) || return 0
   apt_update_once || return
-  apt_get install -y --no-install-recommends $(printf '%s\n' "${missing[@]}" | sort -u)
+  mapfile -t unique < <(printf '%s\n' "${missing[@]}" | sort -u)
+  apt_get install -y --no-install-recommends "${unique[@]}"
 }
