@@ -27,6 +27,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
+#include "json/internal/CharacterClasses.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
@@ -36,28 +37,11 @@ namespace {
 // name index included; the one way in is private to TsxJSON.
 using MemberAppender = void (*)(TsxJSONobject&, std::unique_ptr<TsxJSONobjectmethod>);
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-// The UTF-8 form of one UTF-16 code unit taken alone: a surrogate gets the
-// three-byte form too, which the decoder then rejects as ill-formed.
-void append_code_unit(std::string& out, unsigned unit) {
-    if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
 }
 
 class Parser {
@@ -288,7 +272,7 @@ bool Parser::ResolveEscapes(std::string_view raw) {
                     unit = unit * 16 + static_cast<unsigned>(digit);
                 }
                 i += taken;
-                append_code_unit(unescaped_, unit);
+                append_utf8_code_point(unescaped_, unit);
                 break;
             }
             default:
