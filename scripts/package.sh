@@ -10,7 +10,9 @@
 # Debian 12, as root (or with sudo); installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/install.sh
 out=build-deb
+jobs=${NETTOYER_JOBS:-$(nproc)}
 
 run_test=false
 for arg in "$@"; do
@@ -20,10 +22,10 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/install-deps.sh base packaging
+install_groups packaging
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
       -DNETTOYER_BUILD_TESTS=OFF -DNETTOYER_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$out" -j"$(nproc)"
+cmake --build "$out" -j"$jobs"
 rm -f "$out"/nettoyer_*.deb
 (cd "$out" && cpack -G DEB >/dev/null)
 deb=$(ls "$out"/nettoyer_*.deb)
