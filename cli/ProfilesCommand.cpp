@@ -13,6 +13,9 @@
 namespace nettoyer::cli {
 namespace {
 
+constexpr std::string_view kNames = "--names";
+const OptionSpec kOptions[] = {{kNames, false}};
+
 void describe_session_files(const profile::Profile& profile, std::int64_t now) {
     const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
     if (files.empty()) std::cout << "  no session files\n";
@@ -33,11 +36,7 @@ void describe_profile(const profile::Profile& profile, std::int64_t now) {
     describe_session_files(profile, now);
 }
 
-// Every list is read; one that cannot be is a line on standard error and
-// makes the status a failure, the others are still shown.
-int run_profiles(const Arguments& arguments) {
-    if (!arguments.operands.empty()) throw UsageError("takes no operand");
-    const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
+void describe_catalog(const profile::Catalog& catalog) {
     const std::int64_t now = current_time();
     std::u16string root;
     for (const profile::Profile& profile : catalog.profiles) {
@@ -47,6 +46,19 @@ int run_profiles(const Arguments& arguments) {
         }
         describe_profile(profile, now);
     }
+}
+
+// Every list is read; one that cannot be is a line on standard error and
+// makes the status a failure, the others are still shown. With --names,
+// only the profiles' names, one a line, as shell completion takes them.
+int run_profiles(const Arguments& arguments) {
+    if (!arguments.operands.empty()) throw UsageError("takes no operand");
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
+    if (arguments.has(kNames)) {
+        for (const profile::Profile& profile : catalog.profiles) std::cout << profile.name << "\n";
+    } else {
+        describe_catalog(catalog);
+    }
     std::cout << std::flush;
     for (const std::string& problem : catalog.problems) print_error(problem);
     return catalog.problems.empty() ? kExitSuccess : kExitFailure;
@@ -54,9 +66,9 @@ int run_profiles(const Arguments& arguments) {
 
 }  // namespace
 
-const Command kProfilesCommand{"profiles", "profiles",
+const Command kProfilesCommand{"profiles", "profiles [--names]",
                                "list the browser's profiles: folder, default, lock, and each session file with its "
-                               "size, age and counts",
-                               {}, run_profiles};
+                               "size, age and counts; --names lists only their names",
+                               kOptions, run_profiles};
 
 }  // namespace nettoyer::cli

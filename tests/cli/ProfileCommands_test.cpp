@@ -183,6 +183,13 @@ TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {
         << listing.out;
 }
 
+TEST_F(ProfileCommandsTest, NamesOnlyOneALine) {
+    list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "a") + entry(1, "work", "b"));
+    const ToolRun result = run("profiles --names");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Caf\xC3\xA9 Ol\xC3\xA9\nwork\n");
+}
+
 TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
     list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "caf\xC3\xA9 ol\xC3\xA9"));
     const fs::path folder = profile("caf\xC3\xA9 ol\xC3\xA9");
