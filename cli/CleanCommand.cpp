@@ -1,77 +1,103 @@
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/InPlaceReplace.h"
 #include "cli/RunReport.h"
+#include "platform/FileSystem.h"
+#include "platform/StandardOutput.h"
+#include "platform/TextConversion.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
 namespace {
 
 constexpr std::string_view kInPlace = "--in-place";
-const OptionSpec kOptions[] = {{kInPlace, false}};
+constexpr std::string_view kForce = "--force";
+const OptionSpec kOptions[] = {{kInPlace, false}, {kForce, false}};
+
+bool has_wrong_magic(const RunOutcome& outcome) {
+    for (const ContainerIssue& issue : outcome.container_issues) {
+        if (issue.fault == ContainerFault::WrongMagic) return true;
+    }
+    return false;
+}
+
+void warn_of_other_names(const std::string& name, const std::u16string& path) {
+    const std::optional<std::int64_t> links = file_link_count(path);
+    if (!links || *links < 2) return;
+    print_warning(name + " has " + std::to_string(*links) +
+                  " names (hard links): only this one gets the cleaned session, the others keep the original");
+}
 
 // Puts the cleaned container of a completed run in place of the file
-// `name`, saying on which stream how that went. Answers whether it did.
-bool replace_source(const std::string& name, InPlaceReplace& replacement) {
-    try {
-        replacement.run();
-    } catch (const CommandFailure& e) {
-        print_error(name + ": " + e.what());
-        return false;
+// `name`, saying how that went. Raises CommandFailure when it did not.
+void replace_source(const std::string& name, InPlaceReplace& replacement) {
+    warn_of_other_names(name, replacement.source());
+    replacement.run();
+    std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
+    if (replacement.replaces_stale_backup()) {
+        report += "  the earlier " + name + ".bak held the same bytes as " + name + " and was replaced\n";
     }
-    std::cout << "  replaced it with the cleaned session; the original is now " << name << ".bak" << std::endl;
-    return true;
+    write_standard_output(report);
 }
 
 // Cleans one file, summarising a completed run on standard output and
-// giving any other one line on standard error. With a replacement, the
-// source is first checked to be replaceable (nothing is run otherwise),
-// and after the run it takes the cleaned container. Answers whether all of
-// it succeeded.
-bool clean_one(const std::string& name, const std::u16string& path, InPlaceReplace* replacement) {
+// giving any other one line on standard error (after the warnings the run
+// deserves). With a replacement, the source is first checked to be
+// replaceable (nothing is run otherwise), and after the run it takes the
+// cleaned container, unless it was no mozLz4 file and `force` is not set.
+// The library's diagnostic line is withheld: its cause is in the outcome.
+// Raises CommandFailure and the library's errors for what went wrong.
+void clean_one(const std::string& name, InPlaceReplace* replacement, bool force) {
+    const std::u16string path = to_path(name);
     if (replacement != nullptr) {
         if (const std::optional<std::string> refusal = replacement->refusal()) {
-            print_error(name + ": " + *refusal + "; nothing done");
-            return false;
+            throw CommandFailure(name + ": " + *refusal + "; nothing done");
         }
     }
-    const RunOutcome outcome = clean_moz_file(path);
-    if (!run_completed(outcome)) {
-        print_error(run_failure(name, outcome));
-        return false;
+    RunOutcome outcome;
+    {
+        const WithheldDiagnostics withheld;
+        outcome = clean_moz_file(path);
     }
-    std::cout << run_summary(name, outcome);
-    if (replacement != nullptr) {
-        std::cout << std::flush;
-        return replace_source(name, *replacement);
+    if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
+    if (replacement != nullptr && !force && has_wrong_magic(outcome)) {
+        throw CommandFailure(name + ": not a mozLz4 file: wrong magic; not replaced without --force");
     }
-    std::cout << siblings_line(path, outcome) << std::flush;
-    return true;
+    for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
+    write_standard_output(run_summary(name, outcome));
+    if (replacement != nullptr) return replace_source(name, *replacement);
+    write_standard_output(siblings_line(path, outcome));
 }
 
-// Every file is tried; the status says whether every one succeeded.
+// The frame of one file: every file is tried, and one that fails gets its
+// one line; the status says whether every one succeeded.
 int run_clean(const Arguments& arguments) {
     if (arguments.operands.empty()) throw UsageError("no FILE given");
+    if (arguments.has(kForce) && !arguments.has(kInPlace)) throw UsageError("--force goes with --in-place");
     const std::unique_ptr<ReplaceOperations> operations =
         arguments.has(kInPlace) ? system_replace_operations() : nullptr;
     bool all_succeeded = true;
     for (const std::string& name : arguments.operands) {
-        const std::u16string path = to_path(name);
-        std::unique_ptr<InPlaceReplace> replacement =
-            operations ? std::make_unique<InPlaceReplace>(*operations, path) : nullptr;
-        all_succeeded = clean_one(name, path, replacement.get()) && all_succeeded;
+        try {
+            if (name == "-") throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
+            std::unique_ptr<InPlaceReplace> replacement =
+                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name)) : nullptr;
+            clean_one(name, replacement.get(), arguments.has(kForce));
+        } catch (const Error& e) {
+            print_error(e.what());
+            all_succeeded = false;
+        }
     }
     return all_succeeded ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-const Command kCleanCommand{"clean", "clean [--in-place] FILE...",
+const Command kCleanCommand{"clean", "clean [--in-place [--force]] FILE...",
                             "clean each session file into three files beside it; --in-place replaces it, keeping "
-                            "FILE.bak",
+                            "FILE.bak (--force: also a file that is no mozLz4 file)",
                             kOptions, run_clean};
 
 }  // namespace nettoyer::cli

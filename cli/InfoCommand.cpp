@@ -1,4 +1,3 @@
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -6,6 +5,7 @@
 #include "cli/ContainerInput.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
+#include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 
 namespace nettoyer::cli {
@@ -16,19 +16,21 @@ namespace {
 int run_info(const Arguments& arguments) {
     const std::string& name = single_operand(arguments);
     const UnpackedInput input = read_unpacked(name);
-    const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(input.bytes);
-    if (root == nullptr) throw CommandFailure(shown_name(name) + ": the session text is not JSON");
+    const ParseResult parsed = parse_with_reason(input.bytes);
+    if (parsed.tree == nullptr) {
+        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+    }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
-    std::cout << shown_name(name) << ": " << grouped_number(static_cast<std::int64_t>(input.container_size))
-              << " bytes, " << grouped_number(text_size) << " bytes of session text"
-              << (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") << "\n"
-              << describe_session(*root) << std::flush;
+    write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
+                          " bytes, " + grouped_number(text_size) + " bytes of session text" +
+                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") + "\n" +
+                          describe_session(*parsed.tree));
     return kExitSuccess;
 }
 
 }  // namespace
 
-const Command kInfoCommand{"info", "info FILE",
+const Command kInfoCommand{"info", "info FILE|-",
                            "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; "
                            "writes nothing",
                            {}, run_info};

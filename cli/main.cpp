@@ -1,5 +1,4 @@
 // The nettoyer tool: one command per file, listed in kCommands.
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,13 +21,14 @@ const Command* find_command(std::string_view name) {
 }
 
 void print_help() {
-    std::cout << "usage: nettoyer COMMAND ARGUMENTS...\n\n";
+    std::string help = "usage: nettoyer COMMAND ARGUMENTS...\n\n";
     for (const Command* command : kCommands) {
-        std::cout << "  nettoyer " << command->usage << "\n      " << command->summary << "\n";
+        help += "  nettoyer " + std::string(command->usage) + "\n      " + std::string(command->summary) + "\n";
     }
-    std::cout << "  nettoyer --help | --version\n\n"
-                 "A FILE of - reads standard input, an OUT of - writes standard output.\n"
-                 "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    help += "  nettoyer --help | --version\n\n"
+            "For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard output.\n"
+            "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    write_standard_output(help);
 }
 
 // Runs one command; a usage error is reported with the command's synopsis.
@@ -36,7 +36,8 @@ int run_command(const Command& command, std::span<const std::string_view> words)
     try {
         const Arguments arguments = parse_arguments(words, command.options);
         if (arguments.help) {
-            std::cout << "usage: nettoyer " << command.usage << "\n" << command.summary << "\n";
+            write_standard_output("usage: nettoyer " + std::string(command.usage) + "\n" + std::string(command.summary) +
+                                  "\n");
             return kExitSuccess;
         }
         return command.run(arguments);
@@ -57,7 +58,7 @@ int dispatch(std::span<const std::string_view> words) {
         return kExitSuccess;
     }
     if (first == "--version") {
-        std::cout << "nettoyer " << NETTOYER_VERSION << "\n";
+        write_standard_output("nettoyer " NETTOYER_VERSION "\n");
         return kExitSuccess;
     }
     const Command* command = find_command(first);
