@@ -26,41 +26,8 @@ for arg in "$@"; do
   esac
 done
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-apt_updated=false
-apt_update() {
-  $apt_updated || $SUDO apt-get update -q
-  apt_updated=true
-}
-
-# need PACKAGE... : installs those not installed yet.
-need() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done
-  ((${#missing[@]})) || return 0
-  apt_update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
-
-# apt-get source needs a deb-src entry; Debian's images ship none. The new
-# one names the same mirrors and suites as the binary entries.
-ensure_deb_src() {
-  local lists=(/etc/apt/sources.list /etc/apt/sources.list.d)
-  if grep -rqsE '^[[:space:]]*deb-src[[:space:]]|^Types:.*deb-src' "${lists[@]}"; then return; fi
-  local deb822=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$deb822" ]; then
-    sed -E 's/^Types:.*/Types: deb-src/' "$deb822" | $SUDO tee /etc/apt/sources.list.d/deb-src.sources >/dev/null
-  elif grep -qsE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
-    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' /etc/apt/sources.list |
-      $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
-  else
-    echo "deb-src http://deb.debian.org/debian bookworm main" | $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
-  fi
-  apt_updated=false
-}
+source scripts/lib/install.sh
+jobs=${NETTOYER_JOBS:-$(nproc)}
 
 # liblz4.a for the target, from Debian's source package. Only the block
 # codec (lib/lz4.c) is used.
@@ -72,9 +39,7 @@ build_lz4() {
   local lib
   lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit 2>/dev/null || true)
   if [ -z "$lib" ]; then
-    need dpkg-dev
-    ensure_deb_src
-    apt_update
+    apt_update_once
     rm -rf "$src" && mkdir -p "$src"
     (cd "$src" && apt-get source -q lz4)
     lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit)
@@ -90,7 +55,7 @@ build_lz4() {
 build_windows() {
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out" --target nettoyer nettoyer_cli -j"$(nproc)"
+  cmake --build "$out" --target nettoyer nettoyer_cli -j"$jobs"
 }
 
 fail() { echo "build-windows: $*" >&2; exit 1; }
@@ -119,10 +84,8 @@ check_dll() {
 
 # The Linux tool's clean of every case is what the DLL must reproduce.
 expected_outputs() {
-  need python3 python3-lz4
-  bash scripts/install-deps.sh base
   cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out/linux" --target nettoyer_cli -j"$(nproc)"
+  cmake --build "$out/linux" --target nettoyer_cli -j"$jobs"
   local expected=$out/host-test/expected
   rm -rf "$expected" && mkdir -p "$expected"
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
@@ -141,12 +104,6 @@ expected_outputs() {
 }
 
 run_host_tests() {
-  # Wine's 32-bit build comes from the i386 architecture.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-    apt_updated=false
-  fi
-  need wine wine32
   expected_outputs
   local host=$out/host-test
   # The host test is a program of its own: it reaches the library only
@@ -165,7 +122,7 @@ run_host_tests() {
   wine "$host/host_test.exe" "${win[@]}"
 }
 
-need g++-mingw-w64-i686 cmake make
+if $run_tests; then install_groups windows wine; else install_groups windows; fi
 build_lz4
 build_windows
 check_dll
