@@ -6,6 +6,7 @@
 #include "cli/RunReport.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardOutput.h"
+#include "platform/Temporaries.h"
 #include "platform/TextConversion.h"
 #include "session/CleaningRun.h"
 
@@ -30,6 +31,17 @@ void warn_of_other_names(const std::string& name, const std::u16string& path) {
                   " names (hard links): only this one gets the cleaned session, the others keep the original");
 }
 
+// Temporaries beside the file that a process left when it died (before its
+// rename) carry nothing anyone will read; they go, and the tool says so.
+void say_removed_temporaries(const std::string& name, const std::u16string& path) {
+    std::string report;
+    for (const RemovedTemporary& removed : remove_dead_temporaries(path)) {
+        report += name + ": removed " + shown_path(removed.path) + ", a temporary left by process " +
+                  std::to_string(removed.process) + ", which has ended\n";
+    }
+    if (!report.empty()) write_standard_output(report);
+}
+
 // Puts the cleaned container of a completed run in place of the file
 // `name`, saying how that went. Raises CommandFailure when it did not.
 void replace_source(const std::string& name, InPlaceReplace& replacement) {
@@ -51,6 +63,7 @@ void replace_source(const std::string& name, InPlaceReplace& replacement) {
 // Raises CommandFailure and the library's errors for what went wrong.
 void clean_one(const std::string& name, InPlaceReplace* replacement, bool force) {
     const std::u16string path = to_path(name);
+    say_removed_temporaries(name, path);
     if (replacement != nullptr) {
         if (const std::optional<std::string> refusal = replacement->refusal()) {
             throw CommandFailure(name + ": " + *refusal + "; nothing done");

@@ -183,6 +183,19 @@ std::vector<Case> cases() {
              EXPECT_EQ(read_file(d / "s"), packed);
              EXPECT_EQ(read_file(d / "s.bak"), "older");
          }},
+        {"stale temporaries",
+         [packed](const fs::path& d) {
+             write_file(d / "s", packed);
+             write_file(d / ".nettoyer-2147483647-abc123.tmp", "dead");
+             write_file(d / (".nettoyer-" + std::to_string(::getpid()) + "-abc123.tmp"), "alive");
+             write_file(d / ".nettoyer-abc123", "not named by its process");
+         },
+         on_s("clean"), 0, [](const fs::path&) { return std::string(); }, Out::Summary,
+         [](const fs::path& d) {
+             EXPECT_FALSE(entry_exists(d / ".nettoyer-2147483647-abc123.tmp"));
+             EXPECT_TRUE(entry_exists(d / (".nettoyer-" + std::to_string(::getpid()) + "-abc123.tmp")));
+             EXPECT_TRUE(entry_exists(d / ".nettoyer-abc123"));
+         }},
         {"a hard-linked FILE",
          [packed](const fs::path& d) {
              write_file(d / "s", packed);
