@@ -3,12 +3,14 @@
 # build-win/bin/nettoyer.dll and build-win/bin/nettoyer.exe. liblz4 is
 # compiled for the target from Debian's lz4 source package. Then checks
 # that the DLL exports exactly nettoyer_moz_file, undecorated, with a
-# callee-pops-8 return, and imports system DLLs only.
+# callee-pops-8 return, and imports system DLLs only, and puts what a
+# Windows developer takes into build-win/nettoyer-VERSION-win32.zip.
 #
-#   bash scripts/build-windows.sh          build and check the DLL
+#   bash scripts/build-windows.sh          build and check the DLL, make the zip
 #   bash scripts/build-windows.sh --test   also run the Windows host tests
-#                                          under Wine, against the outputs of
-#                                          the Linux build on the same inputs
+#                                          under Wine, from the unpacked zip,
+#                                          against the outputs of the Linux
+#                                          build on the same inputs
 #
 # Debian 12, as root (or with sudo); installs what it needs. Safe to run
 # again: finished steps are kept.
@@ -82,6 +84,37 @@ check_dll() {
   echo "nettoyer.dll: exports nettoyer_moz_file only; imports ${imports//$'\n'/ }; returns with ret \$0x8"
 }
 
+# The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
+# with the DLL, the tool, what linking against the DLL needs, and how to
+# call it. Its path is left in zip_file.
+package_zip() {
+  local version name stage
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+  [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
+  name=nettoyer-$version-win32
+  stage=$out/zip/$name
+  rm -rf "$out/zip" && mkdir -p "$stage"
+  cp "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$out/lib/libnettoyer.dll.a" \
+     export/nettoyer.h export/nettoyer.def "$stage/"
+  # What ships is stripped of its symbol tables; the tests run these copies.
+  $triplet-strip "$stage/nettoyer.dll" "$stage/nettoyer.exe"
+  windows_readme "$version" >"$stage/README-windows.txt"
+  zip_file=$out/$name.zip
+  rm -f "$zip_file"
+  (cd "$out/zip" && zip -q -r -X "$zip_file" "$name")
+  echo "$zip_file"
+}
+
+# README-windows.txt, with the CR LF line ends that every Windows editor
+# shows: what the zip holds, then README.md's section on calling the DLL.
+windows_readme() {
+  local calling
+  calling=$(awk '/^### Calling the DLL from a host/ {on = 1; sub(/^### /, "")} on && /^## / {exit}
+                 on && !/^```/ {print}' README.md)
+  [ -n "$calling" ] || fail "README.md has no section 'Calling the DLL from a host'"
+  { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
+}
+
 # The Linux tool's clean of every case is what the DLL must reproduce.
 expected_outputs() {
   cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
@@ -114,9 +147,12 @@ run_host_tests() {
   # A prefix of our own, without the .NET and browser add-ons that a new
   # prefix would otherwise offer to download.
   export WINEPREFIX=$host/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$host/expected"
+  local unpacked
+  unpacked=$host/unzipped/$(basename "$zip_file" .zip)
   local win=()
   local path
-  for path in "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$host/expected" "$host/work"; do
+  for path in "$unpacked/nettoyer.dll" "$unpacked/nettoyer.exe" "$host/expected" "$host/work"; do
     win+=("$(winepath -w "$path" 2>/dev/null)")
   done
   wine "$host/host_test.exe" "${win[@]}"
@@ -126,4 +162,5 @@ if $run_tests; then install_groups windows wine; else install_groups windows; fi
 build_lz4
 build_windows
 check_dll
+package_zip
 if $run_tests; then run_host_tests; fi

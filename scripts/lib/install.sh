@@ -19,15 +19,20 @@ group_packages() {
   case "$1" in
     base) echo cmake g++ make pkg-config liblz4-dev ;;
     # llvm-14 brings the symbolizer that makes the fuzzers' reports readable.
+    # man-db reads the manual page for the test that holds it to the tool.
     test) echo libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev llvm-14 \
-               libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales ;;
+               libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales man-db ;;
     # The cross build compiles LZ4 from Debian's source package (apt-get
-    # source, from dpkg-dev).
-    windows) echo g++-mingw-w64-i686 dpkg-dev cmake make ;;
-    # The DLL's host tests; wine32 comes from the i386 architecture.
-    wine) echo wine wine32 python3 python3-lz4 ;;
+    # source, from dpkg-dev) and zips what a Windows developer takes.
+    windows) echo g++-mingw-w64-i686 dpkg-dev cmake make zip ;;
+    # The DLL's host tests, run from the unzipped zip; wine32 comes from the
+    # i386 architecture.
+    wine) echo wine wine32 python3 python3-lz4 unzip ;;
     browser) echo firefox-esr ;;
-    packaging) echo dpkg-dev man-db bash-completion zip unzip ;;
+    # CPack's Debian generator finds the binaries with file and their
+    # dependencies with dpkg-shlibdeps; the package's test reads its manual
+    # page with man.
+    packaging) echo dpkg-dev file man-db ;;
     *) return 1 ;;
   esac
 }
