@@ -94,7 +94,9 @@ int run_clean(const Arguments& arguments) {
     bool all_succeeded = true;
     for (const std::string& name : arguments.operands) {
         try {
-            if (name == "-") throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
+            if (name == "-") {
+                throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
+            }
             std::unique_ptr<InPlaceReplace> replacement =
                 operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name)) : nullptr;
             clean_one(name, replacement.get(), arguments.has(kForce));

@@ -33,7 +33,8 @@ std::size_t max_size(const Arguments& arguments) {
 int run_json(const Arguments& arguments) {
     const std::string& name = single_operand(arguments);
     const std::size_t limit = max_size(arguments);
-    const std::string limit_text = arguments.value(kMaxSize) ? "the --max-size given" : "the most json reads without --max-size";
+    const std::string limit_text =
+        arguments.value(kMaxSize) ? "the --max-size given" : "the most json reads without --max-size";
     const ParseResult parsed = parse_with_reason(read_input(name, {limit, limit_text}));
     if (parsed.tree == nullptr) {
         throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(parsed.failure));

@@ -75,6 +75,10 @@ std::function<std::string(const fs::path&)> says(const std::string& cause) {
     return [cause](const fs::path& d) { return "nettoyer: " + (d / "s").string() + ": " + cause; };
 }
 
+std::function<std::string(const fs::path&)> warns(const std::string& cause) {
+    return [cause](const fs::path& d) { return "nettoyer: warning: " + (d / "s").string() + ": " + cause; };
+}
+
 // The cause followed by the one sibling the unpack stage wrote.
 std::function<std::string(const fs::path&)> says_after_unpack(const std::string& cause) {
     return [cause](const fs::path& d) {
@@ -95,7 +99,8 @@ std::vector<Case> cases() {
         {"a device", nothing, [](const fs::path&) { return std::string("nettoyer clean /dev/null"); }, 1,
          [](const fs::path&) { return std::string("nettoyer: /dev/null: is not a regular file"); }, Out::Nothing,
          nothing},
-        {"a name too long", nothing, [long_name](const fs::path& d) { return "nettoyer clean " + quoted(d / long_name); },
+        {"a name too long", nothing,
+         [long_name](const fs::path& d) { return "nettoyer clean " + quoted(d / long_name); },
          1, [long_name](const fs::path& d) { return "nettoyer: " + (d / long_name).string() + ": File name too long"; },
          Out::Nothing, nothing},
         {"a backup name too long to look up",
@@ -118,7 +123,7 @@ std::vector<Case> cases() {
         {"an empty file to unpack", source(""), on_s("unpack"), 1, says("shorter than its 12-byte header"),
          Out::Nothing, untouched("")},
         {"a wrong magic", source(with_magic(packed, "XXXXXXXX")), on_s("clean"), 0,
-         [](const fs::path& d) { return "nettoyer: warning: " + (d / "s").string() + ": not a mozLz4 file: wrong magic"; },
+         warns("not a mozLz4 file: wrong magic"),
          Out::Summary, [](const fs::path& d) { EXPECT_TRUE(entry_exists(d / "s.compress.txt")); }},
         {"a wrong magic in place", source(with_magic(packed, "XXXXXXXX")), on_s("clean --in-place"), 1,
          says("not a mozLz4 file: wrong magic; not replaced without --force"), Out::Nothing,
@@ -127,7 +132,7 @@ std::vector<Case> cases() {
              EXPECT_FALSE(entry_exists(d / "s.bak"));
          }},
         {"a wrong magic in place, forced", source(with_magic(packed, "XXXXXXXX")), on_s("clean --in-place --force"), 0,
-         [](const fs::path& d) { return "nettoyer: warning: " + (d / "s").string() + ": not a mozLz4 file: wrong magic"; },
+         warns("not a mozLz4 file: wrong magic"),
          Out::Summary,
          [packed](const fs::path& d) {
              EXPECT_EQ(read_file(d / "s.bak"), with_magic(packed, "XXXXXXXX"));
@@ -240,7 +245,8 @@ std::vector<Case> cases() {
         table.push_back({"endless input", nothing, [command = std::string(e.command)](const fs::path&) {
                              return "nettoyer " + command;
                          },
-                         1, [limit = e.limit](const fs::path&) { return "nettoyer: " + limit; }, Out::Nothing, nothing});
+                         1, [limit = e.limit](const fs::path&) { return "nettoyer: " + limit; }, Out::Nothing,
+                         nothing});
     }
     for (const char* command : {"--help", "--version", "info", "unpack", "json", "clean"}) {
         const std::string words = command;
