@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/TextLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardStreams.h"
 #include "platform/TextConversion.h"
@@ -23,6 +24,20 @@ void print_line(std::string_view prefix, std::string_view message) {
 
 [[noreturn]] void fail_on_stream(const char* what) {
     throw CommandFailure(std::string("Cannot ") + what + ": " + std::strerror(errno));
+}
+
+// Standard input whole, or nothing once more than `limit` bytes came.
+std::optional<std::string> read_standard_input(std::size_t limit) {
+    use_binary_mode(stdin);
+    std::string bytes;
+    char chunk[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+        if (got > limit - bytes.size()) return std::nullopt;
+        bytes.append(chunk, got);
+    }
+    if (std::ferror(stdin)) fail_on_stream("read standard input");
+    return bytes;
 }
 
 }  // namespace
@@ -49,19 +64,28 @@ std::string shown_name(std::string_view name) {
 
 std::u16string to_path(std::string_view name) {
     std::u16string path = utf8_to_utf16(name);
-    if (utf16_to_utf8(path) != name) throw UsageError(std::string(name) + ": the file name is not UTF-8");
+    if (utf16_to_utf8(path) != name) throw CommandFailure(std::string(name) + ": the file name is not UTF-8");
     return path;
 }
 
-std::string read_input(const std::string& name) {
-    if (name != kStandardStream) return read_whole_file(to_path(name)).take_bytes();
-    use_binary_mode(stdin);
-    std::string bytes;
-    char chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.append(chunk, got);
-    if (std::ferror(stdin)) fail_on_stream("read standard input");
-    return bytes;
+std::string read_input(const std::string& name, const InputLimit& limit) {
+    std::optional<std::string> bytes;
+    if (name != kStandardStream) {
+        if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), limit.bytes)) bytes = file->take_bytes();
+    } else {
+        bytes = read_standard_input(limit.bytes);
+    }
+    if (!bytes) {
+        throw CommandFailure(shown_name(name) + ": more than " + grouped_number(static_cast<std::int64_t>(limit.bytes)) +
+                             " bytes, " + std::string(limit.what));
+    }
+    return std::move(*bytes);
+}
+
+void write_standard_output(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        fail_on_stream("write standard output");
+    }
 }
 
 void write_output(const std::optional<std::string>& name, const std::string& bytes) {
@@ -70,9 +94,7 @@ void write_output(const std::optional<std::string>& name, const std::string& byt
         return;
     }
     use_binary_mode(stdout);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        fail_on_stream("write standard output");
-    }
+    write_standard_output(bytes);
 }
 
 }  // namespace nettoyer::cli

@@ -1,4 +1,3 @@
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "cli/ProfileSelection.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
+#include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 #include "platform/TextConversion.h"
 
@@ -22,10 +22,11 @@ std::string profile_file(const std::string& wanted) {
     const SelectedProfile selected = select_profile(wanted);
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
-    std::cout << next_session_lines(selected.profile, next);
+    std::string lines = next_session_lines(selected.profile, next);
     if (selected.lock.state == profile::LockState::Held) {
-        std::cout << "  in use by a browser (" << selected.lock.description << "), which writes its session again\n";
+        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
     }
+    write_standard_output(lines);
     return utf16_to_utf8(next.file->path);
 }
 
@@ -41,19 +42,21 @@ std::string input_name(const Arguments& arguments) {
 int run_info(const Arguments& arguments) {
     const std::string name = input_name(arguments);
     const UnpackedInput input = read_unpacked(name);
-    const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(input.bytes);
-    if (root == nullptr) throw CommandFailure(shown_name(name) + ": the session text is not JSON");
+    const ParseResult parsed = parse_with_reason(input.bytes);
+    if (parsed.tree == nullptr) {
+        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+    }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
-    std::cout << shown_name(name) << ": " << grouped_number(static_cast<std::int64_t>(input.container_size))
-              << " bytes, " << grouped_number(text_size) << " bytes of session text"
-              << (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") << "\n"
-              << describe_session(*root) << std::flush;
+    write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
+                          " bytes, " + grouped_number(text_size) + " bytes of session text" +
+                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") + "\n" +
+                          describe_session(*parsed.tree));
     return kExitSuccess;
 }
 
 }  // namespace
 
-const Command kInfoCommand{"info", "info FILE | info --profile NAME|DIR",
+const Command kInfoCommand{"info", "info FILE|- | info --profile NAME|DIR",
                            "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; "
                            "writes nothing",
                            kOptions, run_info};

@@ -1,4 +1,3 @@
-#include <iostream>
 #include <string>
 
 #include "cli/Commands.h"
@@ -16,36 +15,36 @@ namespace {
 constexpr std::string_view kNames = "--names";
 const OptionSpec kOptions[] = {{kNames, false}};
 
-void describe_session_files(const profile::Profile& profile, std::int64_t now) {
+std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
     const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
-    if (files.empty()) std::cout << "  no session files\n";
+    std::string lines = files.empty() ? "  no session files\n" : "";
     for (const profile::SessionFile& file : files) {
-        std::cout << "  " << file.label << ": " << reading_line(read_session_file(file.path), now) << "\n";
+        lines += "  " + file.label + ": " + reading_line(read_session_file(file.path), now) + "\n";
     }
-    std::cout << "  next start: " << next_session_of(profile).reason << "\n";
+    return lines + "  next start: " + next_session_of(profile).reason + "\n";
 }
 
-void describe_profile(const profile::Profile& profile, std::int64_t now) {
-    std::cout << "Profile '" << profile.name << "'" << (profile.is_default ? " (default)" : "") << "\n"
-              << "  folder: " << utf16_to_utf8(profile.folder);
-    if (path_info(profile.folder).kind != PathKind::Folder) {
-        std::cout << " (does not exist)\n";
-        return;
-    }
-    std::cout << "\n  lock: " << profile::profile_lock(profile.folder).description << "\n";
-    describe_session_files(profile, now);
+std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
+    std::string lines = "Profile '" + profile.name + "'" + (profile.is_default ? " (default)" : "") +
+                        "\n  folder: " + utf16_to_utf8(profile.folder);
+    if (path_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
+    lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
+    return lines + session_files_lines(profile, now);
 }
 
-void describe_catalog(const profile::Catalog& catalog) {
+// The listing, the profiles grouped under the folder whose list names them.
+std::string catalog_lines(const profile::Catalog& catalog) {
     const std::int64_t now = current_time();
+    std::string lines;
     std::u16string root;
     for (const profile::Profile& profile : catalog.profiles) {
         if (profile.root != root) {
             root = profile.root;
-            std::cout << "In " << utf16_to_utf8(root) << ":\n";
+            lines += "In " + utf16_to_utf8(root) + ":\n";
         }
-        describe_profile(profile, now);
+        lines += profile_lines(profile, now);
     }
+    return lines;
 }
 
 // Every list is read; one that cannot be is a line on standard error and
@@ -54,12 +53,9 @@ void describe_catalog(const profile::Catalog& catalog) {
 int run_profiles(const Arguments& arguments) {
     if (!arguments.operands.empty()) throw UsageError("takes no operand");
     const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
-    if (arguments.has(kNames)) {
-        for (const profile::Profile& profile : catalog.profiles) std::cout << profile.name << "\n";
-    } else {
-        describe_catalog(catalog);
-    }
-    std::cout << std::flush;
+    std::string names;
+    for (const profile::Profile& profile : catalog.profiles) names += profile.name + "\n";
+    write_standard_output(arguments.has(kNames) ? names : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);
     return catalog.problems.empty() ? kExitSuccess : kExitFailure;
 }

@@ -1,5 +1,4 @@
 // The nettoyer tool: one command per file, listed in kCommands.
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,16 +35,19 @@ std::string synopses(std::string_view usage) {
 }
 
 void print_help() {
-    std::cout << "usage: nettoyer COMMAND ARGUMENTS...\n\n";
+    std::string help = "usage: nettoyer COMMAND ARGUMENTS...\n\n";
     for (const Command* command : kCommands) {
-        std::cout << synopses(command->usage) << wrapped(command->summary, kHelpWidth, "      ");
+        help += synopses(command->usage) + wrapped(command->summary, kHelpWidth, "      ");
     }
-    std::cout << "  nettoyer --help | --version\n\n"
-              << wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the "
-                         "browser before a clean: while a browser holds the profile, nothing is done.",
-                         kHelpWidth, "")
-              << "A FILE of - reads standard input, an OUT of - writes standard output.\n"
-                 "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    help += "  nettoyer --help | --version\n\n" +
+            wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the browser "
+                    "before a clean: while a browser holds the profile, nothing is done.",
+                    kHelpWidth, "") +
+            wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "
+                    "output.",
+                    kHelpWidth, "") +
+            "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    write_standard_output(help);
 }
 
 // Runs one command; a usage error is reported with the command's synopsis.
@@ -53,7 +55,8 @@ int run_command(const Command& command, std::span<const std::string_view> words)
     try {
         const Arguments arguments = parse_arguments(words, command.options);
         if (arguments.help) {
-            std::cout << "usage: nettoyer " << command.usage << "\n" << wrapped(command.summary, kHelpWidth, "");
+            write_standard_output("usage: nettoyer " + std::string(command.usage) + "\n" +
+                                  wrapped(command.summary, kHelpWidth, ""));
             return kExitSuccess;
         }
         return command.run(arguments);
@@ -74,7 +77,7 @@ int dispatch(std::span<const std::string_view> words) {
         return kExitSuccess;
     }
     if (first == "--version") {
-        std::cout << "nettoyer " << NETTOYER_VERSION << "\n";
+        write_standard_output("nettoyer " NETTOYER_VERSION "\n");
         return kExitSuccess;
     }
     const Command* command = find_command(first);

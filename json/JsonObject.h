@@ -13,6 +13,7 @@
 namespace nettoyer {
 
 class TsxJSONobject;
+struct ParseResult;
 
 // One member of an object: a name and the value node it owns (maybe none).
 class TsxJSONobjectmethod final : public TsxJSONbase {
@@ -163,7 +164,7 @@ private:
     mutable bool FIndexPending;
     static constexpr std::int32_t kScanLimit = 32;
 
-    friend class TsxJSON;
+    friend ParseResult parse_with_reason(std::string_view text) noexcept;
     friend class TsxJSONobjectmethod;
 };
 

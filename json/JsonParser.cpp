@@ -25,6 +25,7 @@
 
 #include "json/ExtendedNumberText.h"
 #include "json/JsonObject.h"
+#include "json/JsonParser.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
 #include "json/internal/CharacterClasses.h"
@@ -34,7 +35,7 @@ namespace nettoyer {
 namespace {
 
 // Appends a finished member to an object as the object's own Add would,
-// name index included; the one way in is private to TsxJSON.
+// name index included; the one way in is private to the parser.
 using MemberAppender = void (*)(TsxJSONobject&, std::unique_ptr<TsxJSONobjectmethod>);
 
 int hex_value(char c) {
@@ -47,11 +48,16 @@ int hex_value(char c) {
 class Parser {
 public:
     Parser(std::string_view text, MemberAppender append_member)
-        : cursor_(text.data()), end_(text.data() + text.size()), append_member_(append_member) {}
+        : begin_(text.data()), cursor_(text.data()), end_(text.data() + text.size()), append_member_(append_member) {}
 
-    // The root of the text's tree, or none when it does not parse. Raises
-    // only std::bad_alloc; what was built so far is freed on every path.
+    // The root of the text's tree, or none when it does not parse (failure()
+    // then says why). Raises only std::bad_alloc; what was built so far is
+    // freed on every path.
     std::unique_ptr<TsxJSONbase> Run();
+
+    const ParseFailure& failure() const { return failure_; }
+    // Where the cursor stands, as a byte offset into the text.
+    std::size_t offset() const { return static_cast<std::size_t>(cursor_ - begin_); }
 
 private:
     // A container being read: the node, its kind, and in an object the
@@ -72,6 +78,21 @@ private:
     bool AtWord(const char* word, std::size_t length) const {
         return static_cast<std::size_t>(end_ - cursor_) >= length && std::memcmp(cursor_, word, length) == 0;
     }
+    // Records why the text fails at `at`; answers false, for the callers'
+    // returns. A failing rule records before its containers fail in turn,
+    // so the first record is the one that stands.
+    bool Fail(ParseFailureReason reason, const char* at) {
+        if (failure_.reason == ParseFailureReason::None) {
+            failure_ = {reason, static_cast<std::size_t>(at - begin_)};
+        }
+        return false;
+    }
+    // The failure for a byte that is not `expected`: the end of the text
+    // or an unexpected character.
+    bool FailAtCursor() {
+        return Fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
+                    cursor_);
+    }
 
     // The container loops; false when the text fails there.
     bool StepArray();
@@ -91,6 +112,10 @@ private:
     // Puts the raw content with its escapes resolved into unescaped_;
     // false for a \u without hexadecimal digits.
     bool ResolveEscapes(std::string_view raw);
+    std::unique_ptr<TsxJSONbase> FailNumber(ParseFailureReason reason, const char* at) {
+        Fail(reason, at);
+        return nullptr;
+    }
     // Steps over [ or { and opens a new container; false when
     // kMaxNestingDepth containers are open already.
     bool OpenContainer(bool is_object);
@@ -101,8 +126,10 @@ private:
     // attached.
     void CloseContainer();
 
+    const char* const begin_;
     const char* cursor_;
     const char* const end_;
+    ParseFailure failure_;
     const MemberAppender append_member_;
     std::vector<Open> open_;
     // One list per nesting depth, kept from container to container so the
@@ -141,7 +168,7 @@ bool Parser::StepObject() {
     std::u16string name;
     if (!ReadString(name)) return false;
     SkipWhitespace();
-    if (!At(':')) return false;
+    if (!At(':')) return FailAtCursor();
     ++cursor_;
     open_.back().member_name = std::move(name);
     return ReadValue();
@@ -149,7 +176,7 @@ bool Parser::StepObject() {
 
 bool Parser::ReadValue() {
     SkipWhitespace();
-    if (cursor_ == end_) return false;
+    if (cursor_ == end_) return FailAtCursor();
     std::unique_ptr<TsxJSONbase> scalar;
     switch (*cursor_) {
         case 't':
@@ -187,6 +214,7 @@ std::unique_ptr<TsxJSONbase> Parser::ReadLiteral() {
         cursor_ += 4;
         return std::make_unique<TsxJSONnull>();
     }
+    Fail(ParseFailureReason::BadLiteral, cursor_);
     return nullptr;
 }
 
@@ -197,23 +225,26 @@ std::unique_ptr<TsxJSONbase> Parser::ReadNumber() {
         while (p < end_ && is_digit(*p)) ++p;
         return p > first;
     };
-    if (*p == '+' || *p == '-') ++p;
-    if (!digits()) return nullptr;
-    if (p < end_ && *p == '.' && (++p, !digits())) return nullptr;
+    const bool signed_number = *p == '+' || *p == '-';
+    if (signed_number) ++p;
+    if (!digits()) {
+        return FailNumber(signed_number ? ParseFailureReason::BadNumber : ParseFailureReason::UnexpectedCharacter, p);
+    }
+    if (p < end_ && *p == '.' && (++p, !digits())) return FailNumber(ParseFailureReason::BadNumber, p);
     if (p < end_ && (*p == 'e' || *p == 'E')) {
         ++p;
         if (p < end_ && (*p == '+' || *p == '-')) ++p;
-        if (!digits()) return nullptr;
+        if (!digits()) return FailNumber(ParseFailureReason::BadNumber, p);
     }
     const std::optional<long double> value = decimal_to_extended(std::string_view(cursor_, p - cursor_));
-    if (!value) return nullptr;
+    if (!value) return FailNumber(ParseFailureReason::NumberOutOfRange, cursor_);
     cursor_ = p;
     return TsxJSONnumber::Generate(*value);
 }
 
 bool Parser::ReadString(std::u16string& text) {
     SkipWhitespace();
-    if (!At('"')) return false;
+    if (!At('"')) return FailAtCursor();
     const char* const first = cursor_ + 1;
     const auto next_quote = [this](const char* from) {
         return static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end_ - from)));
@@ -231,7 +262,7 @@ bool Parser::ReadString(std::u16string& text) {
         p = backslash + 2;  // at most quote + 1, so never past the end
         if (p > quote) quote = next_quote(p);
     }
-    if (quote == nullptr) return false;
+    if (quote == nullptr) return Fail(ParseFailureReason::UnterminatedString, cursor_);
     const std::string_view raw(first, static_cast<std::size_t>(quote - first));
     if (escaped && !ResolveEscapes(raw)) return false;
     text = utf8_to_utf16(escaped ? std::string_view(unescaped_) : raw);
@@ -264,11 +295,11 @@ bool Parser::ResolveEscapes(std::string_view raw) {
             case 't': unescaped_.push_back('\t'); break;
             case 'u': {
                 const std::size_t taken = std::min<std::size_t>(4, raw.size() - i);
-                if (taken == 0) return false;
+                if (taken == 0) return Fail(ParseFailureReason::BadUnicodeEscape, raw.data() + backslash);
                 unsigned unit = 0;
                 for (std::size_t k = 0; k < taken; ++k) {
                     const int digit = hex_value(raw[i + k]);
-                    if (digit < 0) return false;
+                    if (digit < 0) return Fail(ParseFailureReason::BadUnicodeEscape, raw.data() + backslash);
                     unit = unit * 16 + static_cast<unsigned>(digit);
                 }
                 i += taken;
@@ -283,7 +314,7 @@ bool Parser::ResolveEscapes(std::string_view raw) {
 }
 
 bool Parser::OpenContainer(bool is_object) {
-    if (open_.size() >= static_cast<std::size_t>(kMaxNestingDepth)) return false;
+    if (open_.size() >= static_cast<std::size_t>(kMaxNestingDepth)) return Fail(ParseFailureReason::TooDeep, cursor_);
     ++cursor_;
     if (is_object) {
         auto object = TsxJSONobject::Generate(true);
@@ -332,15 +363,19 @@ void Parser::CloseContainer() {
 
 }  // namespace
 
-std::unique_ptr<TsxJSONbase> TsxJSON::ParseText(std::string_view txt) noexcept {
+ParseResult parse_with_reason(std::string_view text) noexcept {
     const MemberAppender append_member = [](TsxJSONobject& object, std::unique_ptr<TsxJSONobjectmethod> member) {
         object.AppendMember(std::move(member));
     };
+    Parser parser(text, append_member);
     try {
-        return Parser(txt, append_member).Run();
+        std::unique_ptr<TsxJSONbase> tree = parser.Run();
+        return {std::move(tree), parser.failure()};
     } catch (...) {
-        return nullptr;
+        return {nullptr, {ParseFailureReason::OutOfMemory, parser.offset()}};
     }
 }
+
+std::unique_ptr<TsxJSONbase> TsxJSON::ParseText(std::string_view txt) noexcept { return parse_with_reason(txt).tree; }
 
 }  // namespace nettoyer

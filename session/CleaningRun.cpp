@@ -7,6 +7,7 @@
 #include "container/MozLz4File.h"
 #include "json/JsonErrors.h"
 #include "json/JsonObject.h"
+#include "json/JsonParser.h"
 #include "json/JsonStreamed.h"
 #include "json/JsonText.h"
 #include "platform/ByteBuffer.h"
@@ -84,14 +85,18 @@ bool read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
 }
 
 // Why the loader gave no tree, for the account only: it answers every
-// case alike.
+// case alike. For text that does not parse, the parser is asked again for
+// its reason; the text is at most the loader's limit.
 void record_not_loaded(const std::u16string& unpacked, RunOutcome& outcome) {
     if (!file_exists(unpacked)) return end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
     const auto size = file_size(unpacked);
     if (size && *size > kMaxLoadFileSize) {
         return end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
     }
-    end_run(outcome, RunStep::Load, RunCause::NotJson, "the unpacked text is not JSON");
+    run_step(outcome, RunStep::Load, [&] {
+        const ParseFailure failure = parse_with_reason(read_whole_file(unpacked).bytes()).failure;
+        end_run(outcome, RunStep::Load, RunCause::NotJson, "the unpacked text is not JSON: " + describe(failure));
+    });
 }
 
 // Loads the unpacked text; the run goes no further unless it is an object.
@@ -113,8 +118,10 @@ std::unique_ptr<TsxJSONobject> load_document(const std::u16string& path, RunOutc
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
     PruneResult result = PruneResult::Pruned;
-    if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); }))
+    if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); })) {
+        if (outcome.cause == RunCause::PinnedNotBoolean) outcome.pinned_fault = find_pinned_fault(document);
         return false;
+    }
     if (result == PruneResult::NoWindows) {
         end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
         return false;
