@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/TextLayout.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardStreams.h"
 #include "platform/TextConversion.h"
@@ -26,18 +27,11 @@ void print_line(std::string_view prefix, std::string_view message) {
     throw CommandFailure(std::string("Cannot ") + what + ": " + std::strerror(errno));
 }
 
-// Standard input whole, or nothing once more than `limit` bytes came.
-std::optional<std::string> read_standard_input(std::size_t limit) {
-    use_binary_mode(stdin);
-    std::string bytes;
-    char chunk[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-        if (got > limit - bytes.size()) return std::nullopt;
-        bytes.append(chunk, got);
-    }
-    if (std::ferror(stdin)) fail_on_stream("read standard input");
-    return bytes;
+// Standard input as a bounded read's source.
+std::size_t read_standard_input(char* into, std::size_t count) {
+    const std::size_t got = std::fread(into, 1, count, stdin);
+    if (got < count && std::ferror(stdin)) fail_on_stream("read standard input");
+    return got;
 }
 
 }  // namespace
@@ -68,16 +62,28 @@ std::u16string to_path(std::string_view name) {
     return path;
 }
 
-std::string read_input(const std::string& name, const InputLimit& limit) {
+std::string read_input(const std::string& name, const InputLimit& limit, const LimitNarrowing& narrowing) {
+    InputLimit applied = limit;
+    ReadLimit bound{limit.bytes};
+    if (narrowing.narrow) {
+        bound.first_bytes = narrowing.first_bytes;
+        bound.narrow = [&narrowing, &applied](std::string_view first) -> std::optional<std::size_t> {
+            std::optional<InputLimit> narrowed = narrowing.narrow(first);
+            if (!narrowed) return std::nullopt;
+            if (narrowed->bytes < applied.bytes) applied = std::move(*narrowed);
+            return applied.bytes;
+        };
+    }
     std::optional<std::string> bytes;
     if (name != kStandardStream) {
-        if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), limit.bytes)) bytes = file->take_bytes();
+        if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), bound)) bytes = file->take_bytes();
     } else {
-        bytes = read_standard_input(limit.bytes);
+        use_binary_mode(stdin);
+        bytes = read_bounded(read_standard_input, 0, bound);
     }
     if (!bytes) {
-        throw CommandFailure(shown_name(name) + ": more than " + grouped_number(static_cast<std::int64_t>(limit.bytes)) +
-                             " bytes, " + std::string(limit.what));
+        throw CommandFailure(shown_name(name) + ": more than " + grouped_number(static_cast<std::int64_t>(applied.bytes)) +
+                             " bytes, " + applied.what);
     }
     return std::move(*bytes);
 }

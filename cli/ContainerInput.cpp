@@ -1,14 +1,33 @@
 #include "cli/ContainerInput.h"
 
+#include <optional>
+#include <string_view>
+
 #include "cli/CommandLine.h"
 #include "cli/ContainerCause.h"
+#include "cli/TextLayout.h"
 #include "container/MozLz4.h"
 
 namespace nettoyer::cli {
+namespace {
+
+const InputLimit kAnyContainer{kLargestContainer, "the most a mozLz4 file holds (the largest block of the largest text)"};
+
+// The most a container with `header` can hold, as its size field says.
+// Nothing for a size no container unpacks to: the header alone then
+// answers as the whole file would, and nothing more is read.
+std::optional<InputLimit> limit_of(std::string_view header) {
+    const std::uint32_t text_size = container_size_field(header).value();
+    const std::optional<std::size_t> largest = largest_container_for(text_size);
+    if (!largest) return std::nullopt;
+    return InputLimit{*largest, "the most a mozLz4 file whose size field says " + grouped_number(text_size) +
+                                    " bytes can hold"};
+}
+
+}  // namespace
 
 UnpackedInput read_unpacked(const std::string& name) {
-    const std::string container =
-        read_input(name, {kLargestContainer, "the most a mozLz4 file holds (the largest block of the largest text)"});
+    const std::string container = read_input(name, kAnyContainer, {kMozLz4HeaderSize, limit_of});
     std::vector<ContainerIssue> issues;
     std::string bytes;
     try {

@@ -13,7 +13,8 @@ struct UnpackedInput {
 };
 
 // Reads the file `name` (standard input for "-"), at most the largest
-// container there can be, and unpacks it. Like the library it takes a file
+// container its own size field allows (its header read first; a size of
+// 2^31 or more stops the read there), and unpacks it. Like the library it takes a file
 // with a whole header whatever its magic, but warns of a wrong magic and of
 // a size field that is not the block's on standard error. Unlike the
 // library's file routine it fails on a damaged block: raises

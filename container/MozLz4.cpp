@@ -40,6 +40,12 @@ void put_header(std::string& container, std::uint32_t decompressed_size) {
 
 }  // namespace
 
+std::optional<std::size_t> largest_container_for(std::uint32_t text_size) {
+    if (text_size > kLargestOutput) return std::nullopt;
+    if (text_size > kLargestPackInput) return kLargestContainer;
+    return kMozLz4HeaderSize + static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(text_size)));
+}
+
 // An input over LZ4's maximum is refused with an error: the codec's answer
 // of 0 would otherwise leave a bare header that claims the input's size and
 // looks like a finished container.

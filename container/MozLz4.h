@@ -24,6 +24,12 @@ inline constexpr std::size_t kLargestPackInput = 0x7E000000;
 // block for it. Nothing larger unpacks.
 inline constexpr std::size_t kLargestContainer = kMozLz4HeaderSize + kLargestPackInput + kLargestPackInput / 255 + 16;
 
+// The largest container whose size field says `text_size`: the header and
+// LZ4's worst-case block for that many bytes, and kLargestContainer for a
+// text larger than one block packs (the codec gives no bound for it).
+// Nothing for a size of 2^31 or more, which no container unpacks to.
+std::optional<std::size_t> largest_container_for(std::uint32_t text_size);
+
 // Packs `bytes` into a whole container. Raises OutputBufferUnavailable
 // when the output buffer cannot be had, InputTooLarge when the codec
 // refuses the input (more than 0x7E000000 bytes).

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/BoundedRead.h"
 #include "platform/ByteBuffer.h"
 
 namespace nettoyer {
@@ -35,12 +36,11 @@ ByteBuffer read_whole_file(const std::u16string& path);
 // FIFO or device. Raises as read_whole_file.
 ByteBuffer read_regular_file(const std::u16string& path);
 
-// read_whole_file for a file that may hold more than anyone wants: the
-// bytes are counted while they are read, and more than `limit` of them
-// (a device or a file that grows without end) give nothing once the
-// limit is passed, never asking for more memory than the limit first.
-// Raises as read_whole_file does.
-std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, std::size_t limit);
+// read_whole_file for a file that may hold more than anyone wants (a
+// device, a file that grows without end): read through read_bounded, it
+// gives nothing once more than `limit` allows came. Raises as
+// read_whole_file does, and what `limit.narrow` raises.
+std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit);
 
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "container/MozLz4.h"
+#include "tests/support/ContainerBytes.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ToolRunner.h"
 
@@ -23,6 +24,7 @@ using test_support::read_file;
 using test_support::run_tool;
 using test_support::TempDir;
 using test_support::ToolRun;
+using test_support::with_size_field;
 using test_support::write_file;
 
 const std::string kSession = R"({"windows":[{"tabs":[{"id":1,"pinned":true},{"id":2}]}]})";
@@ -33,6 +35,11 @@ std::string session_with_pinned(const std::string& pinned) {
 }
 
 std::string with_magic(std::string container, const std::string& magic) { return container.replace(0, 8, magic); }
+
+// A container header whose size field says `text_size`, without a block.
+std::string header_saying(std::uint32_t text_size) {
+    return with_size_field(std::string(kMozLz4Magic) + std::string(4, '\0'), text_size);
+}
 
 bool entry_exists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
@@ -116,6 +123,18 @@ std::vector<Case> cases() {
          Out::Nothing, untouched(kSession)},
         {"a damaged block", source(packed + "x"), on_s("clean"), 1, says_after_unpack("damaged LZ4 block"),
          Out::Nothing, untouched(packed + "x")},
+        {"a small size field before a long tail", source(header_saying(100) + std::string(10000, 'x')), on_s("unpack"), 1,
+         says("more than 128 bytes, the most a mozLz4 file whose size field says 100 bytes can hold"), Out::Nothing,
+         untouched(header_saying(100) + std::string(10000, 'x'))},
+        {"a size field of 2^31 before endless input", nothing,
+         [](const fs::path&) {
+             return std::string("{ printf 'mozLz40\\000\\000\\000\\000\\200'; cat /dev/zero; } | nettoyer unpack -");
+         },
+         1,
+         [](const fs::path&) {
+             return std::string("nettoyer: standard input: the decompressed size of 2147483648 bytes is 2^31 or more");
+         },
+         Out::Nothing, nothing},
         {"a short file", source("mozLz40"), on_s("clean"), 1, says("shorter than its 12-byte header"), Out::Nothing,
          [](const fs::path& d) { EXPECT_FALSE(entry_exists(d / "s.decompress.txt")); }},
         {"an empty file", source(""), on_s("clean"), 1, says("shorter than its 12-byte header"), Out::Nothing,
@@ -232,10 +251,10 @@ std::vector<Case> cases() {
         const char* command;
         std::string limit;
     } endless[] = {
-        {"info /dev/zero", "/dev/zero: more than 2,122,219,162 bytes, the most a mozLz4 file holds (the largest "
-                           "block of the largest text)"},
-        {"unpack - < /dev/zero", "standard input: more than 2,122,219,162 bytes, the most a mozLz4 file holds (the "
-                                 "largest block of the largest text)"},
+        {"info /dev/zero", "/dev/zero: more than 28 bytes, the most a mozLz4 file whose size field says 0 bytes "
+                           "can hold"},
+        {"unpack - < /dev/zero", "standard input: more than 28 bytes, the most a mozLz4 file whose size field says 0 "
+                                 "bytes can hold"},
         {"pack /dev/zero", "/dev/zero: more than 2,113,929,216 bytes, the most one LZ4 block holds"},
         {"json /dev/zero", "/dev/zero: more than 5,242,880 bytes, the most json reads without --max-size"},
         {"json --max-size 10 - < /dev/zero", "standard input: more than 10 bytes, the --max-size given"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,32 @@ TEST(MozLz4Test, OdditiesThatAreNoErrorAreNamedWithTheirNumbers) {
     EXPECT_EQ(issues[0].message, "not a mozLz4 file: wrong magic");
     EXPECT_EQ(issues[1].fault, ContainerFault::SizeMismatch);
     EXPECT_EQ(issues[1].message, "the size field says 9 bytes, the block holds 4");
+}
+
+// What a size field allows is an upper bound of what packing that many
+// bytes gives, even for bytes that do not compress at all.
+TEST(MozLz4Test, TheLargestContainerForASizeHoldsEveryPackingOfIt) {
+    const struct {
+        std::uint32_t text_size;
+        std::optional<std::size_t> largest;
+    } cases[] = {
+        {0, 28},
+        {100, 128},
+        {255, 284},
+        {static_cast<std::uint32_t>(kLargestPackInput), kLargestContainer},
+        {static_cast<std::uint32_t>(kLargestPackInput) + 1, kLargestContainer},
+        {0x7FFFFFFF, kLargestContainer},
+        {0x80000000, std::nullopt},
+        {0xFFFFFFFF, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(largest_container_for(c.text_size), c.largest) << c.text_size;
+
+    std::mt19937 random(7);
+    for (const std::size_t size : {0, 1, 100, 65536, 300000}) {
+        std::string noise(size, '\0');
+        for (char& byte : noise) byte = static_cast<char>(random());
+        EXPECT_LE(pack_container(noise).size(), *largest_container_for(static_cast<std::uint32_t>(size))) << size;
+    }
 }
 
 TEST(MozLz4Test, InputOverTheCodecMaximumIsRefused) {
