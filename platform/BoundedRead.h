@@ -17,10 +17,10 @@ using ReadSome = std::function<std::size_t(char* into, std::size_t count)>;
 
 // The most a bounded read takes. When `narrow` is given (with a
 // `first_bytes` of 1 or more), it is asked once, as soon as the first
-// `first_bytes` bytes came (never for a shorter
-// source), for the most the whole source may hold, given those bytes; a
-// larger answer than `bytes` changes nothing. Its answer nothing means the
-// first bytes are all that is wanted: the read stops there.
+// `first_bytes` bytes came (never for a shorter source), for the most the
+// whole source may hold, given those bytes; an answer larger than `bytes`
+// changes nothing. Its answer nothing means the first bytes are all that
+// is wanted: the read stops there.
 struct ReadLimit {
     std::size_t bytes;
     std::size_t first_bytes = 0;
