@@ -163,7 +163,7 @@ private:
     mutable bool FIndexPending;
     static constexpr std::int32_t kScanLimit = 32;
 
-    friend class TsxJSON;
+    friend class JsonTreeBuilder;
     friend class TsxJSONobjectmethod;
 };
 

@@ -1,0 +1,287 @@
+#include "json/JsonScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "json/ExtendedNumberText.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer {
+namespace {
+
+// A number without exponent whose integer part has at most this many
+// digits lies below 10^4900, well inside the extended range, so its
+// conversion cannot fail and may wait until someone wants the value.
+constexpr std::size_t kDigitsAlwaysInRange = 4900;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool starts_with(const char* at, const char* end, std::string_view word) {
+    return static_cast<std::size_t>(end - at) >= word.size() && std::memcmp(at, word.data(), word.size()) == 0;
+}
+
+// The UTF-8 form of one UTF-16 code unit taken alone: a surrogate gets the
+// three-byte form too, which the decoder then rejects as ill-formed.
+void append_code_unit(std::string& out, unsigned unit) {
+    if (unit < 0x80) {
+        out.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+}  // namespace
+
+JsonScanner::JsonScanner(std::string_view text)
+    : begin_(text.data()), cursor_(text.data()), end_(text.data() + text.size()) {
+    if (starts_with(cursor_, end_, "\xEF\xBB\xBF")) cursor_ += 3;
+}
+
+JsonToken JsonScanner::Next() {
+    switch (expect_) {
+        case Expect::Value:
+            return ReadValue();
+        case Expect::Element:
+            SkipWhitespace();
+            return At(']') ? Close() : ReadValue();
+        case Expect::Member:
+            SkipWhitespace();
+            return At('}') ? Close() : ReadName();
+        case Expect::Done:
+        case Expect::Failed:
+            break;
+    }
+    return JsonToken::Failed;
+}
+
+bool JsonScanner::SkipValue(JsonToken first) {
+    if (first == JsonToken::Failed) return false;
+    if (first != JsonToken::BeginArray && first != JsonToken::BeginObject) return true;
+    const std::size_t outside = depth_ - 1;
+    for (;;) {
+        const JsonToken token = Next();
+        if (token == JsonToken::Failed) return false;
+        if (token == JsonToken::End && depth_ == outside) return true;
+    }
+}
+
+std::u16string JsonScanner::DecodedString() const { return utf8_to_utf16(StringBytes()); }
+
+long double JsonScanner::NumberValue() {
+    if (!has_number_) {
+        number_ = *decimal_to_extended(raw_);  // checked by ReadNumber to convert
+        has_number_ = true;
+    }
+    return number_;
+}
+
+void JsonScanner::Rewind(const Mark& mark) {
+    cursor_ = mark.cursor;
+    depth_ = mark.depth;
+    expect_ = static_cast<Expect>(mark.expect);
+}
+
+void JsonScanner::FailHere(ParseFailureReason reason) {
+    if (expect_ != Expect::Failed) Fail(reason, cursor_);
+}
+
+JsonToken JsonScanner::Fail(ParseFailureReason reason, const char* at) {
+    failure_ = {reason, static_cast<std::size_t>(at - begin_)};
+    expect_ = Expect::Failed;
+    return JsonToken::Failed;
+}
+
+JsonToken JsonScanner::ReadValue() {
+    SkipWhitespace();
+    if (cursor_ == end_) return Fail(ParseFailureReason::UnexpectedEnd, cursor_);
+    switch (*cursor_) {
+        case 't':
+        case 'f':
+        case 'n':
+            return ReadLiteral();
+        case '"':
+            return ReadString(JsonToken::String);
+        case '[':
+            return Open(false);
+        case '{':
+            return Open(true);
+        default:
+            return ReadNumber();
+    }
+}
+
+JsonToken JsonScanner::ReadLiteral() {
+    JsonToken token = JsonToken::Null;
+    std::string_view word = "null";
+    if (*cursor_ == 't') {
+        token = JsonToken::True;
+        word = "true";
+    } else if (*cursor_ == 'f') {
+        token = JsonToken::False;
+        word = "false";
+    }
+    if (!starts_with(cursor_, end_, word)) return Fail(ParseFailureReason::BadLiteral, cursor_);
+    cursor_ += word.size();
+    AfterValue();
+    return token;
+}
+
+JsonToken JsonScanner::ReadNumber() {
+    const char* p = cursor_;
+    const auto digits = [&p, this] {
+        const char* first = p;
+        while (p < end_ && is_digit(*p)) ++p;
+        return static_cast<std::size_t>(p - first);
+    };
+    if (*p == '+' || *p == '-') ++p;
+    const std::size_t integer_digits = digits();
+    if (integer_digits == 0) {
+        const bool signed_only = p != cursor_;
+        return Fail(signed_only ? ParseFailureReason::BadNumber : ParseFailureReason::UnexpectedCharacter,
+                    signed_only ? p : cursor_);
+    }
+    if (p < end_ && *p == '.' && (++p, digits() == 0)) return Fail(ParseFailureReason::BadNumber, p);
+    bool exponent = false;
+    if (p < end_ && (*p == 'e' || *p == 'E')) {
+        exponent = true;
+        ++p;
+        if (p < end_ && (*p == '+' || *p == '-')) ++p;
+        if (digits() == 0) return Fail(ParseFailureReason::BadNumber, p);
+    }
+    raw_ = std::string_view(cursor_, static_cast<std::size_t>(p - cursor_));
+    has_number_ = false;
+    if (exponent || integer_digits > kDigitsAlwaysInRange) {
+        const std::optional<long double> value = decimal_to_extended(raw_);
+        if (!value) return Fail(ParseFailureReason::NumberOutOfRange, cursor_);
+        number_ = *value;
+        has_number_ = true;
+    }
+    cursor_ = p;
+    AfterValue();
+    return JsonToken::Number;
+}
+
+JsonToken JsonScanner::ReadString(JsonToken kind) {
+    const char* const opening = cursor_;
+    const char* const first = cursor_ + 1;
+    const auto next_quote = [this](const char* from) {
+        return static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end_ - from)));
+    };
+    // Pairs form from left to right, a backslash taking whatever byte
+    // follows it, quotes included; the first quote no pair takes ends the
+    // string. Most strings hold no backslash and end at their first quote.
+    escaped_ = false;
+    const char* p = first;
+    const char* quote = next_quote(p);
+    while (quote != nullptr) {
+        const auto* backslash = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(quote - p)));
+        if (backslash == nullptr) break;
+        escaped_ = true;
+        p = backslash + 2;  // at most quote + 1, so never past the end
+        if (p > quote) quote = next_quote(p);
+    }
+    if (quote == nullptr) return Fail(ParseFailureReason::UnterminatedString, opening);
+    raw_ = std::string_view(first, static_cast<std::size_t>(quote - first));
+    if (escaped_) {
+        if (const char* bad = ResolveEscapes(raw_)) return Fail(ParseFailureReason::BadUnicodeEscape, bad);
+    }
+    cursor_ = quote + 1;
+    if (kind == JsonToken::String) AfterValue();
+    return kind;
+}
+
+JsonToken JsonScanner::ReadName() {
+    if (!At('"'))
+        return Fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
+                    cursor_);
+    if (ReadString(JsonToken::Name) == JsonToken::Failed) return JsonToken::Failed;
+    SkipWhitespace();
+    if (!At(':'))
+        return Fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
+                    cursor_);
+    ++cursor_;
+    expect_ = Expect::Value;
+    return JsonToken::Name;
+}
+
+JsonToken JsonScanner::Open(bool is_object) {
+    if (depth_ >= is_object_.size()) return Fail(ParseFailureReason::TooDeep, cursor_);
+    ++cursor_;
+    is_object_[depth_++] = is_object;
+    expect_ = is_object ? Expect::Member : Expect::Element;
+    return is_object ? JsonToken::BeginObject : JsonToken::BeginArray;
+}
+
+JsonToken JsonScanner::Close() {
+    ++cursor_;
+    --depth_;
+    AfterValue();
+    return JsonToken::End;
+}
+
+void JsonScanner::AfterValue() {
+    if (depth_ == 0) {
+        expect_ = Expect::Done;
+        return;
+    }
+    SkipWhitespace();
+    if (At(',')) ++cursor_;
+    expect_ = is_object_[depth_ - 1] ? Expect::Member : Expect::Element;
+}
+
+const char* JsonScanner::ResolveEscapes(std::string_view raw) {
+    unescaped_.clear();
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const std::size_t backslash = raw.find('\\', i);
+        unescaped_.append(raw, i, backslash - i);
+        if (backslash == std::string_view::npos) break;
+        // Within the raw content a backslash is never the last byte: the
+        // closing quote would have paired with it.
+        const char kind = raw[backslash + 1];
+        i = backslash + 2;
+        switch (kind) {
+            case '"':
+            case '\'':
+            case '/':
+            case '\\':
+                unescaped_.push_back(kind);
+                break;
+            case 'b': unescaped_.push_back('\b'); break;
+            case 'f': unescaped_.push_back('\f'); break;
+            case 'n': unescaped_.push_back('\n'); break;
+            case 'r': unescaped_.push_back('\r'); break;
+            case 't': unescaped_.push_back('\t'); break;
+            case 'u': {
+                const std::size_t taken = std::min<std::size_t>(4, raw.size() - i);
+                if (taken == 0) return raw.data() + backslash;
+                unsigned unit = 0;
+                for (std::size_t k = 0; k < taken; ++k) {
+                    const int digit = hex_value(raw[i + k]);
+                    if (digit < 0) return raw.data() + backslash;
+                    unit = unit * 16 + static_cast<unsigned>(digit);
+                }
+                i += taken;
+                append_code_unit(unescaped_, unit);
+                break;
+            }
+            default:
+                break;  // an unknown escape is dropped, backslash and all
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace nettoyer

@@ -1,0 +1,124 @@
+// The grammar of the lenient JSON reader, written once: a cursor over the
+// text that hands out one token at a time and checks everything it passes,
+// whether the caller builds from the tokens or skips them. The tree
+// builder (ParseText) and the session projection both read through it, so
+// they accept the same texts and fail at the same byte for the same reason.
+//
+// Departures from RFC 8259, all deliberate: any byte 0x00..0x20 is white
+// space; one leading UTF-8 byte-order mark is skipped; text after the root
+// is never looked at; commas are optional and one trailing comma is
+// accepted; literals match as prefixes (nullx is null, then x); numbers may
+// have a plus sign and leading zeros; \' is an escape, any unknown escape
+// is dropped with its backslash, and \u takes up to four hex digits (fewer
+// only at the end of the string); raw control bytes stand in strings; \u
+// escapes of surrogates are encoded alone and so decode to U+FFFD, as does
+// ill-formed UTF-8; duplicate names are all kept, in order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "json/JsonText.h"
+#include "json/ParseFailure.h"
+
+namespace nettoyer {
+
+enum class JsonToken : std::uint8_t {
+    BeginArray,
+    BeginObject,
+    End,  // closes the innermost open container
+    Name, // a member's name, colon passed; its value comes next
+    String,
+    Number,
+    True,
+    False,
+    Null,
+    Failed,  // the text does not parse; Failure() says why
+};
+
+class JsonScanner {
+public:
+    explicit JsonScanner(std::string_view text);
+
+    // The next token. After the root value is complete, or once a token
+    // came back Failed, it answers Failed again without moving.
+    JsonToken Next();
+    // Having just read `first`, the first token of a value, reads on to the
+    // value's end without building anything (a scalar is complete already).
+    // False when the text fails on the way.
+    bool SkipValue(JsonToken first);
+
+    // The String or Name token just read, decoded to UTF-16. Valid until
+    // the next call of Next.
+    std::u16string DecodedString() const;
+    // Whether the String or Name token just read decodes to `ascii`, which
+    // must be ASCII: compared on the bytes, escapes resolved.
+    bool StringIs(std::string_view ascii) const { return StringBytes() == ascii; }
+    // The value of the Number token just read.
+    long double NumberValue();
+
+    // A place in the text between two tokens, to read from again. Only
+    // valid for going back into the container the mark was taken in.
+    struct Mark {
+        const char* cursor;
+        std::size_t depth;
+        std::uint8_t expect;
+    };
+    Mark Here() const { return {cursor_, depth_, static_cast<std::uint8_t>(expect_)}; }
+    void Rewind(const Mark& mark);
+
+    std::size_t Depth() const { return depth_; }
+    // The root value is complete.
+    bool Finished() const { return expect_ == Expect::Done; }
+    const ParseFailure& Failure() const { return failure_; }
+    // Records an error raised while the caller built from the tokens (out
+    // of memory), at the cursor, unless the text had failed already.
+    void FailHere(ParseFailureReason reason);
+
+private:
+    enum class Expect : std::uint8_t { Value, Element, Member, Done, Failed };
+
+    void SkipWhitespace() {
+        while (cursor_ < end_ && static_cast<unsigned char>(*cursor_) <= 0x20) ++cursor_;
+    }
+    bool At(char c) const { return cursor_ < end_ && *cursor_ == c; }
+    JsonToken Fail(ParseFailureReason reason, const char* at);
+
+    JsonToken ReadValue();
+    JsonToken ReadLiteral();
+    JsonToken ReadNumber();
+    // Scans the quoted string at the cursor; Failed when it never closes
+    // or holds a bad \u escape.
+    JsonToken ReadString(JsonToken kind);
+    JsonToken ReadName();
+    JsonToken Open(bool is_object);
+    JsonToken Close();
+    // A value is complete: the optional comma after it goes, and the
+    // innermost container's loop (or the end of the root) comes next.
+    void AfterValue();
+    // Puts the raw content with its escapes resolved into unescaped_;
+    // the position of a \u without hexadecimal digits, or none.
+    const char* ResolveEscapes(std::string_view raw);
+    std::string_view StringBytes() const { return escaped_ ? std::string_view(unescaped_) : raw_; }
+
+    const char* const begin_;
+    const char* cursor_;
+    const char* const end_;
+    Expect expect_ = Expect::Value;
+    std::size_t depth_ = 0;
+    // Whether each open container is an object, by depth.
+    std::array<bool, kMaxNestingDepth> is_object_{};
+    ParseFailure failure_;
+
+    // The last String, Name or Number token.
+    std::string_view raw_;
+    bool escaped_ = false;
+    std::string unescaped_;  // reused by every string with escapes
+    bool has_number_ = false;
+    long double number_ = 0.0L;
+};
+
+}  // namespace nettoyer
