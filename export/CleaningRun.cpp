@@ -1,11 +1,16 @@
 #include "export/CleaningRun.h"
 
+#include <cstddef>
 #include <exception>
-
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "container/MozLz4.h"
+#include "export/SessionProjection.h"
+#include "json/JsonErrors.h"
 #include "json/JsonObject.h"
+#include "json/JsonParser.h"
 #include "json/JsonStreamed.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileSystem.h"
@@ -49,32 +54,40 @@ bool read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
            run_step(outcome, RunStep::Unpack, [&] { unpack_source(source, path, outcome); });
 }
 
-// Why the loader gave no tree, for the account only: it answers every
-// case alike.
+// Why there is no text to load, for the account only: the loader answers
+// both cases alike.
 std::string why_not_loaded(const std::u16string& unpacked) {
     if (!file_exists(unpacked)) return "there is no unpacked text";
-    const auto size = file_size(unpacked);
-    if (size && *size > kMaxLoadFileSize) return "the unpacked text is over 5,242,880 bytes";
-    return "the unpacked text is not JSON";
+    return "the unpacked text is over 5,242,880 bytes";
 }
 
-// Loads the unpacked text; the run goes no further unless it is an object.
-std::unique_ptr<TsxJSONobject> load_document(const std::u16string& path, RunOutcome& outcome) {
+// Ends the run at `step`; answers none, for the callers' returns.
+std::nullptr_t end_run(RunOutcome& outcome, RunStep step, std::string message) {
+    outcome.step = step;
+    outcome.message = std::move(message);
+    return nullptr;
+}
+
+std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) {
+    return end_run(outcome, RunStep::Load, "the unpacked text is not JSON: " + describe(failure));
+}
+
+std::nullptr_t end_not_an_object(RunOutcome& outcome) {
+    return end_run(outcome, RunStep::NotAnObject, "the session is not a JSON object");
+}
+
+std::nullptr_t end_no_windows(RunOutcome& outcome) {
+    return end_run(outcome, RunStep::NoWindows, "the session has no \"windows\" list");
+}
+
+// Reads the unpacked text whole, as the loader does.
+std::optional<std::string> load_text(const std::u16string& path, RunOutcome& outcome) {
     const std::u16string unpacked = path + std::u16string(kUnpackedSuffix);
-    std::unique_ptr<TsxJSONbase> root;
-    if (!run_step(outcome, RunStep::Load, [&] { root = TsxJSONstreamed::LoadFromFile(unpacked); }))
-        return nullptr;
-    if (root == nullptr) {
-        outcome.step = RunStep::Load;
-        outcome.message = why_not_loaded(unpacked);
-        return nullptr;
-    }
-    if (root->SelfType() != jsObject) {
-        outcome.step = RunStep::NotAnObject;
-        outcome.message = "the session is not a JSON object";
-        return nullptr;
-    }
-    return std::unique_ptr<TsxJSONobject>(static_cast<TsxJSONobject*>(root.release()));
+    std::optional<std::string> text;
+    if (!run_step(outcome, RunStep::Load, [&] { text = TsxJSONstreamed::LoadTextFromFile(unpacked); }))
+        return std::nullopt;
+    if (!text) end_run(outcome, RunStep::Load, why_not_loaded(unpacked));
+    return text;
 }
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
@@ -82,11 +95,36 @@ bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
     if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); }))
         return false;
     if (result == PruneResult::NoWindows) {
-        outcome.step = RunStep::NoWindows;
-        outcome.message = "the session has no \"windows\" list";
+        end_no_windows(outcome);
         return false;
     }
     return true;
+}
+
+// The whole text parsed into its tree, then pruned.
+std::unique_ptr<TsxJSONobject> clean_full_tree(std::string_view text, RunOutcome& outcome) {
+    ParseResult parsed = parse_with_reason(text);
+    if (parsed.tree == nullptr) return end_not_parsed(outcome, parsed.failure);
+    if (parsed.tree->SelfType() != jsObject) return end_not_an_object(outcome);
+    std::unique_ptr<TsxJSONobject> document(static_cast<TsxJSONobject*>(parsed.tree.release()));
+    return prune_document(*document, outcome) ? std::move(document) : nullptr;
+}
+
+// Only what the cleaning keeps is built; a root that repeats a name is
+// left to the full tree.
+std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome& outcome) {
+    SessionProjection projection = project_session(text);
+    outcome.counts = projection.counts;
+    switch (projection.end) {
+        case ProjectionEnd::Cleaned: return std::move(projection.document);
+        case ProjectionEnd::NotParsed: return end_not_parsed(outcome, projection.failure);
+        case ProjectionEnd::NotAnObject: return end_not_an_object(outcome);
+        case ProjectionEnd::NoWindows: return end_no_windows(outcome);
+        case ProjectionEnd::PinnedNotBoolean: return end_run(outcome, RunStep::Prune, InvalidCast().what());
+        case ProjectionEnd::RepeatedRootName: break;
+    }
+    outcome.counts = {};
+    return clean_full_tree(text, outcome);
 }
 
 // Saves the cleaned document, reads the saved file back whole and packs
@@ -116,10 +154,12 @@ bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, Ru
 // The steps after the unpack stage, which has returned normally, whether
 // it wrote its file or only its diagnostic. The document is released on
 // every path when it goes out of scope.
-RunOutcome continue_after_unpack(const std::u16string& path, RunOutcome outcome) {
-    const std::unique_ptr<TsxJSONobject> document = load_document(path, outcome);
-    if (document == nullptr || !prune_document(*document, outcome) || !save_and_pack(*document, path, outcome))
-        return outcome;
+RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleaning, RunOutcome outcome) {
+    const std::optional<std::string> text = load_text(path, outcome);
+    if (!text) return outcome;
+    const std::unique_ptr<TsxJSONobject> document =
+        cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
+    if (document == nullptr || !save_and_pack(*document, path, outcome)) return outcome;
     outcome.step = RunStep::Complete;
     return outcome;
 }
@@ -140,11 +180,11 @@ std::u16string decode_path(const void* path_bytes, std::int32_t byte_length) {
     return path;
 }
 
-RunOutcome clean_moz_file(const std::u16string& path) {
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning) {
     RunOutcome outcome;
     if (!file_exists(path)) return outcome;
     if (!read_and_unpack(path, outcome)) return outcome;
-    return continue_after_unpack(path, std::move(outcome));
+    return continue_after_unpack(path, cleaning, std::move(outcome));
 }
 
 }  // namespace nettoyer

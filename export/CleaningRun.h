@@ -52,6 +52,14 @@ struct RunOutcome {
     std::vector<std::u16string> files_written;
 };
 
+// How a run turns the unpacked text into the cleaned document. Both give
+// the same outcome and the same files; the full tree is kept as the
+// reference the projection is tested against.
+enum class CleaningPath {
+    Projection,  // build only what the cleaning keeps (project_session)
+    FullTree,    // parse the whole text, then prune_session
+};
+
 // The path held by the `byte_length` bytes at `path_bytes`, UTF-16LE code
 // units: byte_length / 2 units, truncated toward zero, so an odd last byte
 // is not used; 1 or less (zero and negative included), or a null
@@ -77,6 +85,6 @@ std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
 // The errors of the steps (std::exception and its kin) are caught into the
 // outcome; anything else, or running out of memory while recording the
 // outcome, reaches the caller.
-RunOutcome clean_moz_file(const std::u16string& path);
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection);
 
 }  // namespace nettoyer

@@ -1,0 +1,205 @@
+#include "export/SessionProjection.h"
+
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "json/JsonScanner.h"
+#include "json/JsonTreeBuilder.h"
+
+namespace nettoyer {
+namespace {
+
+// The text failed; the scanner knows why and where.
+struct TextFails {};
+// The root repeats a name: the caller cleans the full tree instead.
+struct RootNameRepeats {};
+
+// Reads the session's shape (root object, windows list, window objects,
+// tab lists, tab objects) token by token, building the values that stay
+// with the same builder ParseText uses and skipping the others through
+// the same scanner, so acceptance, failures and the depth count are those
+// of ParseText everywhere. A rule that finds nothing to keep still reads
+// its part of the text to the end: every byte of the root is checked.
+class Projector {
+public:
+    explicit Projector(std::string_view text) : scanner_(text) {}
+
+    SessionProjection Run();
+
+private:
+    enum class Pinned { Yes, No, NotBoolean };
+
+    JsonToken Next() {
+        const JsonToken token = scanner_.Next();
+        if (token == JsonToken::Failed) throw TextFails{};
+        return token;
+    }
+    void Skip(JsonToken first) {
+        if (!scanner_.SkipValue(first)) throw TextFails{};
+    }
+    std::unique_ptr<TsxJSONbase> Build(JsonToken first) {
+        std::unique_ptr<TsxJSONbase> value = JsonTreeBuilder::Build(scanner_, first);
+        if (value == nullptr) throw TextFails{};
+        return value;
+    }
+
+    // Each reads its container after the opening token, up to its end.
+    std::unique_ptr<TsxJSONobject> Root();
+    std::unique_ptr<TsxJSONlist> Windows();
+    std::unique_ptr<TsxJSONobject> Window();
+    std::unique_ptr<TsxJSONlist> Tabs();
+    // What the tab's first "pinned" member holds; none counts as No.
+    Pinned ScanTab();
+
+    JsonScanner scanner_;
+    PruneCounts counts_;
+    bool windows_list_ = false;
+    bool pinned_not_boolean_ = false;
+};
+
+SessionProjection Projector::Run() {
+    SessionProjection result;
+    try {
+        const JsonToken first = Next();
+        if (first != JsonToken::BeginObject) {
+            Skip(first);
+            result.end = ProjectionEnd::NotAnObject;
+            return result;
+        }
+        std::unique_ptr<TsxJSONobject> root = Root();
+        result.counts = counts_;
+        if (!windows_list_) {
+            result.end = ProjectionEnd::NoWindows;
+        } else if (pinned_not_boolean_) {
+            result.end = ProjectionEnd::PinnedNotBoolean;
+        } else {
+            result.end = ProjectionEnd::Cleaned;
+            result.document = std::move(root);
+        }
+    } catch (const TextFails&) {
+        result.end = ProjectionEnd::NotParsed;
+    } catch (const RootNameRepeats&) {
+        result.end = ProjectionEnd::RepeatedRootName;
+    } catch (const std::bad_alloc&) {
+        // As ParseText answers it: the text gives no tree.
+        scanner_.FailHere(ParseFailureReason::OutOfMemory);
+        result.end = ProjectionEnd::NotParsed;
+    }
+    result.failure = scanner_.Failure();
+    return result;
+}
+
+// The root keeps its first "windows", "version" and "global" in their
+// order. Names are compared decoded, so "\u0061" repeats "a".
+std::unique_ptr<TsxJSONobject> Projector::Root() {
+    std::unique_ptr<TsxJSONobject> root = TsxJSONobject::Generate(true);
+    std::unordered_set<std::u16string> names;
+    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+        const std::u16string name = scanner_.DecodedString();
+        if (!names.insert(name).second) throw RootNameRepeats{};
+        const JsonToken value = Next();
+        if (name == u"windows" && value == JsonToken::BeginArray) {
+            root->Add(name, Windows());
+            windows_list_ = true;
+        } else if (name == u"version" || name == u"global") {
+            root->Add(name, Build(value));
+        } else {
+            Skip(value);
+            // "windows" that is no list stays too, but then nothing is saved.
+            if (name != u"windows") ++counts_.root_members_removed;
+        }
+    }
+    return root;
+}
+
+// Elements that are not objects stay whole.
+std::unique_ptr<TsxJSONlist> Projector::Windows() {
+    std::unique_ptr<TsxJSONlist> windows = TsxJSONlist::Generate();
+    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+        ++counts_.windows;
+        windows->Add(token == JsonToken::BeginObject ? Window() : Build(token));
+    }
+    return windows;
+}
+
+// Every "tabs" member stays, in its order: a list is cleaned, anything
+// else kept whole.
+std::unique_ptr<TsxJSONobject> Projector::Window() {
+    std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
+    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+        const bool tabs = scanner_.StringIs("tabs");
+        const JsonToken value = Next();
+        if (!tabs) {
+            Skip(value);
+            ++counts_.window_members_removed;
+            continue;
+        }
+        window->Add(u"tabs", value == JsonToken::BeginArray ? Tabs() : Build(value));
+    }
+    return window;
+}
+
+// A tab object is scanned once to learn its "pinned"; only a pinned tab is
+// read again from its start and built. The tabs that go leave the list as
+// its Delete takes them, from the last position down, the last element
+// moving into each hole; so the order that stays is computed the same way.
+std::unique_ptr<TsxJSONlist> Projector::Tabs() {
+    std::vector<std::unique_ptr<TsxJSONbase>> elements;  // none for a tab that goes
+    for (;;) {
+        const JsonScanner::Mark start = scanner_.Here();
+        const JsonToken token = Next();
+        if (token == JsonToken::End) break;
+        if (token != JsonToken::BeginObject) {
+            elements.push_back(Build(token));
+            continue;
+        }
+        const Pinned pinned = ScanTab();
+        if (pinned == Pinned::NotBoolean) pinned_not_boolean_ = true;
+        if (pinned != Pinned::Yes) {
+            elements.push_back(nullptr);
+            continue;
+        }
+        scanner_.Rewind(start);
+        elements.push_back(Build(Next()));
+        ++counts_.pinned_tabs;
+    }
+    std::vector<std::size_t> order(elements.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    for (std::size_t k = order.size(); k-- > 0;) {
+        // Positions below k are untouched so far: order[k] is still k.
+        if (elements[k] != nullptr) continue;
+        order[k] = order.back();
+        order.pop_back();
+    }
+    std::unique_ptr<TsxJSONlist> tabs = TsxJSONlist::Generate();
+    tabs->Reserve(static_cast<std::int32_t>(order.size()));
+    for (const std::size_t k : order) tabs->Add(std::move(elements[k]));
+    counts_.tabs_before += static_cast<std::int32_t>(elements.size());
+    counts_.tabs_after += tabs->Count();
+    return tabs;
+}
+
+Projector::Pinned Projector::ScanTab() {
+    Pinned pinned = Pinned::No;
+    bool found = false;
+    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+        const bool first_pinned = !found && scanner_.StringIs("pinned");
+        const JsonToken value = Next();
+        if (first_pinned) {
+            found = true;
+            pinned = value == JsonToken::True    ? Pinned::Yes
+                     : value == JsonToken::False ? Pinned::No
+                                                 : Pinned::NotBoolean;
+        }
+        Skip(value);
+    }
+    return pinned;
+}
+
+}  // namespace
+
+SessionProjection project_session(std::string_view text) { return Projector(text).Run(); }
+
+}  // namespace nettoyer
