@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,10 +140,8 @@ TEST_F(SessionProjectionTest, FailsWhereParseTextFails) {
 }
 
 std::string generated_session(const std::string& size, int seed, int windows) {
-    const char* source_dir = std::getenv("NETTOYER_SOURCE_DIR");
-    if (source_dir == nullptr) return {};
-    const std::string command = "/usr/bin/python3 " + std::string(source_dir) + "/examples/generate_session.py --size " +
-                                size + " --seed " + std::to_string(seed) + " --windows " + std::to_string(windows);
+    const std::string command = "/usr/bin/python3 " NETTOYER_SESSION_GENERATOR " --size " + size + " --seed " +
+                                std::to_string(seed) + " --windows " + std::to_string(windows);
     std::string text;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[65536];
@@ -163,7 +160,7 @@ TEST_F(SessionProjectionTest, GeneratedSessionsCleanAsTheFullTreeDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " seed " + std::to_string(c.seed));
         const std::string text = generated_session(c.size, c.seed, c.windows);
-        if (text.empty()) GTEST_SKIP() << "NETTOYER_SOURCE_DIR is not set or the generator did not run";
+        ASSERT_FALSE(text.empty()) << "the session generator did not run";
         EXPECT_EQ(project_session(text).end, ProjectionEnd::Cleaned);
         EXPECT_EQ(cleaning_paths_differ(dir_.path(), text), "");
     }
@@ -243,7 +240,7 @@ private:
 
 TEST_F(SessionProjectionTest, MutatedSessionsCleanAsTheFullTreeDoes) {
     const std::string base = generated_session("12KiB", 11, 2);
-    if (base.empty()) GTEST_SKIP() << "NETTOYER_SOURCE_DIR is not set or the generator did not run";
+    ASSERT_FALSE(base.empty()) << "the session generator did not run";
     Mutator mutator(base, 20261224);
     int ends[7] = {};
     for (int i = 0; i < 1500; ++i) {
