@@ -151,14 +151,20 @@ bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, Ru
     });
 }
 
+// The cleaned document of the unpacked text, or none when the run ends
+// here. The text is released before the document is saved.
+std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, CleaningPath cleaning,
+                                                   RunOutcome& outcome) {
+    const std::optional<std::string> text = load_text(path, outcome);
+    if (!text) return nullptr;
+    return cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
+}
+
 // The steps after the unpack stage, which has returned normally, whether
 // it wrote its file or only its diagnostic. The document is released on
 // every path when it goes out of scope.
 RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleaning, RunOutcome outcome) {
-    const std::optional<std::string> text = load_text(path, outcome);
-    if (!text) return outcome;
-    const std::unique_ptr<TsxJSONobject> document =
-        cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
+    const std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(path, cleaning, outcome);
     if (document == nullptr || !save_and_pack(*document, path, outcome)) return outcome;
     outcome.step = RunStep::Complete;
     return outcome;
