@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "json/ExtendedNumberText.h"
+#include "json/StringScan.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
@@ -77,7 +78,12 @@ bool JsonScanner::SkipValue(JsonToken first) {
     }
 }
 
-std::u16string JsonScanner::DecodedString() const { return utf8_to_utf16(StringBytes()); }
+std::u16string JsonScanner::DecodedString() const {
+    if (escaped_ || non_ascii_) return utf8_to_utf16(StringBytes());
+    std::u16string text(raw_.size(), u'\0');
+    widen_ascii(raw_, text.data());
+    return text;
+}
 
 long double JsonScanner::NumberValue() {
     if (!has_number_) {
@@ -176,23 +182,20 @@ JsonToken JsonScanner::ReadNumber() {
 JsonToken JsonScanner::ReadString(JsonToken kind) {
     const char* const opening = cursor_;
     const char* const first = cursor_ + 1;
-    const auto next_quote = [this](const char* from) {
-        return static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end_ - from)));
-    };
     // Pairs form from left to right, a backslash taking whatever byte
     // follows it, quotes included; the first quote no pair takes ends the
     // string. Most strings hold no backslash and end at their first quote.
     escaped_ = false;
-    const char* p = first;
-    const char* quote = next_quote(p);
-    while (quote != nullptr) {
-        const auto* backslash = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(quote - p)));
-        if (backslash == nullptr) break;
+    non_ascii_ = false;
+    const char* quote = first;
+    for (;;) {
+        quote = find_quote_or_backslash(quote, end_, non_ascii_);
+        if (quote == end_) return Fail(ParseFailureReason::UnterminatedString, opening);
+        if (*quote == '"') break;
         escaped_ = true;
-        p = backslash + 2;  // at most quote + 1, so never past the end
-        if (p > quote) quote = next_quote(p);
+        if (end_ - quote < 2) return Fail(ParseFailureReason::UnterminatedString, opening);
+        quote += 2;
     }
-    if (quote == nullptr) return Fail(ParseFailureReason::UnterminatedString, opening);
     raw_ = std::string_view(first, static_cast<std::size_t>(quote - first));
     if (escaped_) {
         if (const char* bad = ResolveEscapes(raw_)) return Fail(ParseFailureReason::BadUnicodeEscape, bad);

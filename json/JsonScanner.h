@@ -116,6 +116,7 @@ private:
     // The last String, Name or Number token.
     std::string_view raw_;
     bool escaped_ = false;
+    bool non_ascii_ = false;  // a byte of the raw content has its high bit set
     std::string unescaped_;  // reused by every string with escapes
     bool has_number_ = false;
     long double number_ = 0.0L;
