@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 
 namespace nettoyer {
@@ -268,6 +269,55 @@ TEST(ParseText, RunsWithoutTheLocale) {
     ASSERT_EQ(point, ",") << "the locale in use has no decimal comma";
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(written, "[1.5,\"x\"]");
+}
+
+struct ReasonCase {
+    const char* what;
+    std::string input;
+    ParseFailureReason reason;
+    std::size_t offset;
+};
+
+const std::vector<ReasonCase> kReasonCases = {
+    {"parses", "[1]", ParseFailureReason::None, 0},
+    {"empty", "", ParseFailureReason::UnexpectedEnd, 0},
+    {"only a byte-order mark", "\xEF\xBB\xBF", ParseFailureReason::UnexpectedEnd, 3},
+    {"unclosed array", "[1, 2", ParseFailureReason::UnexpectedEnd, 5},
+    {"object ends after a name", "{\"a\"", ParseFailureReason::UnexpectedEnd, 4},
+    {"object ends before a name", "{\"a\":1,", ParseFailureReason::UnexpectedEnd, 7},
+    {"unexpected byte for a value", "[1, ?]", ParseFailureReason::UnexpectedCharacter, 4},
+    {"leading comma", "[,1]", ParseFailureReason::UnexpectedCharacter, 1},
+    {"unquoted name", "{a:1}", ParseFailureReason::UnexpectedCharacter, 1},
+    {"no colon", "{\"a\" 1}", ParseFailureReason::UnexpectedCharacter, 5},
+    {"literal prefix in array", "[nullx]", ParseFailureReason::UnexpectedCharacter, 5},
+    {"capitalised literal", "[True]", ParseFailureReason::UnexpectedCharacter, 1},
+    {"literal cut short", "[nul]", ParseFailureReason::BadLiteral, 1},
+    {"sign alone", "[-]", ParseFailureReason::BadNumber, 2},
+    {"point without digits", "[1.]", ParseFailureReason::BadNumber, 3},
+    {"exponent without digits", "[1e+]", ParseFailureReason::BadNumber, 4},
+    {"overflow", "[0, 1e4933]", ParseFailureReason::NumberOutOfRange, 4},
+    {"exponent of 5000", "{\"n\":0e5000}", ParseFailureReason::NumberOutOfRange, 5},
+    {"unterminated string", "[\"abc", ParseFailureReason::UnterminatedString, 1},
+    {"escaped closing quote", "[\"abc\\\"]", ParseFailureReason::UnterminatedString, 1},
+    {"bad \\u escape", "[\"ab\\u12zz\"]", ParseFailureReason::BadUnicodeEscape, 4},
+    {"\\u at the end", "[\"\\u\"]", ParseFailureReason::BadUnicodeEscape, 2},
+    {"too deep", std::string(513, '[') + std::string(513, ']'), ParseFailureReason::TooDeep, 512},
+    {"too deep in an object", "{\"a\":" + std::string(512, '['), ParseFailureReason::TooDeep, 516},
+};
+
+TEST(ParseWithReason, SaysWhyAndWhereTheTextFails) {
+    for (const ReasonCase& c : kReasonCases) {
+        SCOPED_TRACE(c.what);
+        const ParseResult result = parse_with_reason(c.input);
+        EXPECT_EQ(result.failure, (ParseFailure{c.reason, c.offset}));
+        EXPECT_EQ(result.tree == nullptr, c.reason != ParseFailureReason::None);
+        EXPECT_EQ(TsxJSON::ParseText(c.input) == nullptr, c.reason != ParseFailureReason::None);
+    }
+}
+
+TEST(ParseWithReason, DescribesTheFailureForMessages) {
+    EXPECT_EQ(describe({ParseFailureReason::TooDeep, 512}), "nesting deeper than 512 levels at byte 512");
+    EXPECT_EQ(describe({ParseFailureReason::NumberOutOfRange, 4}), "number out of range at byte 4");
 }
 
 }  // namespace
