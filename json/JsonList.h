@@ -101,10 +101,8 @@ protected:
     std::vector<std::unique_ptr<TsxJSONbase>> fList;
 
 private:
-    bool HoldsContainers() const;
-    static void TakeDescendants(TsxJSONbase& node, std::vector<std::unique_ptr<TsxJSONbase>>& pending);
-
     friend class TsxJSON;
+    friend class Teardown;
 };
 
 // A JSON array.

@@ -1,5 +1,3 @@
-#include <pthread.h>
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -11,6 +9,7 @@
 
 #include "json/JsonParser.h"
 #include "json/uSxJSON.h"
+#include "tests/support/SmallStack.h"
 
 namespace nettoyer {
 namespace {
@@ -205,39 +204,24 @@ TEST(ParseText, NestingDepthIsBounded) {
 
 // Everything a document at the nesting limit goes through, run on a thread
 // whose stack is 256 KiB: parsing, both writers and destruction.
-struct DeepRun {
-    std::string text;
+TEST(ParseText, DocumentAtTheLimitLivesOnA256KiBStack) {
+    const std::string text = nested_text(kMaxNestingDepth);
     bool parsed = false;
     std::string compact;
     std::string indented;
-};
+    ASSERT_TRUE(testing::run_on_small_stack(256 * 1024, [&] {
+        std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(text);
+        parsed = tree != nullptr;
+        compact = TsxJSON::GenerateText(tree.get());
+        std::int32_t level = 0;
+        indented = GenerateIndentedText(tree.get(), level);
+        tree.reset();
+    }));
 
-void* run_deep(void* argument) {
-    auto& run = *static_cast<DeepRun*>(argument);
-    std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(run.text);
-    run.parsed = tree != nullptr;
-    run.compact = TsxJSON::GenerateText(tree.get());
-    std::int32_t level = 0;
-    run.indented = GenerateIndentedText(tree.get(), level);
-    tree.reset();
-    return nullptr;
-}
-
-TEST(ParseText, DocumentAtTheLimitLivesOnA256KiBStack) {
-    DeepRun run;
-    run.text = nested_text(kMaxNestingDepth);
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, run_deep, &run), 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    pthread_attr_destroy(&attributes);
-
-    EXPECT_TRUE(run.parsed);
-    EXPECT_EQ(run.compact, run.text);
-    EXPECT_EQ(run.indented.substr(0, 9), "[\r\n  {\r\n ");
-    EXPECT_EQ(run.indented.back(), ']');
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(compact, text);
+    EXPECT_EQ(indented.substr(0, 9), "[\r\n  {\r\n ");
+    EXPECT_EQ(indented.back(), ']');
 }
 
 // Switches LC_NUMERIC to a locale whose decimal separator is a comma: an

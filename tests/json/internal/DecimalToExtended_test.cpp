@@ -1,38 +1,27 @@
-#include "json/ExtendedNumberText.h"
+#include "json/internal/DecimalToExtended.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <mutex>
+#include <limits>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-#include <fpu_control.h>
-#define NETTOYER_TEST_X87_CONTROL 1
-#endif
+#include "tests/support/ExtendedChecks.h"
+#include "tests/support/X87State.h"
 
 namespace nettoyer {
 namespace {
 
-// Bitwise equality, so that -0 and 0 differ.
-bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
-
-std::string describe(std::optional<long double> value) {
-    if (!value) return "nothing";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.21Lg (%La)", *value, *value);
-    return text;
-}
+using testing::describe;
+using testing::run_randomized;
+using testing::same_result;
 
 // What decimal_to_extended must give for text: the correctly rounded value
 // of the C library (under the "C" locale), or nothing when that overflows.
@@ -41,71 +30,6 @@ std::optional<long double> reference_parse(const std::string& text) {
     if (std::isinf(value)) return std::nullopt;
     return value;
 }
-
-bool same_result(std::optional<long double> a, std::optional<long double> b) {
-    return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
-}
-
-// The library's number text built independently from the C library's exact
-// 18-digit rounding (ties to even): 15-digit rounding on the string, then the
-// fixed or scientific layout.
-std::string reference_text(long double value) {
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    if (std::fabs(value) < LDBL_MIN) return "0";
-    char exact[64];
-    std::snprintf(exact, sizeof exact, "%.17Le", std::fabs(value));
-    std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 17);
-    int e = std::atoi(std::strchr(exact, 'e') + 1) + 1;
-    std::string kept = digits.substr(0, 15);
-    if (digits[15] >= '5') {
-        int i = 14;
-        for (; i >= 0 && kept[std::size_t(i)] == '9'; --i) kept[std::size_t(i)] = '0';
-        if (i < 0) {
-            kept = "1" + kept.substr(0, 14);
-            ++e;
-        } else {
-            ++kept[std::size_t(i)];
-        }
-    }
-    while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
-    const int n = int(kept.size());
-    std::string text = value < 0 ? "-" : "";
-    if (e >= -3 && e <= 0) return text + "0." + std::string(std::size_t(-e), '0') + kept;
-    if (e >= 1 && e <= 15) {
-        if (n <= e) return text + kept + std::string(std::size_t(e - n), '0');
-        return text + kept.substr(0, std::size_t(e)) + "." + kept.substr(std::size_t(e));
-    }
-    text += kept[0];
-    if (n > 1) text += "." + kept.substr(1);
-    return text + "E" + std::to_string(e - 1);
-}
-
-// Runs check count times, spread over all cores with a fixed seed for each
-// core's share, and gives the first few failure descriptions (check gives
-// an empty one on success).
-std::vector<std::string> run_randomized(long count, std::function<std::string(std::mt19937_64&)> check) {
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> failures;
-    std::mutex guard;
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-        workers.emplace_back([&, t] {
-            std::mt19937_64 generator(0x5EED0000 + t);
-            for (long i = t; i < count; i += threads) {
-                std::string failure = check(generator);
-                if (failure.empty()) continue;
-                const std::lock_guard lock(guard);
-                if (failures.size() < 10) failures.push_back(std::move(failure));
-            }
-        });
-    }
-    for (auto& worker : workers) worker.join();
-    return failures;
-}
-
-// ---------------------------------------------------------------------------
-// Decimal text to extended.
 
 struct ParseCase {
     const char* text;
@@ -308,133 +232,17 @@ TEST(DecimalToExtended, HalfwayPointsRoundToEvenAndTheirNeighboursAway) {
     }
 }
 
-// ---------------------------------------------------------------------------
-// Extended to text.
-
-struct TextCase {
-    long double value;
-    const char* text;
-};
-
-TEST(ExtendedToText, Table) {
-    const std::vector<TextCase> cases = {
-        {0.0L, "0"},
-        {-0.0L, "0"},
-        {-2.5L, "-2.5"},
-        {12.0L, "12"},
-        {0.1L, "0.1"},
-        {1234567.891L, "1234567.891"},
-        {1700000000000.0L, "1700000000000"},
-        {1e14L, "100000000000000"},
-        {123456789012345.0L, "123456789012345"},
-        {1e15L, "1E15"},
-        {1234567890123456.0L, "1.23456789012346E15"},
-        {9999999999999999.0L, "1E16"},
-        {18446744073709551616.0L, "1.84467440737096E19"},
-        {1.0L / 3.0L, "0.333333333333333"},
-        {2.0L / 3.0L, "0.666666666666667"},
-        {0.0001L, "0.0001"},
-        {0.00001L, "1E-5"},
-        {-0.00001L, "-1E-5"},
-        {0.000012345L, "1.2345E-5"},
-        {1e100L, "1E100"},
-        {0.0001234L, "0.0001234"},
-        {100.0L, "100"},
-        {999999999999999.0L, "999999999999999"},
-        {999999999999999.5L, "1E15"},  // the carry moves it to the next decade
-        {1000000000000001.0L, "1E15"},
-        {1.5e300L, "1.5E300"},
-        {-1e-300L, "-1E-300"},
-        // The sixteenth digit is read after rounding to 18 digits: …499|7 is
-        // …500 first and then rounds up.
-        {0.1234567890123454997L, "0.123456789012346"},
-        // Ties at the eighteenth digit go to even, which decides the sixteenth.
-        {1234567890123454995.0L, "1.23456789012346E18"},
-        {1234567890123454985.0L, "1.23456789012345E18"},
-        {LDBL_MAX, "1.18973149535723E4932"},
-        {-LDBL_MAX, "-1.18973149535723E4932"},
-        {LDBL_MIN, "3.36210314311209E-4932"},
-        {std::nextafter(LDBL_MIN, 0.0L), "0"},
-        {-std::numeric_limits<long double>::denorm_min(), "0"},
-        {HUGE_VALL, "INF"},
-        {-HUGE_VALL, "-INF"},
-        {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
-        {-std::numeric_limits<long double>::quiet_NaN(), "NAN"},
-    };
-    for (const TextCase& c : cases) {
-        EXPECT_EQ(extended_to_text(c.value), c.text) << describe(c.value);
-        EXPECT_EQ(reference_text(c.value), c.text) << "reference for " << describe(c.value);
-    }
-}
-
-TEST(ExtendedToText, AppendsToWhatIsThere) {
-    std::string out = "[";
-    append_extended_text(out, -2.5L);
-    append_extended_text(out, 1e100L);
-    EXPECT_EQ(out, "[-2.51E100");
-}
-
-TEST(ExtendedToText, RandomValuesMatchTheCLibrary) {
-    const auto failures = run_randomized(1'000'000, [](std::mt19937_64& random) {
-        const std::uint64_t significand = random() | std::uint64_t{1} << 63;
-        const int exponent = int(random() % 32780) - 16390;  // a few binades of subnormals too
-        long double value = std::ldexp(static_cast<long double>(significand), exponent - 63);
-        if (random() % 2) value = -value;
-        const std::string text = extended_to_text(value);
-        const std::string expected = reference_text(value);
-        return text == expected ? std::string() : describe(value) + " gave " + text + ", expected " + expected;
-    });
-    EXPECT_TRUE(failures.empty()) << failures.front();
-}
-
-// ---------------------------------------------------------------------------
 // The x87 state a host process leaves behind must not change any result.
-
 #ifdef NETTOYER_TEST_X87_CONTROL
-class UnusualFloatingPointState : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        _FPU_GETCW(saved_control_);
-        saved_rounding_ = std::fegetround();
-    }
-    void TearDown() override {
-        _FPU_SETCW(saved_control_);
-        std::fesetround(saved_rounding_);
-    }
+using testing::UnusualFloatingPointState;
 
-    // 0 to 2: rounding upward, downward, toward zero; 3: 53-bit precision.
-    void enter(int state) {
-        if (state == 3) {
-            fpu_control_t reduced = fpu_control_t((saved_control_ & ~_FPU_EXTENDED) | _FPU_DOUBLE);
-            _FPU_SETCW(reduced);
-        } else {
-            std::fesetround(state == 0 ? FE_UPWARD : state == 1 ? FE_DOWNWARD : FE_TOWARDZERO);
-        }
-    }
-
-    fpu_control_t saved_control_{};
-    int saved_rounding_ = FE_TONEAREST;
-};
-
-TEST_P(UnusualFloatingPointState, ResultsStayTheSame) {
-    std::vector<std::string> texts = {"0.1",     "-1234.5678",           "3.141592653589793238", "1e-20",
-                                      "2.5e-27", "123456789012345678e5", "0.30000000000000004",  "7e300"};
-    std::mt19937_64 random(11);
-    for (int i = 0; i < 20000; ++i) {
-        texts.push_back(std::to_string(random() % 10'000'000'000'000'000'000u) + "e" + std::to_string(int(random() % 90) - 50));
-    }
+TEST_P(UnusualFloatingPointState, ParsedValuesStayTheSame) {
+    const std::vector<std::string> texts = testing::x87_probe_texts();
     std::vector<std::optional<long double>> values;
-    std::vector<std::string> written;
-    for (const std::string& text : texts) {
-        values.push_back(decimal_to_extended(text));
-        written.push_back(extended_to_text(*values.back()));
-    }
+    for (const std::string& text : texts) values.push_back(decimal_to_extended(text));
     enter(GetParam());
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto value = decimal_to_extended(texts[i]);
-        const std::string text = value ? extended_to_text(*value) : "";
-        EXPECT_TRUE(same_result(value, values[i])) << texts[i];
-        EXPECT_EQ(text, written[i]) << texts[i];
+        EXPECT_TRUE(same_result(decimal_to_extended(texts[i]), values[i])) << texts[i];
     }
 }
 

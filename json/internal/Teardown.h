@@ -1,0 +1,30 @@
+// The teardown of every container, lists and objects alike: the one place
+// that knows how each kind of node holds its children, so that the
+// containers themselves need not know the object class.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "json/JsonList.h"
+
+namespace nettoyer {
+
+class Teardown {
+public:
+    // Destroys the children of container from the last position to the
+    // first, moving none, and leaves its storage empty. Their own
+    // descendants go after them, through a worklist, so the stack a
+    // teardown needs does not grow with the depth of the tree. Runs in the
+    // destructor of the container's own class (an object's, or the base one
+    // for lists), so SelfType answers jsObject for objects there.
+    static void ReleaseChildren(TsxJSONcustomlist& container);
+
+private:
+    using Worklist = std::vector<std::unique_ptr<TsxJSONbase>>;
+
+    static bool HoldsContainers(const TsxJSONcustomlist& container);
+    static void TakeDescendants(TsxJSONbase& node, Worklist& pending);
+};
+
+}  // namespace nettoyer
