@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "json/ExtendedNumberText.h"
-#include "json/StringScan.h"
+#include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {

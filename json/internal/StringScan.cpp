@@ -1,4 +1,4 @@
-#include "json/StringScan.h"
+#include "json/internal/StringScan.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

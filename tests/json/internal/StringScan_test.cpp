@@ -1,4 +1,4 @@
-#include "json/StringScan.h"
+#include "json/internal/StringScan.h"
 
 #include <gtest/gtest.h>
 
