@@ -1,5 +1,6 @@
 #include "export/SessionProjection.h"
 
+#include <deque>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -92,23 +93,27 @@ SessionProjection Projector::Run() {
 }
 
 // The root keeps its first "windows", "version" and "global" in their
-// order. Names are compared decoded, so "\u0061" repeats "a".
+// order. Names are compared decoded, so "\u0061" repeats "a"; most are
+// plain ASCII and compared where they stand in the text.
 std::unique_ptr<TsxJSONobject> Projector::Root() {
     std::unique_ptr<TsxJSONobject> root = TsxJSONobject::Generate(true);
-    std::unordered_set<std::u16string> names;
+    std::unordered_set<std::string_view> names;
+    std::deque<std::string> spelled;  // the names that do not stand in the text as they decode
     for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
-        const std::u16string name = scanner_.DecodedString();
+        std::string spelled_here;
+        std::string_view name = scanner_.CanonicalBytes(spelled_here);
+        if (name.data() == spelled_here.data()) name = spelled.emplace_back(std::move(spelled_here));
         if (!names.insert(name).second) throw RootNameRepeats{};
         const JsonToken value = Next();
-        if (name == u"windows" && value == JsonToken::BeginArray) {
-            root->Add(name, Windows());
+        if (name == "windows" && value == JsonToken::BeginArray) {
+            root->Add(u"windows", Windows());
             windows_list_ = true;
-        } else if (name == u"version" || name == u"global") {
-            root->Add(name, Build(value));
+        } else if (name == "version" || name == "global") {
+            root->Add(name == "version" ? u"version" : u"global", Build(value));
         } else {
             Skip(value);
             // "windows" that is no list stays too, but then nothing is saved.
-            if (name != u"windows") ++counts_.root_members_removed;
+            if (name != "windows") ++counts_.root_members_removed;
         }
     }
     return root;

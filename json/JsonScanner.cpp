@@ -85,6 +85,13 @@ std::u16string JsonScanner::DecodedString() const {
     return text;
 }
 
+std::string_view JsonScanner::CanonicalBytes(std::string& storage) const {
+    if (!escaped_ && !non_ascii_) return raw_;
+    // Decoded text holds no unpaired surrogate, so its UTF-8 form is unique.
+    storage = utf16_to_utf8(DecodedString());
+    return storage;
+}
+
 long double JsonScanner::NumberValue() {
     if (!has_number_) {
         number_ = *decimal_to_extended(raw_);  // checked by ReadNumber to convert

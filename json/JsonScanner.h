@@ -57,6 +57,11 @@ public:
     // Whether the String or Name token just read decodes to `ascii`, which
     // must be ASCII: compared on the bytes, escapes resolved.
     bool StringIs(std::string_view ascii) const { return StringBytes() == ascii; }
+    // The UTF-8 form of the decoded String or Name token just read, which
+    // is equal for two tokens exactly when their decoded texts are: a view
+    // into the text when the token is plain ASCII without escapes, else
+    // made into `storage`.
+    std::string_view CanonicalBytes(std::string& storage) const;
     // The value of the Number token just read.
     long double NumberValue();
 
