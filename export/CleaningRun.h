@@ -72,14 +72,16 @@ std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
 // Runs the cleaning of the session file at `path`. When the path names an
 // existing file (links followed, directories not) it reads it whole
 // without sharing and unpacks it to path + ".decompress.txt"; loads that
-// text (at most 5,242,880 bytes) as a JSON object; applies the cleaning
-// rules (prune_session); saves the result as indented JSON to
+// text (at most 5,242,880 bytes) as a JSON object and applies the cleaning
+// rules, the way `cleaning` says; saves the result as indented JSON to
 // path + ".decompress.delete.txt"; reads that back and packs it into
 // path + ".compress.txt". The source is only read.
 //
 // The run ends at the first step that raises or finds nothing to work on,
 // and the outcome says which; files written before stay, and nothing of a
-// document that was not cleaned whole is saved. Complete means every step
+// document that was not cleaned whole is saved. A text that does not
+// parse ends the run at Load with the parser's reason and byte offset in
+// the message. Complete means every step
 // returned normally; a stage that could only write its diagnostic line
 // leaves its file as it was (diagnostic_written), and the run goes on.
 // The errors of the steps (std::exception and its kin) are caught into the
