@@ -75,9 +75,6 @@ public:
     Mark Here() const { return {cursor_, depth_, static_cast<std::uint8_t>(expect_)}; }
     void Rewind(const Mark& mark);
 
-    std::size_t Depth() const { return depth_; }
-    // The root value is complete.
-    bool Finished() const { return expect_ == Expect::Done; }
     const ParseFailure& Failure() const { return failure_; }
     // Records an error raised while the caller built from the tokens (out
     // of memory), at the cursor, unless the text had failed already.
