@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bench/RawIo.h"
-#include "cli/ProcessTuning.h"
+#include "platform/ProcessTuning.h"
 
 using namespace nettoyer::bench;
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: nettoyer_floor [--tuned] FILE\n");
         return 2;
     }
-    if (tuned) nettoyer::cli::tune_process_for_short_work();
+    if (tuned) nettoyer::tune_process_for_short_work();
     const std::string path = argv[argc - 1];
     try {
         const std::string cleaned = raw_read_file(path + ".decompress.delete.txt");

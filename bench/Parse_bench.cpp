@@ -9,7 +9,7 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
-#include "export/SessionProjection.h"
+#include "session/SessionProjection.h"
 #include "json/uSxJSON.h"
 
 namespace nettoyer::bench {

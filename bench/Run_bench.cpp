@@ -14,7 +14,7 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 #include "export/nettoyer.h"
 #include "platform/TextConversion.h"
 

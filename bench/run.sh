@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Generates the benchmark inputs, builds nettoyer_bench (Release) in
-# build-bench and runs it. The figures go to the terminal, as JSON to
-# build-bench/bench-results.json (bench-smoke.json for --smoke), and as
-# ratio tables through bench/summarize.py, which fails the script when a
-# benchmark reported an error.
+# build-bench and runs it. The figures go to the terminal (for --smoke to
+# build-bench/bench-smoke.log), as JSON to build-bench/bench-results.json
+# (bench-smoke.json for --smoke), and as ratio tables through
+# bench/summarize.py, which fails the script when a benchmark reported an
+# error.
 #   bash bench/run.sh                          every input, default timing
 #   bash bench/run.sh --smoke                  the 100 KiB session and small scaling
 #                                              documents, 0.01 s per benchmark (CI;
@@ -51,9 +52,28 @@ fresh "$data/long-tabs-${counts[-1]}.json" "$base" bench/make_scaling_inputs.py 
   "$python" bench/make_scaling_inputs.py --base "$base" --counts "${counts[@]}" -o "$data"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_BENCHMARKS=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target nettoyer_bench
+cmake --build "$build" -j"${NETTOYER_JOBS:-$(nproc)}" --target nettoyer_bench
 
-NETTOYER_BENCH_DATA=$data "$build/bin/nettoyer_bench" "${timing[@]}" \
-  --benchmark_out="$out" --benchmark_out_format=json "$@"
-echo
-"$python" bench/summarize.py "$out"
+measure() {
+  NETTOYER_BENCH_DATA=$data "$build/bin/nettoyer_bench" "${timing[@]}" \
+    --benchmark_out="$out" --benchmark_out_format=json "$@" || return
+  echo
+  "$python" bench/summarize.py "$out"
+}
+
+if ((smoke)); then
+  # Figures from 0.01 s per benchmark mean nothing: the smoke run checks that
+  # every benchmark completes, and keeps its figures and the library's
+  # warnings out of sight, in the log.
+  log=$build/bench-smoke.log
+  echo "benchmark smoke run: checks that every benchmark completes; asserts no speed"
+  if measure "$@" >"$log" 2>&1; then
+    echo "every benchmark completed (figures: $log)"
+  else
+    echo "a benchmark failed or reported an error (log: $log); its last 40 lines:"
+    tail -n 40 "$log"
+    exit 1
+  fi
+else
+  measure "$@"
+fi

@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/InPlaceReplace.h"
 #include "cli/RunReport.h"
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
 namespace {

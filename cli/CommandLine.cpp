@@ -4,12 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 #include "platform/FileSystem.h"
+#include "platform/StandardStreams.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
@@ -31,13 +28,6 @@ void print_line(std::string_view prefix, std::string_view message) {
     line += message;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-// Bytes pass through the standard streams unchanged, line ends included.
-void use_binary_mode([[maybe_unused]] std::FILE* stream) {
-#if defined(_WIN32)
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
 }
 
 [[noreturn]] void fail_on_stream(const char* what) {
@@ -107,7 +97,7 @@ std::u16string to_path(std::string_view name) {
 }
 
 std::string read_input(const std::string& name) {
-    if (name != kStandardStream) return read_whole_file(to_path(name)).TakeBytes();
+    if (name != kStandardStream) return read_whole_file(to_path(name)).take_bytes();
     use_binary_mode(stdin);
     std::string bytes;
     char chunk[64 * 1024];

@@ -7,10 +7,11 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Error.h"
 
 namespace nettoyer::cli {
 
@@ -20,15 +21,15 @@ inline constexpr int kExitUsage = 2;    // the command line is wrong
 
 // A command line that does not fit its command. The message is one line,
 // without the tool's name.
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // A failure of a command's work, with a message that names what failed.
-class CommandFailure : public std::runtime_error {
+class CommandFailure : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // An option a command accepts: "-o" with a value, "--in-place" without.

@@ -38,7 +38,7 @@ std::string full_names(const RunOutcome& outcome) {
     std::string list;
     for (const std::u16string& file : outcome.files_written) {
         if (!list.empty()) list += ", ";
-        list += utf16_to_utf8(file);
+        list += shown_path(file);
     }
     return list.empty() ? "nothing" : list;
 }
@@ -67,7 +67,7 @@ std::string siblings_line(const std::u16string& path, const RunOutcome& outcome)
     const char* separator = ": ";
     for (const std::u16string& file : outcome.files_written) {
         const bool sibling = file.starts_with(path);
-        line += separator + utf16_to_utf8(sibling ? file.substr(path.size()) : file);
+        line += separator + shown_path(sibling ? file.substr(path.size()) : file);
         separator = ", ";
     }
     return line + "\n";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
 

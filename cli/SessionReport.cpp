@@ -6,6 +6,7 @@
 #include "cli/TextLayout.h"
 #include "json/uSxJSON.h"
 #include "platform/TextConversion.h"
+#include "session/SessionView.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -15,25 +16,11 @@ constexpr std::size_t kAddressWidth = 100;
 constexpr std::size_t kVersionWidth = 60;
 constexpr const char* kUnknown = "?";
 
-const TsxJSONbase* member(const TsxJSONbase* node, const std::u16string& name) {
-    const TsxJSONobject* object = node != nullptr ? node->As<TsxJSONobject>() : nullptr;
-    return object != nullptr ? object->OldGetField(name) : nullptr;
-}
-
-const TsxJSONlist* list_member(const TsxJSONbase* node, const std::u16string& name) {
-    const TsxJSONbase* value = member(node, name);
-    return value != nullptr ? value->As<TsxJSONlist>() : nullptr;
-}
-
-enum class Pinned { No, Yes, Unknown };
-
-// Absent counts as not pinned, as the cleaning rules count it.
-Pinned pinned_state(const TsxJSONbase* tab) {
-    const TsxJSONbase* pinned = member(tab, u"pinned");
-    if (pinned == nullptr) return Pinned::No;
-    const TsxJSONboolean* flag = pinned->As<TsxJSONboolean>();
-    if (flag == nullptr) return Pinned::Unknown;
-    return flag->AsBoolean() ? Pinned::Yes : Pinned::No;
+// What the tab's "pinned" says; an element that is no tab object is not
+// pinned.
+PinnedState pinned_of(const TsxJSONbase* tab) {
+    const TsxJSONobject* object = as_object(tab);
+    return object != nullptr ? pinned_state(*object) : PinnedState::No;
 }
 
 // The history entry the tab shows: entries[index - 1] for its 1-based
@@ -41,7 +28,7 @@ Pinned pinned_state(const TsxJSONbase* tab) {
 const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
     const TsxJSONlist* entries = list_member(tab, u"entries");
     if (entries == nullptr || entries->Count() == 0) return nullptr;
-    const TsxJSONbase* index = member(tab, u"index");
+    const TsxJSONbase* index = member_of(tab, u"index");
     const TsxJSONnumber* number = index != nullptr ? index->As<TsxJSONnumber>() : nullptr;
     if (number != nullptr) {
         const long double position = number->AsExtended();
@@ -55,7 +42,7 @@ const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
 // The string member `name` of `node` on one line; `if_empty` for an empty
 // one, "?" when it is missing or no string.
 std::string text_member(const TsxJSONbase* node, const std::u16string& name, std::size_t width, const char* if_empty) {
-    const TsxJSONbase* value = member(node, name);
+    const TsxJSONbase* value = member_of(node, name);
     const TsxJSONstring* text = value != nullptr ? value->As<TsxJSONstring>() : nullptr;
     if (text == nullptr) return kUnknown;
     return text->AsText().empty() ? if_empty : one_line(text->AsText(), width);
@@ -64,13 +51,14 @@ std::string text_member(const TsxJSONbase* node, const std::u16string& name, std
 // "  3. [pinned] Title" and the address below the title.
 void describe_tab(std::string& out, const TsxJSONbase* tab, std::int32_t number, const std::string& indent) {
     const std::string label = indent + std::to_string(number) + ". ";
-    if (tab == nullptr || tab->As<TsxJSONobject>() == nullptr) {
+    const TsxJSONobject* object = as_object(tab);
+    if (object == nullptr) {
         out += label + kUnknown + "\n";
         return;
     }
-    const Pinned pinned = pinned_state(tab);
+    const PinnedState pinned = pinned_state(*object);
     const TsxJSONbase* entry = current_entry(tab);
-    out += label + (pinned == Pinned::Yes ? "[pinned] " : pinned == Pinned::Unknown ? "[pinned ?] " : "") +
+    out += label + (pinned == PinnedState::Yes ? "[pinned] " : pinned == PinnedState::NotABoolean ? "[pinned ?] " : "") +
            text_member(entry, u"title", kTitleWidth, "(no title)") + "\n";
     out += std::string(label.size(), ' ') + text_member(entry, u"url", kAddressWidth, "(no address)") + "\n";
 }
@@ -82,15 +70,15 @@ struct TabCounts {
 
 TabCounts count_tabs(const TsxJSONlist& tabs) {
     TabCounts counts{tabs.Count(), 0};
-    for (std::int32_t i = 0; i < tabs.Count(); ++i) counts.pinned += pinned_state(tabs.Child(i)) == Pinned::Yes;
+    for (std::int32_t i = 0; i < tabs.Count(); ++i) counts.pinned += pinned_of(tabs.Child(i)) == PinnedState::Yes;
     return counts;
 }
 
 // "Window 1: 7 tabs, 2 pinned" and its tabs; "?" for what is not there.
 void describe_window(std::string& out, const std::string& heading, const TsxJSONbase* window) {
-    const TsxJSONlist* tabs = list_member(window, u"tabs");
+    const TsxJSONlist* tabs = list_member(window, kTabsMember);
     if (tabs == nullptr) {
-        out += heading + ": " + (window != nullptr && window->As<TsxJSONobject>() ? "? tabs" : kUnknown) + "\n";
+        out += heading + ": " + (as_object(window) != nullptr ? "? tabs" : kUnknown) + "\n";
         return;
     }
     const TabCounts counts = count_tabs(*tabs);
@@ -100,7 +88,7 @@ void describe_window(std::string& out, const std::string& heading, const TsxJSON
 }
 
 void describe_version(std::string& out, const TsxJSONbase& root) {
-    const TsxJSONbase* version = member(&root, u"version");
+    const TsxJSONbase* version = member_of(&root, kVersionMember);
     out += "Version: " +
            (version != nullptr ? one_line(utf8_to_utf16(TsxJSON::GenerateText(version)), kVersionWidth) : kUnknown) +
            "\n";
@@ -110,7 +98,7 @@ void describe_version(std::string& out, const TsxJSONbase& root) {
 void describe_totals(std::string& out, const TsxJSONlist& windows) {
     TabCounts total;
     for (std::int32_t i = 0; i < windows.Count(); ++i) {
-        if (const TsxJSONlist* tabs = list_member(windows.Child(i), u"tabs")) {
+        if (const TsxJSONlist* tabs = list_member(windows.Child(i), kTabsMember)) {
             const TabCounts counts = count_tabs(*tabs);
             total.tabs += counts.tabs;
             total.pinned += counts.pinned;
@@ -122,8 +110,8 @@ void describe_totals(std::string& out, const TsxJSONlist& windows) {
 }
 
 void describe_closed_windows(std::string& out, const TsxJSONbase& root) {
-    const TsxJSONbase* closed = member(&root, u"_closedWindows");
-    const TsxJSONlist* windows = closed != nullptr ? closed->As<TsxJSONlist>() : nullptr;
+    const TsxJSONbase* closed = member_of(&root, u"_closedWindows");
+    const TsxJSONlist* windows = as_list(closed);
     if (closed != nullptr && windows == nullptr) {
         out += "Closed windows: ?\n";
     } else if (windows == nullptr || windows->Count() == 0) {
@@ -140,10 +128,10 @@ void describe_closed_windows(std::string& out, const TsxJSONbase& root) {
 void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
     bool any = false;
     for (std::int32_t w = 0; windows != nullptr && w < windows->Count(); ++w) {
-        const TsxJSONbase* closed = member(windows->Child(w), u"_closedTabs");
+        const TsxJSONbase* closed = member_of(windows->Child(w), u"_closedTabs");
         if (closed == nullptr) continue;
         const std::string heading = "Closed tabs of window " + std::to_string(w + 1) + ": ";
-        const TsxJSONlist* tabs = closed->As<TsxJSONlist>();
+        const TsxJSONlist* tabs = as_list(closed);
         if (tabs == nullptr) {
             out += heading + kUnknown + "\n";
             any = true;
@@ -152,7 +140,7 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
         if (tabs->Count() == 0) continue;
         any = true;
         out += heading + grouped_number(tabs->Count()) + "\n";
-        for (std::int32_t i = 0; i < tabs->Count(); ++i) describe_tab(out, member(tabs->Child(i), u"state"), i + 1, "  ");
+        for (std::int32_t i = 0; i < tabs->Count(); ++i) describe_tab(out, member_of(tabs->Child(i), u"state"), i + 1, "  ");
     }
     if (!any) out += "No closed tabs\n";
 }
@@ -162,7 +150,7 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
 std::string describe_session(const TsxJSONbase& root) {
     std::string out;
     describe_version(out, root);
-    const TsxJSONlist* windows = list_member(&root, u"windows");
+    const TsxJSONlist* windows = list_member(&root, kWindowsMember);
     if (windows == nullptr) {
         out += "Windows: ?\n";
     } else {

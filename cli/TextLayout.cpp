@@ -11,9 +11,6 @@ constexpr std::string_view kCut = "...";
 
 bool is_control(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // The number of code units that the first `characters` characters of
 // `text` take; a surrogate pair is one character.
 std::size_t units_of_characters(std::u16string_view text, std::size_t characters) {

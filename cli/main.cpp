@@ -3,12 +3,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
-#include "cli/ProcessTuning.h"
-#include "platform/TextConversion.h"
+#include "platform/ProcessTuning.h"
+#include "platform/ProgramEntry.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -72,33 +71,13 @@ int dispatch(std::span<const std::string_view> words) {
 }  // namespace
 }  // namespace nettoyer::cli
 
-namespace {
-
-int run(const std::vector<std::string_view>& words) {
+int nettoyer::run_program(std::span<const std::string_view> arguments) {
     using namespace nettoyer::cli;
     tune_process_for_short_work();
     try {
-        return dispatch(words);
+        return dispatch(arguments);
     } catch (const std::exception& e) {
         print_error(e.what());
         return kExitFailure;
     }
 }
-
-}  // namespace
-
-#if defined(_WIN32)
-// Windows hands the arguments over as UTF-16; the 8-bit ones would have
-// lost every character the ANSI code page lacks. They become UTF-8 here,
-// the form the commands take every name in.
-int wmain(int argc, wchar_t** argv) {
-    std::vector<std::string> utf8;
-    for (int i = 1; i < argc; ++i) {
-        const auto* units = reinterpret_cast<const char16_t*>(argv[i]);
-        utf8.push_back(nettoyer::utf16_to_utf8(std::u16string_view(units)));
-    }
-    return run(std::vector<std::string_view>(utf8.begin(), utf8.end()));
-}
-#else
-int main(int argc, char** argv) { return run(std::vector<std::string_view>(argv + 1, argv + argc)); }
-#endif

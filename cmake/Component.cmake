@@ -2,20 +2,48 @@
 # built from its sources and those of its internal/ folder (units that only
 # the component itself uses). A source whose name ends in _posix or _windows
 # belongs to that platform only. nettoyer_core (top level) links them all.
-function(nettoyer_component name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+#
+# The direction of the layers is enforced by the include roots: a component
+# compiles against a folder of its own that holds links to its own folder
+# and to the folders it USES, and to nothing else, so that an include of a
+# folder above it fails to compile. Includes keep the form "folder/Header.h".
+
+# The sources of the current folder and its internal/ folder for the
+# platform being built.
+function(nettoyer_platform_sources out)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()
     list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
   endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Gives `target` an include root that holds only the project folders named.
+function(nettoyer_include_root target)
+  set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${ARGN})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
+function(nettoyer_component name)
+  cmake_parse_arguments(ARG "" "" "USES;DEPENDS" ${ARGN})
+  nettoyer_platform_sources(sources)
   add_library(nettoyer_${name} STATIC ${sources})
-  target_include_directories(nettoyer_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  nettoyer_include_root(nettoyer_${name} ${name} ${ARG_USES})
   target_compile_definitions(nettoyer_${name} PRIVATE NETTOYER_BUILDING)
   target_link_libraries(nettoyer_${name} PUBLIC ${ARG_DEPENDS})
   nettoyer_warnings(nettoyer_${name})
 endfunction()
+
+# Tests, benchmarks and fuzzers look at the whole tree.
+add_library(nettoyer_whole_tree INTERFACE)
+target_include_directories(nettoyer_whole_tree INTERFACE ${PROJECT_SOURCE_DIR})
 
 # Each test folder tests/<area> builds one GoogleTest program per
 # *_test.cpp, its internal/ folder's included (the tests of the component's
@@ -27,7 +55,7 @@ function(nettoyer_tests)
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     add_executable(${name} ${test})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} nettoyer_whole_tree GTest::gtest_main)
     nettoyer_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "NETTOYER_TOOL=$<TARGET_FILE:nettoyer_cli>\;NETTOYER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

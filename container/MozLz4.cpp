@@ -5,9 +5,6 @@
 #include <climits>
 #include <new>
 
-#include "platform/FileSystem.h"
-#include "platform/StandardOutput.h"
-
 namespace nettoyer {
 namespace {
 
@@ -23,7 +20,7 @@ std::string obtain_output(std::size_t size) {
     try {
         return std::string(size, '\0');
     } catch (const std::bad_alloc& e) {
-        throw OutputBufferUnavailable(e.what());
+        throw OutputBufferUnavailable(ContainerFault::NoMemory, e.what());
     }
 }
 
@@ -37,25 +34,6 @@ void put_header(std::string& container, std::uint32_t decompressed_size) {
     for (std::size_t i = 0; i < 4; ++i) {
         container[kSizeFieldOffset + i] = static_cast<char>((decompressed_size >> (8 * i)) & 0xFF);
     }
-}
-
-// Runs `make_output` and puts what it gives in place of any file at
-// `target_path`. When the output cannot be had, only the diagnostic line
-// goes out and the target stays as it was. The new contents replace the
-// old in one rename, so a failure while writing them (a full disk) leaves
-// the old target rather than a truncated one that a reader would take for
-// the result.
-template <typename MakeOutput>
-MozFileResult replace_target(const std::u16string& target_path, MakeOutput make_output) {
-    std::string output;
-    try {
-        output = make_output();
-    } catch (const OutputBufferUnavailable& e) {
-        write_diagnostic_line(std::string(kDiagnosticPrefix) + e.what());
-        return MozFileResult::DiagnosticWritten;
-    }
-    replace_file(target_path, output);
-    return MozFileResult::TargetWritten;
 }
 
 }  // namespace
@@ -84,20 +62,15 @@ std::optional<std::uint32_t> container_size_field(std::string_view container) {
     return size;
 }
 
-// A container shorter than its header lacks the size field that sizes the
-// output buffer, so it is answered like a buffer that cannot be had: the
-// file routine writes the diagnostic and the run goes on. A damaged block,
-// or one that does not end exactly at the end of the input, gives empty
-// bytes rather than a negative length.
-std::string unpack_container(std::string_view container, bool* damaged) {
+std::string unpack_container(std::string_view container) {
     const std::optional<std::uint32_t> size = container_size_field(container);
     if (!size) {
-        throw OutputBufferUnavailable("the container of " + std::to_string(container.size()) +
-                                      " bytes is shorter than its 12-byte header");
+        throw ContainerTooShort("the container of " + std::to_string(container.size()) +
+                                " bytes is shorter than its 12-byte header");
     }
     if (*size > kLargestOutput) {
-        throw OutputBufferUnavailable("the decompressed size of " + std::to_string(*size) +
-                                      " bytes is 2^31 or more");
+        throw OutputBufferUnavailable(ContainerFault::SizeTooLarge,
+                                      "the decompressed size of " + std::to_string(*size) + " bytes is 2^31 or more");
     }
     std::string output = obtain_output(*size);
     const std::string_view block = container.substr(kMozLz4HeaderSize);
@@ -105,17 +78,24 @@ std::string unpack_container(std::string_view container, bool* damaged) {
                                                 : LZ4_decompress_safe(block.data(), output.data(),
                                                                       static_cast<int>(block.size()),
                                                                       static_cast<int>(*size));
-    if (damaged != nullptr) *damaged = produced < 0;
-    output.resize(produced < 0 ? 0 : static_cast<std::size_t>(produced));
+    if (produced < 0) throw DamagedBlock("the LZ4 block is damaged");
+    output.resize(static_cast<std::size_t>(produced));
     return output;
 }
 
-MozFileResult pack_moz_file(const ByteBuffer& source, const std::u16string& target_path) {
-    return replace_target(target_path, [&] { return pack_container(source.Bytes()); });
-}
-
-MozFileResult unpack_moz_file(const ByteBuffer& source, const std::u16string& target_path) {
-    return replace_target(target_path, [&] { return unpack_container(source.Bytes()); });
+std::vector<ContainerIssue> container_oddities(std::string_view container,
+                                               std::optional<std::size_t> unpacked_size) {
+    std::vector<ContainerIssue> issues;
+    if (container.substr(0, kMozLz4Magic.size()) != kMozLz4Magic) {
+        issues.push_back({ContainerFault::WrongMagic, "not a mozLz4 file: wrong magic"});
+    }
+    const std::optional<std::uint32_t> size = container_size_field(container);
+    if (size && unpacked_size && *size != *unpacked_size) {
+        issues.push_back({ContainerFault::SizeMismatch, "the size field says " + std::to_string(*size) +
+                                                            " bytes, the block holds " +
+                                                            std::to_string(*unpacked_size)});
+    }
+    return issues;
 }
 
 }  // namespace nettoyer

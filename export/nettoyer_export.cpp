@@ -1,6 +1,8 @@
 #include "export/nettoyer.h"
 
-#include "export/CleaningRun.h"
+#include "export/PathArgument.h"
+#include "export/PathArgument.h"
+#include "session/CleaningRun.h"
 
 // The caller learns nothing from the call but the files it leaves, so
 // nothing may escape it: neither an error of the run nor a failure to

@@ -60,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read_file(path) != source) std::abort();
     const fs::path packed = path.string() + ".compress.txt";
     if (fs::exists(packed)) {
-        bool damaged = false;
-        const std::string unpacked = unpack_container(read_file(packed), &damaged);
-        if (damaged || unpacked != read_file(path.string() + ".decompress.delete.txt")) std::abort();
+        // A damaged block raises, which ends the fuzzer with the finding.
+        if (unpack_container(read_file(packed)) != read_file(path.string() + ".decompress.delete.txt")) std::abort();
     }
     return 0;
 }

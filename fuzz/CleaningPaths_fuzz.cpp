@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fs::path work = fs::temp_directory_path() / ("nettoyer-paths-fuzz-" + std::to_string(::getpid()));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string difference = nettoyer::testing::cleaning_paths_differ(work, text);
+    const std::string difference = nettoyer::test_support::cleaning_paths_differ(work, text);
     if (!difference.empty()) {
         std::fprintf(stderr, "%s\n", difference.c_str());
         std::abort();

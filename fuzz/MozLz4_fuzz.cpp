@@ -22,15 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto field = container_size_field(bytes);
     if (field && *field <= kLargestOutput) {
         try {
-            bool damaged = false;
-            const std::string out = unpack_container(bytes, &damaged);
-            if (out.size() > *field || (damaged && !out.empty())) std::abort();
-        } catch (const OutputBufferUnavailable&) {
+            if (unpack_container(bytes).size() > *field) std::abort();
+        } catch (const ContainerError&) {
         }
     }
 
     const std::string packed = pack_container(bytes);
-    bool damaged = false;
-    if (unpack_container(packed, &damaged) != bytes || damaged) std::abort();
+    if (unpack_container(packed) != bytes) std::abort();
     return 0;
 }

@@ -14,19 +14,25 @@ fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNETTOYER_BUILD_FUZZERS=ON -DNETTOYER_SANITIZE=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target $(printf '%s_fuzz ' "${names[@]}")
+cmake --build build-fuzz -j"${NETTOYER_JOBS:-$(nproc)}" --target $(printf '%s_fuzz ' "${names[@]}")
 
+# Everything a fuzzer prints goes to its log: the library's diagnostic line
+# on standard output (inputs that ask for more memory than can be had are
+# common here) as well as libFuzzer's progress on standard error.
 status=0
 for name in "${names[@]}"; do
   work=build-fuzz/corpus/$name
+  log=build-fuzz/$name.log
   mkdir -p "$work"
-  [ -d fuzz/corpus/$name ] && cp -n fuzz/corpus/$name/* "$work"/ 2>/dev/null || true
-  echo "--- $name for ${seconds}s"
-  if ! build-fuzz/bin/${name}_fuzz -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
-        -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work" 2>build-fuzz/$name.log; then
-    tail -n 40 build-fuzz/$name.log
+  [ -d "fuzz/corpus/$name" ] && cp -n "fuzz/corpus/$name"/* "$work"/ 2>/dev/null || true
+  if "build-fuzz/bin/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+       -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    echo "$name: ${runs:-?} inputs in ${seconds} s, no fault (log: $log)"
+  else
+    echo "$name: FAILED (log: $log); its last 40 lines:"
+    tail -n 40 "$log"
     status=1
   fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' build-fuzz/$name.log | tail -n 2 || true
 done
 exit $status

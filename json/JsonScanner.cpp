@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "json/ExtendedNumberText.h"
+#include "json/internal/CharacterClasses.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
@@ -15,8 +16,6 @@ namespace {
 // conversion cannot fail and may wait until someone wants the value.
 constexpr std::size_t kDigitsAlwaysInRange = 4900;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -26,21 +25,6 @@ int hex_value(char c) {
 
 bool starts_with(const char* at, const char* end, std::string_view word) {
     return static_cast<std::size_t>(end - at) >= word.size() && std::memcmp(at, word.data(), word.size()) == 0;
-}
-
-// The UTF-8 form of one UTF-16 code unit taken alone: a surrogate gets the
-// three-byte form too, which the decoder then rejects as ill-formed.
-void append_code_unit(std::string& out, unsigned unit) {
-    if (unit < 0x80) {
-        out.push_back(static_cast<char>(unit));
-    } else if (unit < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -284,7 +268,9 @@ const char* JsonScanner::ResolveEscapes(std::string_view raw) {
                     unit = unit * 16 + static_cast<unsigned>(digit);
                 }
                 i += taken;
-                append_code_unit(unescaped_, unit);
+                // A surrogate gets the three-byte form too, which the decoder then
+                // rejects as ill-formed.
+                append_utf8_code_point(unescaped_, unit);
                 break;
             }
             default:

@@ -39,6 +39,15 @@ enum class JsonToken : std::uint8_t {
     Failed,  // the text does not parse; Failure() says why
 };
 
+// Whether the UTF-8 `bytes` spell `ascii`, whose units are all below 0x80.
+inline bool equals_ascii(std::string_view bytes, std::u16string_view ascii) {
+    if (bytes.size() != ascii.size()) return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != ascii[i]) return false;
+    }
+    return true;
+}
+
 class JsonScanner {
 public:
     explicit JsonScanner(std::string_view text);
@@ -56,7 +65,7 @@ public:
     std::u16string DecodedString() const;
     // Whether the String or Name token just read decodes to `ascii`, which
     // must be ASCII: compared on the bytes, escapes resolved.
-    bool StringIs(std::string_view ascii) const { return StringBytes() == ascii; }
+    bool StringIs(std::u16string_view ascii) const { return equals_ascii(StringBytes(), ascii); }
     // The UTF-8 form of the decoded String or Name token just read, which
     // is equal for two tokens exactly when their decoded texts are: a view
     // into the text when the token is plain ASCII without escapes, else

@@ -27,7 +27,7 @@ std::optional<std::string> TsxJSONstreamed::LoadTextFromFile(const std::u16strin
     // A size that cannot be asked lets the file through to the tests below.
     if (file_size(srcname).value_or(0) > kMaxLoadFileSize) return std::nullopt;
     if (!file_exists(srcname)) return std::nullopt;
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(srcname);
+    const std::unique_ptr<FileStream> file = FileStream::open_read(srcname);
     return read_rest(*file);
 }
 
@@ -38,7 +38,7 @@ std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream(ByteStream* src) {
 
 std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromFile_UTF16(const std::u16string& srcname) {
     if (!file_exists(srcname)) return nullptr;
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(srcname);
+    const std::unique_ptr<FileStream> file = FileStream::open_read(srcname);
     return LoadFromStream_UTF16(file.get());
 }
 
@@ -46,18 +46,12 @@ std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream_UTF16(ByteStream* s
     if (src == nullptr) return nullptr;
     // The two bytes of the byte-order mark are skipped unseen.
     src->Seek(2);
-    const std::string bytes = read_rest(*src);
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    }
-    return ParseText(utf16_to_utf8(units));
+    return ParseText(utf16_to_utf8(utf16le_units(read_rest(*src))));
 }
 
 void TsxJSONstreamed::SaveToFile(const TsxJSONbase* obj, const std::u16string& dstname) {
     if (obj == nullptr) return;
-    const std::unique_ptr<FileStream> file = FileStream::Create(dstname);
+    const std::unique_ptr<FileStream> file = FileStream::create(dstname);
     SaveToStream(obj, file.get());
 }
 

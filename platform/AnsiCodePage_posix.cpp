@@ -31,9 +31,6 @@ char unit_to_byte(char16_t unit) {
     return '?';
 }
 
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 }  // namespace
 
 std::string utf16_to_ansi(std::u16string_view utf16) {

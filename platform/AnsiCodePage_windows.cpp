@@ -1,6 +1,6 @@
 // The ANSI code page is the system's own (CP_ACP), converted by the system.
 #include "platform/TextConversion.h"
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 

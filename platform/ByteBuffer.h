@@ -20,8 +20,8 @@ public:
     void Write(const void* from, std::size_t count) override;
 
     // The whole contents, from the first byte to Size(), whatever the position.
-    const std::string& Bytes() const { return bytes_; }
-    std::string TakeBytes() { position_ = 0; return std::move(bytes_); }
+    const std::string& bytes() const { return bytes_; }
+    std::string take_bytes() { position_ = 0; return std::move(bytes_); }
 
 private:
     std::string bytes_;

@@ -1,6 +1,26 @@
-// The library's one error contract: every failure is an exception derived
-// from nettoyer::Error whose what() is the message text. Only the export's
-// frame and the JSON parser catch them; everything else lets them pass.
+// The one error contract of the library and the tool.
+//
+// What throws: every failure is an exception derived from nettoyer::Error
+// whose what() is the message text, except std::bad_alloc for exhausted
+// memory. Platform errors (below) come from platform/; the container's
+// from container/ContainerError.h; the JSON library's from
+// json/JsonErrors.h; the tool's UsageError and CommandFailure from
+// cli/CommandLine.h. No function answers a failure through an out
+// parameter or a flag: a finding that is no error (a container oddity, a
+// run that stopped at a step) is part of a returned value.
+//
+// Who catches, and nothing else does:
+// - the export's frame, which catches everything and returns;
+// - the JSON parser, which turns any error inside it into no tree;
+// - the container's file routines, which answer exactly the errors that
+//   the container's rules answer otherwise (no output buffer: the
+//   diagnostic line; a damaged block: an empty target);
+// - the run's step recorder, which turns a step's error into the run's
+//   outcome with its cause as a value;
+// - the tool's command frame, which prints the message and sets the exit
+//   status.
+// A frame may catch to add what only it knows (the tool's in-place
+// replace says what the source then holds) and raise another Error.
 #pragma once
 
 #include <stdexcept>

@@ -17,12 +17,12 @@ public:
     // Opens an existing file for reading. Raises FileOpenError (full path
     // and the system's error text) when it cannot be opened or is held by
     // another handle.
-    static std::unique_ptr<FileStream> OpenRead(const std::u16string& path);
+    static std::unique_ptr<FileStream> open_read(const std::u16string& path);
     // Creates the file, or truncates it when it exists, for reading and
     // writing. Raises FileCreateError (full path, system's error text) when
     // it cannot be created or is held by another handle; a held file is
     // never truncated.
-    static std::unique_ptr<FileStream> Create(const std::u16string& path);
+    static std::unique_ptr<FileStream> create(const std::u16string& path);
 
     ~FileStream() override;  // closes the file and releases the lock
     FileStream(const FileStream&) = delete;
@@ -34,7 +34,7 @@ public:
     std::size_t Read(void* into, std::size_t count) override;
     void Write(const void* from, std::size_t count) override;
     // Forces written data to the device. Raises InOutError on failure.
-    void Flush();
+    void flush();
 
 private:
     struct Handle;

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/PosixSupport.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 
@@ -76,11 +76,11 @@ void FileStream::Handle::fail(std::string_view action, int error) const {
     raise<InOutError>(action, shown_path, error);
 }
 
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false)));
 }
 
-std::unique_ptr<FileStream> FileStream::Create(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::create(const std::u16string& path) {
     // O_TRUNC would empty the file before the lock is tried.
     return std::unique_ptr<FileStream>(
         new FileStream(Handle::open<FileCreateError>(path, O_RDWR | O_CREAT, "create", true)));
@@ -125,7 +125,7 @@ void FileStream::Write(const void* from, std::size_t count) {
     if (const int error = posix::write_fully(handle_->fd, from, count); error != 0) handle_->fail("write", error);
 }
 
-void FileStream::Flush() {
+void FileStream::flush() {
     if (::fsync(handle_->fd) != 0) handle_->fail("flush", errno);
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 
@@ -59,12 +59,12 @@ void FileStream::Handle::fail(std::string_view action, DWORD error) const {
     raise<InOutError>(action, shown_path, error);
 }
 
-std::unique_ptr<FileStream> FileStream::OpenRead(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(
         new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open")));
 }
 
-std::unique_ptr<FileStream> FileStream::Create(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::create(const std::u16string& path) {
     // Share mode 0 makes CREATE_ALWAYS fail on a file another handle holds
     // before it truncates anything.
     return std::unique_ptr<FileStream>(
@@ -114,7 +114,7 @@ void FileStream::Write(const void* from, std::size_t count) {
     }
 }
 
-void FileStream::Flush() {
+void FileStream::flush() {
     if (!FlushFileBuffers(handle_->file)) handle_->fail("flush", GetLastError());
 }
 

@@ -3,12 +3,12 @@
 // file through a temporary one.
 #include "platform/FileSystem.h"
 
-#include <atomic>
 #include <memory>
 
 #include "platform/FileStream.h"
-#include "platform/FileSystemPrimitives.h"
+#include "platform/SafeReplace.h"
 #include "platform/TextConversion.h"
+#include "platform/internal/FileSystemPrimitives.h"
 
 namespace nettoyer {
 namespace {
@@ -29,50 +29,25 @@ std::string read_to_end(FileStream& file) {
     return bytes;
 }
 
-// A name for a temporary file in the folder of `path`, unique within the
-// process and unlikely to meet another process's, and short, so that a
-// long target name gets no longer.
-std::u16string temporary_sibling(const std::u16string& path) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = path.find_last_of(kPathSeparators);
-    const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
-    const std::string name = ".nettoyer-" + std::to_string(process_id()) + "-" + std::to_string(counter++) + ".partial";
-    return folder + std::u16string(name.begin(), name.end());
-}
-
 }  // namespace
 
-std::string shown_path(std::u16string_view path) {
-    std::string shown;
-    for (const char c : utf16_to_utf8(path)) {
-        if (c == '\0') {
-            shown += "\\0";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason) {
+    return "Cannot " + std::string(verb) + " file \"" + shown_path(path) + "\": " + std::string(reason);
 }
 
 ByteBuffer read_whole_file(const std::u16string& path) {
-    const std::unique_ptr<FileStream> file = FileStream::OpenRead(path);
+    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
     return ByteBuffer(read_to_end(*file));
 }
 
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
-    const std::unique_ptr<FileStream> file = FileStream::Create(path);
+    const std::unique_ptr<FileStream> file = FileStream::create(path);
     file->Write(bytes.data(), bytes.size());
 }
 
-void replace_file(const std::u16string& path, const std::string& bytes) {
-    const std::u16string partial = temporary_sibling(path);
-    try {
-        write_whole_file(partial, bytes);
-        rename_over(partial, path);
-    } catch (...) {
-        delete_file(partial);
-        throw;
-    }
+void replace_file(const std::u16string& path, std::string_view bytes) {
+    const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
+    SafeReplace(*operations).replace(path, bytes);
 }
 
 }  // namespace nettoyer

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ByteBuffer.h"
 
@@ -33,14 +34,12 @@ ByteBuffer read_whole_file(const std::u16string& path);
 // Raises FileCreateError or InOutError.
 void write_whole_file(const std::u16string& path, const std::string& bytes);
 
-// Puts `bytes` in place of the file at `path` so that the path names, at
-// every moment, either the file it named before or one holding all of
-// `bytes`: they are written to a temporary file in the same folder (a short
-// name of its own, so a long target name gets no longer), which is then
-// renamed over `path`. Raises FileCreateError when the temporary file
-// cannot be created or the rename fails (a held target on Windows),
-// InOutError when it cannot be written whole; the temporary file is
-// removed then.
-void replace_file(const std::u16string& path, const std::string& bytes);
+// Puts `bytes` in place of whatever stands at `path`, through SafeReplace:
+// a new temporary in the same folder, created exclusively, written whole,
+// flushed and renamed over `path`. The name is replaced, never written
+// through: a link, FIFO or device there is not opened. Raises
+// FileCreateError or InOutError (the temporary is then removed and `path`
+// is as it was).
+void replace_file(const std::u16string& path, std::string_view bytes);
 
 }  // namespace nettoyer

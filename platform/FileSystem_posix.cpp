@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <new>
 
-#include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/PosixSupport.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 namespace {
@@ -46,16 +44,5 @@ void delete_file(const std::u16string& path) noexcept {
         // The outcome of a delete is ignored, a failure to attempt it too.
     }
 }
-
-void rename_over(const std::u16string& from, const std::u16string& to) {
-    const std::optional<std::string> native_from = posix::native_path(from);
-    const std::optional<std::string> native_to = posix::native_path(to);
-    const int error = (!native_from || !native_to) ? EINVAL
-                      : ::rename(native_from->c_str(), native_to->c_str()) == 0 ? 0 : errno;
-    if (error != 0)
-        throw FileCreateError("Cannot create file \"" + shown_path(to) + "\": " + posix::error_text(error));
-}
-
-std::uint32_t process_id() noexcept { return static_cast<std::uint32_t>(::getpid()); }
 
 }  // namespace nettoyer

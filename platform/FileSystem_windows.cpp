@@ -2,9 +2,7 @@
 
 #include <new>
 
-#include "platform/Error.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 namespace {
@@ -66,18 +64,5 @@ void delete_file(const std::u16string& path) noexcept {
         // The outcome of a delete is ignored, a failure to attempt it too.
     }
 }
-
-// MOVEFILE_REPLACE_EXISTING fails when another handle holds the target,
-// which is the no-sharing rule for the replaced file too.
-void rename_over(const std::u16string& from, const std::u16string& to) {
-    const std::optional<std::wstring> native_from = windows::native_path(from);
-    const std::optional<std::wstring> native_to = windows::native_path(to);
-    if (native_from && native_to && MoveFileExW(native_from->c_str(), native_to->c_str(), MOVEFILE_REPLACE_EXISTING))
-        return;
-    const DWORD error = (!native_from || !native_to) ? ERROR_INVALID_NAME : GetLastError();
-    throw FileCreateError("Cannot create file \"" + shown_path(to) + "\": " + windows::error_text(error));
-}
-
-std::uint32_t process_id() noexcept { return GetCurrentProcessId(); }
 
 }  // namespace nettoyer

@@ -1,4 +1,4 @@
-#include "platform/PosixSupport.h"
+#include "platform/internal/PosixSupport.h"
 
 #include <unistd.h>
 
@@ -7,14 +7,19 @@
 
 #include "platform/TextConversion.h"
 
-namespace nettoyer::posix {
+namespace nettoyer {
 
-std::optional<std::string> native_path(std::u16string_view path) {
+const os::ErrorCode os::kInvalidName = EINVAL;
+
+std::optional<os::NativePath> os::native_path(std::u16string_view path) {
     if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
     return utf16_to_utf8(path);
 }
 
-std::string error_text(int error) { return std::generic_category().message(error); }
+std::string os::error_text(ErrorCode error) { return std::generic_category().message(error); }
+
+namespace posix {
+
 
 int write_fully(int fd, const void* from, std::size_t count) noexcept {
     const auto* next = static_cast<const char*>(from);
@@ -33,4 +38,5 @@ int write_fully(int fd, const void* from, std::size_t count) noexcept {
     return 0;
 }
 
-}  // namespace nettoyer::posix
+}  // namespace posix
+}  // namespace nettoyer

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Error.h"
-#include "platform/PosixSupport.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Error.h"
 #include "platform/TextConversion.h"
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 namespace {

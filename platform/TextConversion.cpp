@@ -65,25 +65,6 @@ std::size_t decode_sequence(const std::uint8_t* in, const std::uint8_t* end, cha
     return used;
 }
 
-void append_code_point(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        const char bytes[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 2);
-    } else if (cp < 0x10000) {
-        const char bytes[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                              static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 3);
-    } else {
-        const char bytes[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                              static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        out.append(bytes, 4);
-    }
-}
-
-bool is_high_surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -124,11 +105,11 @@ void append_utf8(std::string& out, std::u16string_view utf16) {
         if (in == end) break;
         const char16_t unit = *in++;
         if (is_high_surrogate(unit) && in < end && is_low_surrogate(*in)) {
-            append_code_point(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{*in++} - 0xDC00));
+            append_utf8_code_point(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{*in++} - 0xDC00));
         } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-            append_code_point(out, kReplacement);
+            append_utf8_code_point(out, kReplacement);
         } else {
-            append_code_point(out, unit);
+            append_utf8_code_point(out, unit);
         }
     }
 }
@@ -138,6 +119,44 @@ std::string utf16_to_utf8(std::u16string_view utf16) {
     result.reserve(utf16.size());
     append_utf8(result, utf16);
     return result;
+}
+
+void append_utf8_code_point(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        const char bytes[] = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(bytes, 2);
+    } else if (cp < 0x10000) {
+        const char bytes[] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                              static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(bytes, 3);
+    } else {
+        const char bytes[] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                              static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+        out.append(bytes, 4);
+    }
+}
+
+std::u16string utf16le_units(std::string_view bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    }
+    return units;
+}
+
+std::string shown_path(std::u16string_view path) {
+    std::string shown;
+    for (const char c : utf16_to_utf8(path)) {
+        if (c == '\0') {
+            shown += "\\0";
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 }  // namespace nettoyer

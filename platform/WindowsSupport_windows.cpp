@@ -1,4 +1,4 @@
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 #include "platform/Error.h"
 #include "platform/TextConversion.h"
 
-namespace nettoyer::windows {
+namespace nettoyer {
 namespace {
 
 // The most one ReadFile or WriteFile call is asked to move.
@@ -20,7 +20,7 @@ int counted(std::size_t size) {
 
 [[noreturn]] void conversion_failed(UINT code_page) {
     throw Error("Cannot convert text for code page " + std::to_string(code_page) + ": " +
-                error_text(GetLastError()));
+                os::error_text(GetLastError()));
 }
 
 // Frees what FormatMessageW allocated.
@@ -31,12 +31,14 @@ struct LocalText {
 
 }  // namespace
 
-std::optional<std::wstring> native_path(std::u16string_view path) {
+const os::ErrorCode os::kInvalidName = ERROR_INVALID_NAME;
+
+std::optional<os::NativePath> os::native_path(std::u16string_view path) {
     if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
     return std::wstring(path.begin(), path.end());
 }
 
-std::string error_text(DWORD error) {
+std::string os::error_text(ErrorCode error) {
     LocalText message;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -47,7 +49,7 @@ std::string error_text(DWORD error) {
     return utf16_to_utf8(text);
 }
 
-std::string utf16_to_code_page(std::u16string_view utf16, UINT code_page) {
+std::string windows::utf16_to_code_page(std::u16string_view utf16, UINT code_page) {
     if (utf16.empty()) return {};
     const auto* wide = reinterpret_cast<const wchar_t*>(utf16.data());
     const int units = counted(utf16.size());
@@ -67,7 +69,7 @@ std::string utf16_to_code_page(std::u16string_view utf16, UINT code_page) {
     return narrow;
 }
 
-std::u16string code_page_to_utf16(std::string_view narrow, UINT code_page) {
+std::u16string windows::code_page_to_utf16(std::string_view narrow, UINT code_page) {
     if (narrow.empty()) return {};
     const int bytes = counted(narrow.size());
     const int size = MultiByteToWideChar(code_page, 0, narrow.data(), bytes, nullptr, 0);
@@ -80,7 +82,7 @@ std::u16string code_page_to_utf16(std::string_view narrow, UINT code_page) {
     return wide;
 }
 
-DWORD write_fully(HANDLE file, const void* from, std::size_t count) noexcept {
+DWORD windows::write_fully(HANDLE file, const void* from, std::size_t count) noexcept {
     const auto* next = static_cast<const char*>(from);
     while (count > 0) {
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count, kMaxTransfer));
@@ -95,4 +97,4 @@ DWORD write_fully(HANDLE file, const void* from, std::size_t count) noexcept {
     return ERROR_SUCCESS;
 }
 
-}  // namespace nettoyer::windows
+}  // namespace nettoyer

@@ -3,12 +3,14 @@
 # build-win/bin/nettoyer.dll and build-win/bin/nettoyer.exe. liblz4 is
 # compiled for the target from Debian's lz4 source package. Then checks
 # that the DLL exports exactly nettoyer_moz_file, undecorated, with a
-# callee-pops-8 return, and imports system DLLs only.
+# callee-pops-8 return, and imports system DLLs only, and puts what a
+# Windows developer takes into build-win/nettoyer-VERSION-win32.zip.
 #
-#   bash scripts/build-windows.sh          build and check the DLL
+#   bash scripts/build-windows.sh          build and check the DLL, make the zip
 #   bash scripts/build-windows.sh --test   also run the Windows host tests
-#                                          under Wine, against the outputs of
-#                                          the Linux build on the same inputs
+#                                          under Wine, from the unpacked zip,
+#                                          against the outputs of the Linux
+#                                          build on the same inputs
 #
 # Debian 12, as root (or with sudo); installs what it needs. Safe to run
 # again: finished steps are kept.
@@ -26,41 +28,8 @@ for arg in "$@"; do
   esac
 done
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-apt_updated=false
-apt_update() {
-  $apt_updated || $SUDO apt-get update -q
-  apt_updated=true
-}
-
-# need PACKAGE... : installs those not installed yet.
-need() {
-  local missing=() pkg
-  for pkg in "$@"; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done
-  ((${#missing[@]})) || return 0
-  apt_update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-}
-
-# apt-get source needs a deb-src entry; Debian's images ship none. The new
-# one names the same mirrors and suites as the binary entries.
-ensure_deb_src() {
-  local lists=(/etc/apt/sources.list /etc/apt/sources.list.d)
-  if grep -rqsE '^[[:space:]]*deb-src[[:space:]]|^Types:.*deb-src' "${lists[@]}"; then return; fi
-  local deb822=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$deb822" ]; then
-    sed -E 's/^Types:.*/Types: deb-src/' "$deb822" | $SUDO tee /etc/apt/sources.list.d/deb-src.sources >/dev/null
-  elif grep -qsE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list; then
-    sed -nE 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' /etc/apt/sources.list |
-      $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
-  else
-    echo "deb-src http://deb.debian.org/debian bookworm main" | $SUDO tee /etc/apt/sources.list.d/deb-src.list >/dev/null
-  fi
-  apt_updated=false
-}
+source scripts/lib/install.sh
+jobs=${NETTOYER_JOBS:-$(nproc)}
 
 # liblz4.a for the target, from Debian's source package. Only the block
 # codec (lib/lz4.c) is used.
@@ -72,9 +41,7 @@ build_lz4() {
   local lib
   lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit 2>/dev/null || true)
   if [ -z "$lib" ]; then
-    need dpkg-dev
-    ensure_deb_src
-    apt_update
+    apt_update_once
     rm -rf "$src" && mkdir -p "$src"
     (cd "$src" && apt-get source -q lz4)
     lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit)
@@ -90,7 +57,7 @@ build_lz4() {
 build_windows() {
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out" --target nettoyer nettoyer_cli -j"$(nproc)"
+  cmake --build "$out" --target nettoyer nettoyer_cli -j"$jobs"
 }
 
 fail() { echo "build-windows: $*" >&2; exit 1; }
@@ -117,12 +84,41 @@ check_dll() {
   echo "nettoyer.dll: exports nettoyer_moz_file only; imports ${imports//$'\n'/ }; returns with ret \$0x8"
 }
 
+# The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
+# with the DLL, the tool, what linking against the DLL needs, and how to
+# call it. Its path is left in zip_file.
+package_zip() {
+  local version name stage
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+  [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
+  name=nettoyer-$version-win32
+  stage=$out/zip/$name
+  rm -rf "$out/zip" && mkdir -p "$stage"
+  cp "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$out/lib/libnettoyer.dll.a" \
+     export/nettoyer.h export/nettoyer.def "$stage/"
+  # What ships is stripped of its symbol tables; the tests run these copies.
+  $triplet-strip "$stage/nettoyer.dll" "$stage/nettoyer.exe"
+  windows_readme "$version" >"$stage/README-windows.txt"
+  zip_file=$out/$name.zip
+  rm -f "$zip_file"
+  (cd "$out/zip" && zip -q -r -X "$zip_file" "$name")
+  echo "$zip_file"
+}
+
+# README-windows.txt, with the CR LF line ends that every Windows editor
+# shows: what the zip holds, then README.md's section on calling the DLL.
+windows_readme() {
+  local calling
+  calling=$(awk '/^### Calling the DLL from a host/ {on = 1; sub(/^### /, "")} on && /^## / {exit}
+                 on && !/^```/ {print}' README.md)
+  [ -n "$calling" ] || fail "README.md has no section 'Calling the DLL from a host'"
+  { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
+}
+
 # The Linux tool's clean of every case is what the DLL must reproduce.
 expected_outputs() {
-  need python3 python3-lz4
-  bash scripts/install-deps.sh base
   cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out/linux" --target nettoyer_cli -j"$(nproc)"
+  cmake --build "$out/linux" --target nettoyer_cli -j"$jobs"
   local expected=$out/host-test/expected
   rm -rf "$expected" && mkdir -p "$expected"
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
@@ -141,12 +137,6 @@ expected_outputs() {
 }
 
 run_host_tests() {
-  # Wine's 32-bit build comes from the i386 architecture.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
-    apt_updated=false
-  fi
-  need wine wine32
   expected_outputs
   local host=$out/host-test
   # The host test is a program of its own: it reaches the library only
@@ -157,16 +147,20 @@ run_host_tests() {
   # A prefix of our own, without the .NET and browser add-ons that a new
   # prefix would otherwise offer to download.
   export WINEPREFIX=$host/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$host/expected"
+  local unpacked
+  unpacked=$host/unzipped/$(basename "$zip_file" .zip)
   local win=()
   local path
-  for path in "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$host/expected" "$host/work"; do
+  for path in "$unpacked/nettoyer.dll" "$unpacked/nettoyer.exe" "$host/expected" "$host/work"; do
     win+=("$(winepath -w "$path" 2>/dev/null)")
   done
   wine "$host/host_test.exe" "${win[@]}"
 }
 
-need g++-mingw-w64-i686 cmake make
+if $run_tests; then install_groups windows wine; else install_groups windows; fi
 build_lz4
 build_windows
 check_dll
+package_zip
 if $run_tests; then run_host_tests; fi

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh base
+source scripts/lib/install.sh
+install_groups base
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
 cmake --build build -j"$(nproc)"
 

@@ -1,29 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages a build needs. `base` is enough to build
-# the library and the tool; `test` adds what the whole test run uses.
-# Run as root (or through sudo).
+# Installs the Debian 12 packages of the groups named (base when none is):
+#   base       build the library and the tool
+#   test       what scripts/test.sh's Linux stages use
+#   windows    cross-build the 32-bit DLL
+#   wine       run the DLL's host tests under Wine
+#   browser    the browser for a test against a real one
+#   packaging  build and check a Debian package
+# The base group always comes along. Run as root (or through sudo).
+#   bash scripts/install-deps.sh test windows wine
 set -euo pipefail
-
-base=(cmake g++ make pkg-config liblz4-dev)
-test=(libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev
-      libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales)
-
-want=("${base[@]}")
-for group in "$@"; do
-  case "$group" in
-    base) ;;
-    test) want+=("${test[@]}") ;;
-    *) echo "install-deps: unknown group '$group' (base, test)" >&2; exit 2 ;;
-  esac
-done
-
-missing=()
-for pkg in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
-fi
+source "$(dirname "$0")/lib/install.sh"
+install_groups "$@"

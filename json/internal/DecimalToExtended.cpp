@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "json/internal/CharacterClasses.h"
 #include "json/internal/ExtendedFormat.h"
 #include "json/internal/WideArithmetic.h"
 
@@ -55,8 +56,6 @@ struct DecimalText {
     std::string_view fraction_digits;
     std::int64_t exponent = 0;  // saturated at ±kExponentCap
 };
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view take_digits(std::string_view& text) {
     std::size_t count = 0;

@@ -13,12 +13,12 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quoted;
-using testing::read_file;
-using testing::run_tool;
-using testing::ToolRun;
-using testing::TempDir;
-using testing::write_file;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::run_tool;
+using test_support::ToolRun;
+using test_support::TempDir;
+using test_support::write_file;
 
 class CliTest : public ::testing::Test {
 protected:

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 
 #include "cli/CommandLine.h"
 #include "cli/InPlaceReplace.h"
+#include "platform/Error.h"
 #include "tests/support/ImmutableFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,9 +18,9 @@ namespace nettoyer::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using nettoyer::testing::read_file;
-using nettoyer::testing::TempDir;
-using nettoyer::testing::write_file;
+using nettoyer::test_support::read_file;
+using nettoyer::test_support::TempDir;
+using nettoyer::test_support::write_file;
 
 enum class Op { None, Read, Create, Write, Flush, Link, Rename, FlushFolder, Remove };
 
@@ -35,25 +35,26 @@ public:
     bool due(Op op) { return op == op_ && ++calls_[op] == occurrence_; }
 
     std::string read(const std::u16string& path) override {
-        if (due(Op::Read)) throw std::runtime_error("injected: cannot read");
+        if (due(Op::Read)) throw InOutError("injected: cannot read");
         return real_->read(path);
     }
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string& model) override;
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) override;
+    Entry entry(const std::u16string& path) override { return real_->entry(path); }
     bool hard_link(const std::u16string& existing, const std::u16string& link) override {
         if (!links_) return false;
-        if (due(Op::Link)) throw std::runtime_error("injected: cannot link");
+        if (due(Op::Link)) throw InOutError("injected: cannot link");
         return real_->hard_link(existing, link);
     }
     void rename_over(const std::u16string& from, const std::u16string& to) override {
-        if (due(Op::Rename)) throw std::runtime_error("injected: cannot rename");
+        if (due(Op::Rename)) throw InOutError("injected: cannot rename");
         real_->rename_over(from, to);
     }
     void flush_folder(const std::u16string& path) override {
-        if (due(Op::FlushFolder)) throw std::runtime_error("injected: cannot flush the folder");
+        if (due(Op::FlushFolder)) throw InOutError("injected: cannot flush the folder");
         real_->flush_folder(path);
     }
     void remove(const std::u16string& path) override {
-        if (due(Op::Remove)) throw std::runtime_error("injected: cannot remove");
+        if (due(Op::Remove)) throw InOutError("injected: cannot remove");
         real_->remove(path);
     }
 
@@ -72,12 +73,12 @@ public:
     void write(std::string_view bytes) override {
         if (operations_.due(Op::Write)) {
             real_->write(bytes.substr(0, bytes.size() / 2));
-            throw std::runtime_error("injected: No space left on device");
+            throw InOutError("injected: No space left on device");
         }
         real_->write(bytes);
     }
     void flush() override {
-        if (operations_.due(Op::Flush)) throw std::runtime_error("injected: cannot flush");
+        if (operations_.due(Op::Flush)) throw InOutError("injected: cannot flush");
         real_->flush();
     }
 
@@ -86,8 +87,8 @@ private:
     FailingOperations& operations_;
 };
 
-std::unique_ptr<NewFile> FailingOperations::create_new(const std::u16string& path, const std::u16string& model) {
-    if (due(Op::Create)) throw std::runtime_error("injected: cannot create");
+std::unique_ptr<NewFile> FailingOperations::create_new(const std::u16string& path, const std::u16string* model) {
+    if (due(Op::Create)) throw InOutError("injected: cannot create");
     std::unique_ptr<NewFile> file = real_->create_new(path, model);
     return file ? std::make_unique<FailingFile>(std::move(file), *this) : nullptr;
 }
@@ -210,7 +211,7 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
 // A name taken by anything (here a directory) is passed over; when every
 // name tried is taken the replacement gives up, changing nothing.
 TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
-    const fs::path taken = sibling(".nettoyer-taken");
+    const fs::path taken = dir_ / ".nettoyer-taken";
     fs::create_directory(taken);
     write_file(taken / "inside", "x");
     const auto system = system_replace_operations();
@@ -219,7 +220,7 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
     InPlaceReplace(*system, u16(source_), [&] { return ++calls == 1 ? "taken" : "free"; }).run();
     EXPECT_EQ(read_file(source_), cleaned_);
     EXPECT_EQ(read_file(backup()), original_);
-    EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak", "s.mozlz4.nettoyer-taken"}));
+    EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak", ".nettoyer-taken"}));
     EXPECT_EQ(read_file(taken / "inside"), "x");
 
     fs::rename(backup(), dir_ / "elsewhere");
@@ -281,13 +282,13 @@ TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupNameIsTakenOrTheSourceIsALink) {
 
 TEST_F(InPlaceReplaceTest, AFolderThatTakesNoNewFileChangesNothing) {
     const auto system = system_replace_operations();
-    testing::ImmutableFolder folder(dir_.path());
+    test_support::ImmutableFolder folder(dir_.path());
     if (!folder.set()) GTEST_SKIP() << "cannot make the folder immutable here";
     try {
         InPlaceReplace(*system, u16(source_)).run();
         ADD_FAILURE() << "no failure";
     } catch (const CommandFailure& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("could not create " + source_.string() + ".nettoyer-", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir_ / ".nettoyer-").string(), 0), 0u)
             << e.what();
     }
     expect_unchanged();

@@ -13,11 +13,11 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::quoted;
-using testing::run_tool;
-using testing::TempDir;
-using testing::ToolRun;
-using testing::write_file;
+using test_support::quoted;
+using test_support::run_tool;
+using test_support::TempDir;
+using test_support::ToolRun;
+using test_support::write_file;
 
 class InfoTest : public ::testing::Test {
 protected:

@@ -12,9 +12,9 @@
 namespace nettoyer {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 struct ToolRun {
     int status;

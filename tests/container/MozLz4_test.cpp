@@ -4,58 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
+#include <vector>
 
-#include "platform/Error.h"
-#include "tests/support/StdoutRedirect.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/ContainerBytes.h"
 
 namespace nettoyer {
 namespace {
 
-using testing::read_file;
-using testing::StdoutRedirect;
-using testing::TempDir;
-using testing::write_file;
-
-const std::string kEmptyContainer("mozLz40\0\0\0\0\0\0", 13);
-
-std::string random_bytes(std::size_t size) {
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(size));
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator());
-    return bytes;
-}
-
-std::string compressible_bytes(std::size_t size) {
-    const std::string phrase = R"({"url":"https://example.org/","title":"Example","pinned":false},)";
-    std::string bytes;
-    while (bytes.size() < size) bytes += phrase;
-    bytes.resize(size);
-    return bytes;
-}
-
-std::string with_size_field(std::string container, std::uint32_t size) {
-    for (int i = 0; i < 4; ++i) container[8 + i] = static_cast<char>(size >> (8 * i));
-    return container;
-}
-
-class MozLz4FileTest : public ::testing::Test {
-protected:
-    std::u16string target() const { return (dir_ / "target").u16string(); }
-    std::string target_bytes() const { return read_file(dir_ / "target"); }
-
-    TempDir dir_;
-};
-
-TEST_F(MozLz4FileTest, EmptyInputPacksToThirteenBytesAndUnpacksToAnEmptyFile) {
-    EXPECT_EQ(pack_moz_file(ByteBuffer(), target()), MozFileResult::TargetWritten);
-    EXPECT_EQ(target_bytes(), kEmptyContainer);
-
-    EXPECT_EQ(unpack_moz_file(ByteBuffer(kEmptyContainer), target()), MozFileResult::TargetWritten);
-    EXPECT_EQ(target_bytes(), "");
-}
+using test_support::compressible_bytes;
+using test_support::with_size_field;
 
 TEST(MozLz4Test, SizeFieldIsLittleEndian) {
     const std::string container = pack_container(std::string(1000, 'a'));
@@ -64,103 +22,43 @@ TEST(MozLz4Test, SizeFieldIsLittleEndian) {
     EXPECT_EQ(container_size_field(container.substr(0, 11)), std::nullopt);
 }
 
-TEST_F(MozLz4FileTest, PackThenUnpackGivesBackTheSameBytes) {
+// Each way a container can fail to unpack raises its own error, with the
+// cause as a value.
+TEST(MozLz4Test, UnpackRaisesOneTypedErrorPerCause) {
+    const std::string good = pack_container(compressible_bytes(5000));
     const struct {
         const char* what;
-        std::string (*make)(std::size_t);
-    } kinds[] = {{"random", random_bytes}, {"compressible", compressible_bytes}};
-    for (const std::size_t size : {0u, 1u, 1000u, 64u * 1024, 5u * 1024 * 1024}) {
-        for (const auto& kind : kinds) {
-            SCOPED_TRACE(std::string(kind.what) + " " + std::to_string(size));
-            const std::string bytes = kind.make(size);
-            pack_moz_file(ByteBuffer(bytes), target());
-            const std::string container = target_bytes();
-            EXPECT_EQ(container_size_field(container), size);
-
-            unpack_moz_file(ByteBuffer(container), target());
-            EXPECT_EQ(target_bytes(), bytes);
-        }
-    }
-}
-
-TEST_F(MozLz4FileTest, ExistingLongerTargetIsReplaced) {
-    const std::string container = pack_container("short");
-    write_file(dir_.path() / "target", std::string(10000, 'z'));
-    pack_moz_file(ByteBuffer("short"), target());
-    EXPECT_EQ(target_bytes(), container);
-
-    write_file(dir_.path() / "target", std::string(10000, 'z'));
-    unpack_moz_file(ByteBuffer(container), target());
-    EXPECT_EQ(target_bytes(), "short");
-}
-
-struct UnpackCase {
-    const char* what;
-    std::string container;
-    std::string output;
-    bool damaged;
-};
-
-// The magic is never examined, the block must fill the rest exactly, and a
-// damaged block leaves an empty target.
-TEST_F(MozLz4FileTest, UnpackWritesWhatTheBlockGives) {
-    const std::string text = compressible_bytes(5000);
-    const std::string good = pack_container(text);
-    const UnpackCase cases[] = {
-        {"wrong magic", "XXXXXXXX" + good.substr(8), text, false},
-        {"size field larger than the block gives", with_size_field(good, 6000), text, false},
-        {"size field smaller than the block gives", with_size_field(good, 4999), "", true},
-        {"block cut short", good.substr(0, good.size() - 1), "", true},
-        {"trailing byte after the block", good + "x", "", true},
-        {"header alone", good.substr(0, 12), "", true},
-        {"garbage block", good.substr(0, 12) + std::string(40, '\xFF'), "", true},
-    };
-    for (const UnpackCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        bool damaged = !c.damaged;
-        EXPECT_EQ(unpack_container(c.container, &damaged), c.output);
-        EXPECT_EQ(damaged, c.damaged);
-
-        write_file(dir_.path() / "target", "old");
-        EXPECT_EQ(unpack_moz_file(ByteBuffer(c.container), target()), MozFileResult::TargetWritten);
-        EXPECT_EQ(target_bytes(), c.output);
-    }
-}
-
-TEST_F(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndLeavesTheTarget) {
-    const std::string good = pack_container("text");
-    const struct {
-        const char* what;
-        std::string source;
-        const char* reason;
+        std::string container;
+        ContainerFault fault;
     } cases[] = {
-        {"size 0x80000000", with_size_field(good, 0x80000000), "the decompressed size of 2147483648 bytes is 2^31 or more"},
-        {"size 0xFFFFFFFF", with_size_field(good, 0xFFFFFFFF), "the decompressed size of 4294967295 bytes is 2^31 or more"},
-        {"source shorter than the header", good.substr(0, 11), "the container of 11 bytes is shorter than its 12-byte header"},
-        {"empty source", "", "the container of 0 bytes is shorter than its 12-byte header"},
+        {"shorter than the header", good.substr(0, 11), ContainerFault::TooShort},
+        {"a size field of 2^31", with_size_field(good, 0x80000000), ContainerFault::SizeTooLarge},
+        {"a size field smaller than the block gives", with_size_field(good, 4999), ContainerFault::DamagedBlock},
+        {"a trailing byte", good + "x", ContainerFault::DamagedBlock},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write_file(dir_.path() / "target", "old");
-        StdoutRedirect out = StdoutRedirect::to_pipe();
-        const MozFileResult result = unpack_moz_file(ByteBuffer(c.source), target());
-        EXPECT_EQ(out.captured(), "Could not create destination memory: " + std::string(c.reason) + "\r\n");
-        EXPECT_EQ(result, MozFileResult::DiagnosticWritten);
-        EXPECT_EQ(target_bytes(), "old");
+        try {
+            unpack_container(c.container);
+            ADD_FAILURE() << "no error";
+        } catch (const ContainerError& e) {
+            EXPECT_EQ(e.fault(), c.fault);
+        }
     }
+    EXPECT_THROW(unpack_container(good.substr(0, 11)), ContainerTooShort);
+    EXPECT_THROW(unpack_container(good + "x"), DamagedBlock);
+    EXPECT_THROW(unpack_container(with_size_field(good, 0x80000000)), OutputBufferUnavailable);
 }
 
-TEST_F(MozLz4FileTest, DiagnosticWithoutStandardOutputRaises) {
-    write_file(dir_.path() / "target", "old");
-    StdoutRedirect out = StdoutRedirect::closed();
-    EXPECT_THROW(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000)), target()), InOutError);
-    EXPECT_EQ(target_bytes(), "old");
-}
-
-TEST_F(MozLz4FileTest, TargetThatCannotBeCreatedRaises) {
-    const std::u16string target = (dir_ / "missing" / "target").u16string();
-    EXPECT_THROW(pack_moz_file(ByteBuffer("x"), target), FileCreateError);
-    EXPECT_THROW(unpack_moz_file(ByteBuffer(kEmptyContainer), target), FileCreateError);
+TEST(MozLz4Test, OdditiesThatAreNoErrorAreNamedWithTheirNumbers) {
+    const std::string good = pack_container("text");
+    EXPECT_TRUE(container_oddities(good, 4).empty());
+    const std::vector<ContainerIssue> issues = container_oddities("XXXXXXXX" + with_size_field(good, 9).substr(8), 4);
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0].fault, ContainerFault::WrongMagic);
+    EXPECT_EQ(issues[0].message, "not a mozLz4 file: wrong magic");
+    EXPECT_EQ(issues[1].fault, ContainerFault::SizeMismatch);
+    EXPECT_EQ(issues[1].message, "the size field says 9 bytes, the block holds 4");
 }
 
 TEST(MozLz4Test, InputOverTheCodecMaximumIsRefused) {

@@ -20,9 +20,9 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 const std::string kText = R"({"version":["session",1],"windows":[]})";
 

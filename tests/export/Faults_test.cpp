@@ -29,10 +29,10 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::StdoutRedirect;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::StdoutRedirect;
+using test_support::TempDir;
+using test_support::write_file;
 
 constexpr std::array<const char*, 3> kSuffixes = {".decompress.txt", ".decompress.delete.txt", ".compress.txt"};
 const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true,"t":"\u00e9"},{"pinned":false}]}],"version":1})";
@@ -77,7 +77,8 @@ Setup directory_at(std::size_t i) {
     };
 }
 
-// A link to the full device where the run will write `name`.
+// A link to the full device where the run will write `name`: the run
+// replaces the link and never writes through it.
 Setup full_disk_at(std::size_t i) {
     return [i](const fs::path& source) {
         fs::remove(sibling(source, i));
@@ -93,10 +94,10 @@ Setup stale_files_and(Setup then) {
     };
 }
 
-Guard hold_source(const fs::path& source) { return std::make_shared<testing::ForeignLock>(source); }
+Guard hold_source(const fs::path& source) { return std::make_shared<test_support::ForeignLock>(source); }
 
 Guard immutable_folder(const fs::path& source) {
-    return std::make_shared<testing::ImmutableFolder>(source.parent_path());
+    return std::make_shared<test_support::ImmutableFolder>(source.parent_path());
 }
 
 // What stands at a path, to compare before and after: kind and contents.
@@ -138,9 +139,7 @@ protected:
             }
         }
         if (c.after[2] == After::Written) {
-            bool damaged = false;
-            EXPECT_EQ(unpack_container(read_file(sibling(source, 2)), &damaged), read_file(sibling(source, 1)));
-            EXPECT_FALSE(damaged);
+            EXPECT_EQ(unpack_container(read_file(sibling(source, 2))), read_file(sibling(source, 1)));
         }
         for (const auto& entry : fs::directory_iterator(source.parent_path()))
             EXPECT_NE(entry.path().filename().string().rfind(".nettoyer-", 0), 0u) << "temporary left";
@@ -155,8 +154,9 @@ TEST_F(FaultsTest, EveryCaseLeavesTheSiblingsItMust) {
         {"a directory in place of the unpacked text", good, directory_at(0), {S, A, A}},
         {"a directory in place of the cleaned text", good, directory_at(1), {W, S, A}},
         {"a directory in place of the packed file", good, directory_at(2), {W, W, S}},
-        {"a full disk for the cleaned text", good, full_disk_at(1), {W, S, A}},
-        {"a full disk for the cleaned text, stale siblings", good, stale_files_and(full_disk_at(1)), {W, S, S}},
+        {"a link to the full device at the cleaned text", good, full_disk_at(1), {W, W, W}},
+        {"a link to the full device at the cleaned text, stale siblings", good, stale_files_and(full_disk_at(1)),
+         {W, W, W}},
         {"stale siblings and a directory for the packed file", good,
          stale_files_and([](const fs::path& s) {
              fs::remove(sibling(s, 2));
@@ -189,7 +189,7 @@ TEST_F(FaultsTest, EveryCaseLeavesTheSiblingsItMust) {
 TEST_F(FaultsTest, AFolderThatTakesNoNewFile) {
     {
         TempDir probe;
-        if (!testing::ImmutableFolder(probe.path()).set()) GTEST_SKIP() << "cannot make a folder immutable here";
+        if (!test_support::ImmutableFolder(probe.path()).set()) GTEST_SKIP() << "cannot make a folder immutable here";
     }
     const std::string good = pack_container(kSession);
     const FaultCase cases[] = {
@@ -277,7 +277,7 @@ TEST_F(FaultsTest, ADiskThatFillsUpAtEachWrite) {
         std::array<After, 3> after;
     } cases[] = {
         {"no room for the unpacked text", size[0] / 2, {A, A, A}},
-        {"no room for the cleaned text", size[0] + size[1] / 2, {W, W, A}},
+        {"no room for the cleaned text", size[0] + size[1] / 2, {W, A, A}},
         {"no room for the packed file", size[0] + size[1] + size[2] / 2, {W, W, A}},
         {"room for everything", size[0] + size[1] + size[2] + 16 * kPage, {W, W, W}},
     };
@@ -290,9 +290,6 @@ TEST_F(FaultsTest, ADiskThatFillsUpAtEachWrite) {
         write_file(source, good);
         disk->leave_free(c.free);
         run({"", good, {}, c.after}, source);
-        if (c.after[1] == After::Written && c.after[2] == After::Absent) {
-            EXPECT_NE(read_file(sibling(source, 1)).size(), 0u);
-        }
     }
 }
 

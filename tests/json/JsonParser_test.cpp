@@ -209,7 +209,7 @@ TEST(ParseText, DocumentAtTheLimitLivesOnA256KiBStack) {
     bool parsed = false;
     std::string compact;
     std::string indented;
-    ASSERT_TRUE(testing::run_on_small_stack(256 * 1024, [&] {
+    ASSERT_TRUE(test_support::run_on_small_stack(256 * 1024, [&] {
         std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(text);
         parsed = tree != nullptr;
         compact = TsxJSON::GenerateText(tree.get());

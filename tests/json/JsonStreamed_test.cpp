@@ -20,10 +20,10 @@
 namespace nettoyer {
 namespace {
 
-using testing::ForeignLock;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::ForeignLock;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 std::u16string wide(const std::filesystem::path& path) { return path.u16string(); }
 
@@ -64,7 +64,7 @@ TEST(LoadFromFile, MissingFilesAndDirectoriesGiveNoTree) {
 TEST(LoadFromFile, FileHeldByAnotherHandleRaises) {
     TempDir dir;
     write_file(dir / "held.json", "[1]");
-    const auto holder = FileStream::OpenRead(wide(dir / "held.json"));
+    const auto holder = FileStream::open_read(wide(dir / "held.json"));
     EXPECT_THROW(TsxJSONstreamed::LoadFromFile(wide(dir / "held.json")), FileOpenError);
     EXPECT_THROW(TsxJSONstreamed::LoadFromFile_UTF16(wide(dir / "held.json")), FileOpenError);
 }
@@ -152,12 +152,12 @@ TEST(SaveToStream, WritesAtThePosition) {
     ByteBuffer stream(std::string("abcdefghijklmnop"));
     stream.Seek(2);
     TsxJSONstreamed::SaveToStream(tree.get(), &stream);
-    EXPECT_EQ(stream.Bytes(), "ab[\r\n  1\r\n]lmnop");
+    EXPECT_EQ(stream.bytes(), "ab[\r\n  1\r\n]lmnop");
     EXPECT_EQ(stream.Position(), 11);
 
     TsxJSONstreamed::SaveToStream(nullptr, &stream);
     TsxJSONstreamed::SaveToStream(tree.get(), nullptr);
-    EXPECT_EQ(stream.Bytes(), "ab[\r\n  1\r\n]lmnop");
+    EXPECT_EQ(stream.bytes(), "ab[\r\n  1\r\n]lmnop");
 }
 
 }  // namespace

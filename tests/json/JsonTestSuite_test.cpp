@@ -101,7 +101,7 @@ TEST(JsonTestSuite, EveryFileHasItsOutcome) {
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         seen.insert(name);
-        const std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(testing::read_file(entry.path()));
+        const std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(test_support::read_file(entry.path()));
         const bool expected = name.starts_with("y_") || kAcceptedBeyondJson.contains(name);
         EXPECT_EQ(tree != nullptr, expected) << name;
         if (tree == nullptr) continue;

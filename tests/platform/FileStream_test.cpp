@@ -17,10 +17,10 @@
 namespace nettoyer {
 namespace {
 
-using testing::ForeignLock;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::ForeignLock;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 struct Holder {
     const char* what;
@@ -28,10 +28,10 @@ struct Holder {
 };
 
 const Holder kHolders[] = {
-    {"a read stream", [](const auto& path) { return std::shared_ptr<void>(FileStream::OpenRead(path.u16string())); }},
+    {"a read stream", [](const auto& path) { return std::shared_ptr<void>(FileStream::open_read(path.u16string())); }},
     {"a created stream",
      [](const auto& path) {
-         std::shared_ptr<FileStream> file = FileStream::Create(path.u16string());
+         std::shared_ptr<FileStream> file = FileStream::create(path.u16string());
          file->Write("contents", 8);
          return std::shared_ptr<void>(file);
      }},
@@ -46,13 +46,13 @@ TEST(FileStreamTest, HeldFileCannotBeOpenedNorTruncatedUntilReleased) {
         write_file(path, "contents");
         std::shared_ptr<void> held = holder.hold(path);
 
-        EXPECT_THROW(FileStream::OpenRead(path.u16string()), FileOpenError);
-        EXPECT_THROW(FileStream::Create(path.u16string()), FileCreateError);
+        EXPECT_THROW(FileStream::open_read(path.u16string()), FileOpenError);
+        EXPECT_THROW(FileStream::create(path.u16string()), FileCreateError);
         EXPECT_EQ(read_file(path), "contents");
 
         held.reset();
-        EXPECT_NO_THROW(FileStream::OpenRead(path.u16string()));
-        EXPECT_NO_THROW(FileStream::Create(path.u16string()));
+        EXPECT_NO_THROW(FileStream::open_read(path.u16string()));
+        EXPECT_NO_THROW(FileStream::create(path.u16string()));
         EXPECT_EQ(read_file(path), "");
     }
 }
@@ -63,7 +63,7 @@ TEST(FileStreamTest, LockedFileMessageSaysItIsHeld) {
     write_file(path, "x");
     ForeignLock lock(path);
     try {
-        FileStream::OpenRead(path.u16string());
+        FileStream::open_read(path.u16string());
         FAIL() << "the open succeeded";
     } catch (const FileOpenError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path.string() +
@@ -96,9 +96,9 @@ TEST(FileStreamTest, OpenAndCreateFailuresNameTheFullPath) {
                                      dir.path().string() + "/" + failure.expected_name + "\": " + failure.system_text;
         try {
             if (failure.create) {
-                FileStream::Create(path);
+                FileStream::create(path);
             } else {
-                FileStream::OpenRead(path);
+                FileStream::open_read(path);
             }
             FAIL() << "no error";
         } catch (const FileCreateError& e) {
@@ -112,7 +112,7 @@ TEST(FileStreamTest, OpenAndCreateFailuresNameTheFullPath) {
 }
 
 TEST(FileStreamTest, WriteToFullDeviceRaisesInOutError) {
-    const std::unique_ptr<FileStream> full = FileStream::Create(u"/dev/full");
+    const std::unique_ptr<FileStream> full = FileStream::create(u"/dev/full");
     try {
         full->Write("x", 1);
         FAIL() << "the write succeeded";
@@ -123,7 +123,7 @@ TEST(FileStreamTest, WriteToFullDeviceRaisesInOutError) {
 
 TEST(FileStreamTest, ReadsWritesAndSeeksLikeAStream) {
     TempDir dir;
-    const std::unique_ptr<FileStream> file = FileStream::Create((dir / "f").u16string());
+    const std::unique_ptr<FileStream> file = FileStream::create((dir / "f").u16string());
     file->Write("hello world", 11);
     EXPECT_EQ(file->Size(), 11);
     EXPECT_EQ(file->Position(), 11);
@@ -132,7 +132,7 @@ TEST(FileStreamTest, ReadsWritesAndSeeksLikeAStream) {
     EXPECT_EQ(file->Read(word, sizeof word), 5u);
     EXPECT_STREQ(word, "world");
     EXPECT_EQ(file->Read(word, sizeof word), 0u);
-    file->Flush();
+    file->flush();
 }
 
 }  // namespace

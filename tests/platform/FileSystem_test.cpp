@@ -13,9 +13,9 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::write_file;
 
 class FileSystemTest : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ TEST_F(FileSystemTest, WholeFileRoundTripReplacesLongerContents) {
     std::string bytes(200 * 1024 + 7, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
     write_whole_file(path(u"big"), bytes);
-    EXPECT_EQ(read_whole_file(path(u"big")).Bytes(), bytes);
+    EXPECT_EQ(read_whole_file(path(u"big")).bytes(), bytes);
 
     write_whole_file(path(u"big"), "short");
     EXPECT_EQ(read_file(dir_ / "big"), "short");
@@ -76,18 +76,18 @@ TEST_F(FileSystemTest, WholeFileRoundTripReplacesLongerContents) {
 
 TEST_F(FileSystemTest, ReadIsNotLimitedToTheReportedSize) {
     // Files of /proc report a size of 0 and still have contents.
-    EXPECT_NE(read_whole_file(u"/proc/self/status").Bytes().find("Name:"), std::string::npos);
+    EXPECT_NE(read_whole_file(u"/proc/self/status").bytes().find("Name:"), std::string::npos);
 }
 
 TEST_F(FileSystemTest, WholeFileReadFailures) {
-    const std::unique_ptr<FileStream> held = FileStream::OpenRead(path(u"file"));
+    const std::unique_ptr<FileStream> held = FileStream::open_read(path(u"file"));
     EXPECT_THROW(read_whole_file(path(u"file")), FileOpenError);
     EXPECT_THROW(read_whole_file(path(u"missing")), FileOpenError);
     EXPECT_THROW(read_whole_file(path(u"dir")), InOutError);
 }
 
 TEST_F(FileSystemTest, WholeFileWriteFailures) {
-    const std::unique_ptr<FileStream> held = FileStream::OpenRead(path(u"file"));
+    const std::unique_ptr<FileStream> held = FileStream::open_read(path(u"file"));
     EXPECT_THROW(write_whole_file(path(u"file"), "new"), FileCreateError);
     EXPECT_EQ(read_file(dir_ / "file"), "12345");
     EXPECT_THROW(write_whole_file(u"/dev/full", "x"), InOutError);
@@ -96,7 +96,7 @@ TEST_F(FileSystemTest, WholeFileWriteFailures) {
 TEST_F(FileSystemTest, ReplaceSwapsWholeContentsAndLeavesNoTemporary) {
     write_whole_file(path(u"target"), "old and longer contents");
     replace_file(path(u"target"), "new");
-    EXPECT_EQ(read_whole_file(path(u"target")).Bytes(), "new");
+    EXPECT_EQ(read_whole_file(path(u"target")).bytes(), "new");
 
     std::filesystem::create_directory(std::filesystem::path(path(u"dir")));
     EXPECT_THROW(replace_file(path(u"dir"), "x"), FileCreateError);

@@ -10,7 +10,7 @@
 namespace nettoyer {
 namespace {
 
-using testing::StdoutRedirect;
+using test_support::StdoutRedirect;
 
 TEST(StandardOutputTest, LineGoesOutAtOnceWithCrLf) {
     StdoutRedirect out = StdoutRedirect::to_pipe();

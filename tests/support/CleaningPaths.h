@@ -9,14 +9,16 @@
 #include <string_view>
 
 #include "container/MozLz4.h"
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 #include "tests/support/TestFiles.h"
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 // What a run left: its outcome and the bytes of each sibling (or "absent").
 inline std::string run_account(const RunOutcome& outcome, const std::filesystem::path& source) {
-    std::string account = "step " + std::to_string(static_cast<int>(outcome.step)) + "; message " + outcome.message;
+    std::string account = "step " + std::to_string(static_cast<int>(outcome.step)) + "; cause " +
+                          std::to_string(static_cast<int>(outcome.cause)) + "; message " + outcome.message +
+                          "; container issues " + std::to_string(outcome.container_issues.size());
     const auto size = [](const std::optional<std::int64_t>& s) { return s ? std::to_string(*s) : "-"; };
     account += "; sizes " + size(outcome.source_size) + " " + size(outcome.unpacked_size) + " " +
                size(outcome.cleaned_size) + " " + size(outcome.packed_size);
@@ -58,4 +60,4 @@ inline std::string cleaning_paths_differ(const std::filesystem::path& work, std:
     return "projection:\n" + projected + "\n\nfull tree:\n" + full;
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

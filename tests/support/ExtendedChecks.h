@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 // Bitwise equality, so that -0 and 0 differ.
 inline bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
@@ -52,4 +52,4 @@ inline std::vector<std::string> run_randomized(long count, std::function<std::st
     return failures;
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 class ForeignLock {
 public:
@@ -25,4 +25,4 @@ private:
     int fd_;
 };
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

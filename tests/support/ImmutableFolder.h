@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 class ImmutableFolder {
 public:
@@ -44,4 +44,4 @@ private:
     bool set_ = false;
 };
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

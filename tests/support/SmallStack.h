@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 inline bool run_on_small_stack(std::size_t bytes, std::function<void()> work) {
     pthread_attr_t attributes;
@@ -26,4 +26,4 @@ inline bool run_on_small_stack(std::size_t bytes, std::function<void()> work) {
     return ran;
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 class StdoutRedirect {
 public:
@@ -74,4 +74,4 @@ private:
     int pipe_read_ = -1;
 };
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

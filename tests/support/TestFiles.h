@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 class TempDir {
 public:
@@ -46,4 +46,4 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

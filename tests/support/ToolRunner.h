@@ -11,7 +11,7 @@
 
 #include "tests/support/TestFiles.h"
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 struct ToolRun {
     int status;  // the exit status; -1 when the tool did not exit normally
@@ -35,4 +35,4 @@ inline ToolRun run_tool(const std::filesystem::path& scratch, const std::string&
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(scratch / "stdout"), read_file(scratch / "stderr")};
 }
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

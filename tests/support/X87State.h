@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace nettoyer::testing {
+namespace nettoyer::test_support {
 
 // Short texts of every common form and many random integers with a decimal
 // exponent, all in range.
@@ -59,4 +59,4 @@ protected:
 };
 #endif
 
-}  // namespace nettoyer::testing
+}  // namespace nettoyer::test_support

@@ -19,9 +19,9 @@
 namespace nettoyer {
 namespace {
 
-using testing::describe;
-using testing::run_randomized;
-using testing::same_result;
+using test_support::describe;
+using test_support::run_randomized;
+using test_support::same_result;
 
 // What decimal_to_extended must give for text: the correctly rounded value
 // of the C library (under the "C" locale), or nothing when that overflows.
@@ -234,10 +234,10 @@ TEST(DecimalToExtended, HalfwayPointsRoundToEvenAndTheirNeighboursAway) {
 
 // The x87 state a host process leaves behind must not change any result.
 #ifdef NETTOYER_TEST_X87_CONTROL
-using testing::UnusualFloatingPointState;
+using test_support::UnusualFloatingPointState;
 
 TEST_P(UnusualFloatingPointState, ParsedValuesStayTheSame) {
-    const std::vector<std::string> texts = testing::x87_probe_texts();
+    const std::vector<std::string> texts = test_support::x87_probe_texts();
     std::vector<std::optional<long double>> values;
     for (const std::string& text : texts) values.push_back(decimal_to_extended(text));
     enter(GetParam());

@@ -19,8 +19,8 @@
 namespace nettoyer {
 namespace {
 
-using testing::describe;
-using testing::run_randomized;
+using test_support::describe;
+using test_support::run_randomized;
 
 // The library's number text built independently from the C library's exact
 // 18-digit rounding (ties to even): 15-digit rounding on the string, then the
@@ -135,12 +135,12 @@ TEST(ExtendedToText, RandomValuesMatchTheCLibrary) {
 
 // The x87 state a host process leaves behind must not change any result.
 #ifdef NETTOYER_TEST_X87_CONTROL
-using testing::UnusualFloatingPointState;
+using test_support::UnusualFloatingPointState;
 
 TEST_P(UnusualFloatingPointState, WrittenTextsStayTheSame) {
     std::vector<long double> values;
     std::vector<std::string> written;
-    for (const std::string& text : testing::x87_probe_texts()) {
+    for (const std::string& text : test_support::x87_probe_texts()) {
         values.push_back(std::strtold(text.c_str(), nullptr));
         written.push_back(extended_to_text(values.back()));
     }

@@ -20,7 +20,7 @@ TEST(StringScanTest, FindsTheFirstStopAndSeesOnlyHighBytesBeforeIt) {
                     if (stop < length) text[stop] = stop_byte;
                     bool non_ascii = false;
                     const char* found = find_quote_or_backslash(text.data(), text.data() + text.size(), non_ascii);
-                    SCOPED_TRACE(testing::Message() << "length " << length << " stop " << stop << " high " << high);
+                    SCOPED_TRACE(::testing::Message() << "length " << length << " stop " << stop << " high " << high);
                     const auto at = static_cast<std::size_t>(found - text.data());
                     ASSERT_EQ(at, stop) << text;  // a stop at `high` overwrote the high byte
                     ASSERT_EQ(non_ascii, high < stop);

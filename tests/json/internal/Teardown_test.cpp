@@ -77,7 +77,7 @@ std::unique_ptr<TsxJSONbase> deep_tree() {
 
 TEST(Teardown, DeepTreeNeedsNoDeepStack) {
     std::unique_ptr<TsxJSONbase> tree = deep_tree();
-    ASSERT_TRUE(testing::run_on_small_stack(256 * 1024, [&] { tree.reset(); }));
+    ASSERT_TRUE(test_support::run_on_small_stack(256 * 1024, [&] { tree.reset(); }));
     EXPECT_EQ(tree, nullptr);
 }
 

@@ -1,15 +1,15 @@
-// The file-system operations that replacing a file in place is made of,
-// one per step, behind an interface so that a test can make any of them
-// fail. Each failure is an exception whose message names the step, the
-// file and the system's reason, e.g. "could not write F: No space left on
-// device".
+// The file-system operations that replacing a file is made of, one per
+// step, behind an interface so that a test can make any of them fail.
+// Each failure raises FileCreateError or InOutError (nettoyer::Error)
+// whose message names the step, the file and the system's reason, e.g.
+// "Cannot write file "F": No space left on device".
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-namespace nettoyer::cli {
+namespace nettoyer {
 
 // A file that ReplaceOperations::create_new made and holds open for
 // writing. Destroying it closes it if flush did not, ignoring any failure.
@@ -28,21 +28,26 @@ class ReplaceOperations {
 public:
     virtual ~ReplaceOperations() = default;
 
-    // The whole contents of the file `path`. Raises when it cannot be read.
+    // The whole contents of the file `path`, read without sharing. Raises
+    // when it cannot be read.
     virtual std::string read(const std::u16string& path) = 0;
-    // Creates the file `path`, which must not exist yet, with the
-    // permission bits of the file `model` where the system has them, and
-    // opens it for writing. Answers none, creating nothing, when something
-    // (a file, a directory, a link) already has that name; raises for any
+    // Creates the file `path`, which must not exist yet, and opens it for
+    // writing. Nothing already at the name is ever opened: a link there,
+    // even a dangling one, counts as taken and is not followed. With a
+    // `model`, the new file takes the owner and permission bits of that
+    // file where the system has them; without, the permissions a new file
+    // gets. Answers none, creating nothing, when something (a file, a
+    // directory, a link, a FIFO) already has that name; raises for any
     // other failure.
-    virtual std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string& model) = 0;
+    virtual std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) = 0;
     // Gives the file `existing` the further name `link` in the same folder.
     // Answers false, creating nothing, when the file system cannot do that
     // (no hard links there), so that a copy has to serve; raises for any
     // other failure, `link` already existing included.
     virtual bool hard_link(const std::u16string& existing, const std::u16string& link) = 0;
-    // Renames the file `from` to `to` in one step, replacing the file `to`:
-    // whoever opens `to` finds either the old file or the new one.
+    // Renames the file `from` to `to` in one step, replacing what has the
+    // name `to` (a link is replaced, not followed): whoever opens `to`
+    // finds either the old file or the new one.
     virtual void rename_over(const std::u16string& from, const std::u16string& to) = 0;
     // Puts the entries of the folder that holds the file `path` (a rename
     // into it) on the disk. Raises when it cannot.
@@ -50,9 +55,12 @@ public:
     // Removes the file `path`; one that is not there is fine. Raises for any
     // other failure.
     virtual void remove(const std::u16string& path) = 0;
+    // What stands at `path`, links not followed.
+    enum class Entry { None, SymbolicLink, Other };
+    virtual Entry entry(const std::u16string& path) = 0;
 };
 
-// The operations of the system the tool runs on.
+// The operations of the system the library runs on.
 std::unique_ptr<ReplaceOperations> system_replace_operations();
 
-}  // namespace nettoyer::cli
+}  // namespace nettoyer

@@ -1,4 +1,4 @@
-#include "export/SessionPruning.h"
+#include "session/SessionPruning.h"
 
 #include <gtest/gtest.h>
 

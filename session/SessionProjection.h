@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "export/SessionPruning.h"
+#include "session/SessionPruning.h"
 #include "json/JsonObject.h"
 #include "json/ParseFailure.h"
 

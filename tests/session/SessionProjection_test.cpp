@@ -1,6 +1,6 @@
 // The projection against the full tree it stands for: on every text below
 // both ways of cleaning must end the same and leave the same bytes.
-#include "export/SessionProjection.h"
+#include "session/SessionProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 namespace nettoyer {
 namespace {
 
-using testing::cleaning_paths_differ;
-using testing::TempDir;
+using test_support::cleaning_paths_differ;
+using test_support::TempDir;
 
 struct Corner {
     const char* what;

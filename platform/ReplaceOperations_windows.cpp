@@ -1,28 +1,16 @@
-#include "cli/ReplaceOperations.h"
+#include "platform/ReplaceOperations.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/FileSystemPrimitives.h"
-#include "platform/WindowsSupport.h"
+#include "platform/internal/WindowsSupport.h"
 
-namespace nettoyer::cli {
+namespace nettoyer {
 namespace {
 
-// Callers read GetLastError into `error` before they build `what`, which
-// could change it.
-[[noreturn]] void fail(const std::string& what, const std::u16string& path, DWORD error) {
-    throw std::runtime_error("could not " + what + " " + shown_path(path) + ": " + windows::error_text(error));
-}
-
-// The system form of `path`; a path the system would cut short (at a NUL)
-// is refused, as it would name another file.
-std::wstring native(const std::u16string& path, const std::string& what) {
-    std::optional<std::wstring> name = windows::native_path(path);
-    if (!name) fail(what, path, ERROR_INVALID_NAME);
-    return *std::move(name);
-}
+using windows::fail;
+using windows::native_or_fail;
 
 class WindowsNewFile final : public NewFile {
 public:
@@ -35,18 +23,12 @@ public:
 
     void write(std::string_view bytes) override {
         if (const DWORD error = windows::write_fully(handle_, bytes.data(), bytes.size()); error != ERROR_SUCCESS) {
-            fail("write", path_, error);
+            fail<InOutError>("write", path_, error);
         }
     }
     void flush() override {
-        if (!FlushFileBuffers(handle_)) {
-            const DWORD error = GetLastError();
-            fail("flush", path_, error);
-        }
-        if (!CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) {
-            const DWORD error = GetLastError();
-            fail("close", path_, error);
-        }
+        if (!FlushFileBuffers(handle_)) fail<InOutError>("flush", path_, GetLastError());
+        if (!CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE))) fail<InOutError>("close", path_, GetLastError());
     }
 
 private:
@@ -58,10 +40,12 @@ private:
 // part: access rights live in the folder's inherited lists here).
 class WindowsReplaceOperations final : public ReplaceOperations {
 public:
-    std::string read(const std::u16string& path) override { return read_whole_file(path).TakeBytes(); }
+    std::string read(const std::u16string& path) override { return read_whole_file(path).take_bytes(); }
 
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string&) override {
-        const std::wstring name = native(path, "create");
+    // CREATE_NEW fails on any name that is taken, a link included, so
+    // nothing already there is opened.
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string*) override {
+        const std::wstring name = native_or_fail<FileCreateError>("create", path);
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return std::make_unique<WindowsNewFile>(handle, path);
         const DWORD error = GetLastError();
@@ -69,24 +53,29 @@ public:
         const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                            (error == ERROR_ACCESS_DENIED && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES);
         if (taken) return nullptr;
-        fail("create", path, error);
+        fail<FileCreateError>("create", path, error);
     }
 
     bool hard_link(const std::u16string& existing, const std::u16string& link) override {
-        if (CreateHardLinkW(native(link, "link").c_str(), native(existing, "link").c_str(), nullptr)) return true;
+        if (CreateHardLinkW(native_or_fail<FileCreateError>("link", link).c_str(),
+                            native_or_fail<FileCreateError>("link", existing).c_str(), nullptr)) {
+            return true;
+        }
         const DWORD error = GetLastError();
         // FAT and other volumes without hard links.
         if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return false;
-        fail("link " + shown_path(existing) + " as", link, error);
+        fail<FileCreateError>("link", link, error);
     }
 
     // The write-through flag makes the call return only once the move is
     // on the disk, which is what flush_folder does on POSIX.
+    // MOVEFILE_REPLACE_EXISTING fails when another handle holds the target,
+    // which is the no-sharing rule for the replaced file too.
     void rename_over(const std::u16string& from, const std::u16string& to) override {
-        if (!MoveFileExW(native(from, "rename").c_str(), native(to, "rename").c_str(),
+        if (!MoveFileExW(native_or_fail<FileCreateError>("create", from).c_str(),
+                         native_or_fail<FileCreateError>("create", to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            const DWORD error = GetLastError();
-            fail("rename " + shown_path(from) + " to", to, error);
+            fail<FileCreateError>("create", to, GetLastError());
         }
     }
 
@@ -94,9 +83,20 @@ public:
     void flush_folder(const std::u16string&) override {}
 
     void remove(const std::u16string& path) override {
-        if (DeleteFileW(native(path, "remove").c_str())) return;
+        if (DeleteFileW(native_or_fail<InOutError>("remove", path).c_str())) return;
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) fail("remove", path, error);
+        if (error != ERROR_FILE_NOT_FOUND) fail<InOutError>("remove", path, error);
+    }
+
+    Entry entry(const std::u16string& path) override {
+        const std::optional<std::wstring> native = windows::native_path(path);
+        if (!native) return Entry::None;
+        const DWORD attributes = GetFileAttributesW(native->c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Entry::None : Entry::Other;
+        }
+        return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? Entry::SymbolicLink : Entry::Other;
     }
 };
 
@@ -104,4 +104,4 @@ public:
 
 std::unique_ptr<ReplaceOperations> system_replace_operations() { return std::make_unique<WindowsReplaceOperations>(); }
 
-}  // namespace nettoyer::cli
+}  // namespace nettoyer

@@ -1,4 +1,4 @@
-#include "export/SessionProjection.h"
+#include "session/SessionProjection.h"
 
 #include <deque>
 #include <new>
@@ -8,6 +8,7 @@
 
 #include "json/JsonScanner.h"
 #include "json/JsonTreeBuilder.h"
+#include "session/SessionView.h"
 
 namespace nettoyer {
 namespace {
@@ -30,8 +31,6 @@ public:
     SessionProjection Run();
 
 private:
-    enum class Pinned { Yes, No, NotBoolean };
-
     JsonToken Next() {
         const JsonToken token = scanner_.Next();
         if (token == JsonToken::Failed) throw TextFails{};
@@ -51,8 +50,8 @@ private:
     std::unique_ptr<TsxJSONlist> Windows();
     std::unique_ptr<TsxJSONobject> Window();
     std::unique_ptr<TsxJSONlist> Tabs();
-    // What the tab's first "pinned" member holds; none counts as No.
-    Pinned ScanTab();
+    // What the tab's first "pinned" member says; none counts as No.
+    PinnedState ScanTab();
 
     JsonScanner scanner_;
     PruneCounts counts_;
@@ -105,15 +104,17 @@ std::unique_ptr<TsxJSONobject> Projector::Root() {
         if (name.data() == spelled_here.data()) name = spelled.emplace_back(std::move(spelled_here));
         if (!names.insert(name).second) throw RootNameRepeats{};
         const JsonToken value = Next();
-        if (name == "windows" && value == JsonToken::BeginArray) {
-            root->Add(u"windows", Windows());
+        const bool windows = equals_ascii(name, kWindowsMember);
+        const bool kept_whole = equals_ascii(name, kVersionMember) || equals_ascii(name, kGlobalMember);
+        if (windows && value == JsonToken::BeginArray) {
+            root->Add(std::u16string(kWindowsMember), Windows());
             windows_list_ = true;
-        } else if (name == "version" || name == "global") {
-            root->Add(name == "version" ? u"version" : u"global", Build(value));
+        } else if (kept_whole) {
+            root->Add(std::u16string(equals_ascii(name, kVersionMember) ? kVersionMember : kGlobalMember), Build(value));
         } else {
             Skip(value);
             // "windows" that is no list stays too, but then nothing is saved.
-            if (name != "windows") ++counts_.root_members_removed;
+            if (!windows) ++counts_.root_members_removed;
         }
     }
     return root;
@@ -134,14 +135,14 @@ std::unique_ptr<TsxJSONlist> Projector::Windows() {
 std::unique_ptr<TsxJSONobject> Projector::Window() {
     std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
     for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
-        const bool tabs = scanner_.StringIs("tabs");
+        const bool tabs = scanner_.StringIs(kTabsMember);
         const JsonToken value = Next();
         if (!tabs) {
             Skip(value);
             ++counts_.window_members_removed;
             continue;
         }
-        window->Add(u"tabs", value == JsonToken::BeginArray ? Tabs() : Build(value));
+        window->Add(std::u16string(kTabsMember), value == JsonToken::BeginArray ? Tabs() : Build(value));
     }
     return window;
 }
@@ -160,9 +161,9 @@ std::unique_ptr<TsxJSONlist> Projector::Tabs() {
             elements.push_back(Build(token));
             continue;
         }
-        const Pinned pinned = ScanTab();
-        if (pinned == Pinned::NotBoolean) pinned_not_boolean_ = true;
-        if (pinned != Pinned::Yes) {
+        const PinnedState pinned = ScanTab();
+        if (pinned == PinnedState::NotABoolean) pinned_not_boolean_ = true;
+        if (pinned != PinnedState::Yes) {
             elements.push_back(nullptr);
             continue;
         }
@@ -186,17 +187,17 @@ std::unique_ptr<TsxJSONlist> Projector::Tabs() {
     return tabs;
 }
 
-Projector::Pinned Projector::ScanTab() {
-    Pinned pinned = Pinned::No;
+PinnedState Projector::ScanTab() {
+    PinnedState pinned = PinnedState::No;
     bool found = false;
     for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
-        const bool first_pinned = !found && scanner_.StringIs("pinned");
+        const bool first_pinned = !found && scanner_.StringIs(kPinnedMember);
         const JsonToken value = Next();
         if (first_pinned) {
             found = true;
-            pinned = value == JsonToken::True    ? Pinned::Yes
-                     : value == JsonToken::False ? Pinned::No
-                                                 : Pinned::NotBoolean;
+            pinned = value == JsonToken::True    ? PinnedState::Yes
+                     : value == JsonToken::False ? PinnedState::No
+                                                 : PinnedState::NotABoolean;
         }
         Skip(value);
     }

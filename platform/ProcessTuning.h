@@ -1,8 +1,8 @@
-// How the tool sets up its own process before any work. The library never
+// How a program sets up its own process before any work. The library never
 // does this: a host's allocator is the host's business.
 #pragma once
 
-namespace nettoyer::cli {
+namespace nettoyer {
 
 // Prepares the process's allocator for one short burst of work on a
 // document of up to a few MiB: where the platform allows it (glibc on
@@ -12,4 +12,4 @@ namespace nettoyer::cli {
 // goes to page faults. Harmless where it cannot apply; never fails.
 void tune_process_for_short_work();
 
-}  // namespace nettoyer::cli
+}  // namespace nettoyer

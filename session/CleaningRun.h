@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/SessionPruning.h"
+#include "container/ContainerError.h"
+#include "session/SessionPruning.h"
 
 namespace nettoyer {
 
@@ -35,10 +36,31 @@ enum class RunStep {
     Complete,     // every step of the run returned normally
 };
 
+// Why a run ended, as a value: what kind of error the step met, or what
+// it found wanting. The message says it in words.
+enum class RunCause {
+    None,              // nothing ended the run early
+    FileError,         // a file could not be opened, created, read or written
+    NoMemory,          // memory ran out
+    Container,         // the container routines raised (see container_issues)
+    NoUnpackedText,    // there is no unpacked text to load
+    TooLargeToLoad,    // the unpacked text is over 5,242,880 bytes
+    NotJson,           // the unpacked text does not parse
+    NotAnObject,       // the document is no JSON object
+    NoWindows,         // the document holds no "windows" list
+    PinnedNotBoolean,  // a tab's "pinned" is neither absent nor a boolean
+    Other,             // any other error of the library
+};
+
 struct RunOutcome {
     RunStep step = RunStep::NoSuchFile;
+    RunCause cause = RunCause::None;
     // The message of the error that ended the run; empty when none did.
     std::string message;
+    // What the container routines found in the source and said of it: the
+    // cause of a diagnostic or of an empty unpacked text, and oddities that
+    // were no error (a wrong magic, a size field that is not the block's).
+    std::vector<ContainerIssue> container_issues;
     std::optional<std::int64_t> source_size;    // bytes read from the source
     std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked sibling
     std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned sibling
@@ -60,21 +82,13 @@ enum class CleaningPath {
     FullTree,    // parse the whole text, then prune_session
 };
 
-// The path held by the `byte_length` bytes at `path_bytes`, UTF-16LE code
-// units: byte_length / 2 units, truncated toward zero, so an odd last byte
-// is not used; 1 or less (zero and negative included), or a null
-// `path_bytes`, gives the empty path. The units are copied unchanged, except
-// that the path is cut at its first NUL unit: the system would cut it there
-// anyway, and every sibling path would then name the source itself, which
-// the run must never write. Raises std::bad_alloc when memory runs out.
-std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
-
 // Runs the cleaning of the session file at `path`. When the path names an
 // existing file (links followed, directories not) it reads it whole
 // without sharing and unpacks it to path + ".decompress.txt"; loads that
 // text (at most 5,242,880 bytes) as a JSON object and applies the cleaning
 // rules, the way `cleaning` says; saves the result as indented JSON to
-// path + ".decompress.delete.txt"; reads that back and packs it into
+// path + ".decompress.delete.txt" through the safe replace, so that
+// nothing planted at that name is opened or written through; reads that back and packs it into
 // path + ".compress.txt". The source is only read.
 //
 // The run ends at the first step that raises or finds nothing to work on,
@@ -84,9 +98,10 @@ std::u16string decode_path(const void* path_bytes, std::int32_t byte_length);
 // the message. Complete means every step
 // returned normally; a stage that could only write its diagnostic line
 // leaves its file as it was (diagnostic_written), and the run goes on.
-// The errors of the steps (std::exception and its kin) are caught into the
-// outcome; anything else, or running out of memory while recording the
-// outcome, reaches the caller.
+// The run's step recorder catches the errors of the steps
+// (std::exception and its kin) into the outcome, with their cause;
+// anything else, or running out of memory while recording the outcome,
+// reaches the caller.
 RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection);
 
 }  // namespace nettoyer

@@ -1,7 +1,7 @@
-// What the Windows implementations of the platform layer share: the form in
-// which paths reach the wide-character system calls, the system's error
-// text, conversions between UTF-16 and the system's code pages, and a write
-// that delivers every byte or reports why it could not.
+// What the Windows implementations of the platform layer share: the common
+// system interface of SystemCalls.h, conversions between UTF-16 and the
+// system's code pages, and a write that delivers every byte or reports why
+// it could not. Only platform/ includes this.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -17,18 +17,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/internal/SystemCalls.h"
+
 namespace nettoyer::windows {
 
-// `path` as the NUL-terminated wide string that the W functions take, its
-// code units unchanged. Nothing when the path holds a NUL code unit: the
-// system would read only the part before it and so act on another file.
-// Raises std::bad_alloc when memory runs out.
-std::optional<std::wstring> native_path(std::u16string_view path);
-
-// The system's text for the error code `error` (as GetLastError gives it),
-// in UTF-8 without the line end the system puts after it, e.g. "Access is
-// denied."; "System error N" when the system has no text for it.
-std::string error_text(DWORD error);
+using namespace nettoyer::os;
 
 // UTF-16 to the 8-bit code page `code_page` (CP_ACP, a console's output
 // code page, ...). Characters the code page lacks become its default

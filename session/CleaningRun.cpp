@@ -1,43 +1,77 @@
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 
-#include "container/MozLz4.h"
-#include "export/SessionProjection.h"
+#include "container/MozLz4File.h"
 #include "json/JsonErrors.h"
 #include "json/JsonObject.h"
 #include "json/JsonParser.h"
 #include "json/JsonStreamed.h"
+#include "json/JsonText.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileSystem.h"
+#include "session/SessionProjection.h"
 
 namespace nettoyer {
 namespace {
 
-// Runs `step_body`; when it raises, records `step` and the message as the
-// end of the run and answers false.
+// The cause of the error in flight, as a value.
+RunCause cause_of_current_error() {
+    try {
+        throw;
+    } catch (const ContainerError&) {
+        return RunCause::Container;
+    } catch (const FileOpenError&) {
+        return RunCause::FileError;
+    } catch (const FileCreateError&) {
+        return RunCause::FileError;
+    } catch (const InOutError&) {
+        return RunCause::FileError;
+    } catch (const InvalidCast&) {
+        return RunCause::PinnedNotBoolean;
+    } catch (const std::bad_alloc&) {
+        return RunCause::NoMemory;
+    } catch (...) {
+        return RunCause::Other;
+    }
+}
+
+void end_run(RunOutcome& outcome, RunStep step, RunCause cause, std::string message) {
+    outcome.step = step;
+    outcome.cause = cause;
+    outcome.message = std::move(message);
+}
+
+// The run's step recorder: runs `step_body`; when it raises, records
+// `step`, the cause and the message as the end of the run and answers
+// false.
 template <typename StepBody>
 bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
     try {
         step_body();
         return true;
     } catch (const std::exception& e) {
-        outcome.step = step;
-        outcome.message = e.what();
+        end_run(outcome, step, cause_of_current_error(), e.what());
         return false;
     }
 }
 
+// Keeps what a container routine found; answers whether it wrote its file.
+bool take_report(MozFileReport report, RunOutcome& outcome) {
+    outcome.container_issues.insert(outcome.container_issues.end(), report.issues.begin(), report.issues.end());
+    if (report.result == MozFileReport::Result::TargetWritten) return true;
+    outcome.diagnostic_written = true;
+    return false;
+}
+
 void unpack_source(const ByteBuffer& source, const std::u16string& path, RunOutcome& outcome) {
     const std::u16string target = path + std::u16string(kUnpackedSuffix);
-    if (unpack_moz_file(source, target) == MozFileResult::DiagnosticWritten) {
-        outcome.diagnostic_written = true;
-        return;
-    }
+    if (!take_report(unpack_moz_file(source, target), outcome)) return;
     outcome.files_written.push_back(target);
     outcome.unpacked_size = file_size(target);
 }
@@ -56,28 +90,26 @@ bool read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
 
 // Why there is no text to load, for the account only: the loader answers
 // both cases alike.
-std::string why_not_loaded(const std::u16string& unpacked) {
-    if (!file_exists(unpacked)) return "there is no unpacked text";
-    return "the unpacked text is over 5,242,880 bytes";
+void record_not_loaded(const std::u16string& unpacked, RunOutcome& outcome) {
+    if (!file_exists(unpacked)) return end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
+    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
 }
 
-// Ends the run at `step`; answers none, for the callers' returns.
-std::nullptr_t end_run(RunOutcome& outcome, RunStep step, std::string message) {
-    outcome.step = step;
-    outcome.message = std::move(message);
+// Each ends the run as the document's state says; they answer none, for
+// their callers' returns.
+std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) {
+    end_run(outcome, RunStep::Load, RunCause::NotJson, "the unpacked text is not JSON: " + describe(failure));
     return nullptr;
 }
 
-std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) {
-    return end_run(outcome, RunStep::Load, "the unpacked text is not JSON: " + describe(failure));
-}
-
 std::nullptr_t end_not_an_object(RunOutcome& outcome) {
-    return end_run(outcome, RunStep::NotAnObject, "the session is not a JSON object");
+    end_run(outcome, RunStep::NotAnObject, RunCause::NotAnObject, "the session is not a JSON object");
+    return nullptr;
 }
 
 std::nullptr_t end_no_windows(RunOutcome& outcome) {
-    return end_run(outcome, RunStep::NoWindows, "the session has no \"windows\" list");
+    end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
+    return nullptr;
 }
 
 // Reads the unpacked text whole, as the loader does.
@@ -86,7 +118,7 @@ std::optional<std::string> load_text(const std::u16string& path, RunOutcome& out
     std::optional<std::string> text;
     if (!run_step(outcome, RunStep::Load, [&] { text = TsxJSONstreamed::LoadTextFromFile(unpacked); }))
         return std::nullopt;
-    if (!text) end_run(outcome, RunStep::Load, why_not_loaded(unpacked));
+    if (!text) record_not_loaded(unpacked, outcome);
     return text;
 }
 
@@ -120,7 +152,9 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
         case ProjectionEnd::NotParsed: return end_not_parsed(outcome, projection.failure);
         case ProjectionEnd::NotAnObject: return end_not_an_object(outcome);
         case ProjectionEnd::NoWindows: return end_no_windows(outcome);
-        case ProjectionEnd::PinnedNotBoolean: return end_run(outcome, RunStep::Prune, InvalidCast().what());
+        case ProjectionEnd::PinnedNotBoolean:
+            end_run(outcome, RunStep::Prune, RunCause::PinnedNotBoolean, InvalidCast().what());
+            return nullptr;
         case ProjectionEnd::RepeatedRootName: break;
     }
     outcome.counts = {};
@@ -129,10 +163,15 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
 
 // Saves the cleaned document, reads the saved file back whole and packs
 // what was read, so that the packed file holds exactly the saved bytes.
+// The text is what SaveToFile would write; the name is one the run
+// composed, so it is replaced rather than opened in place.
 bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, RunOutcome& outcome) {
     const std::u16string cleaned = path + std::u16string(kCleanedSuffix);
     const std::u16string packed = path + std::u16string(kPackedSuffix);
-    if (!run_step(outcome, RunStep::Save, [&] { TsxJSONstreamed::SaveToFile(&document, cleaned); }))
+    if (!run_step(outcome, RunStep::Save, [&] {
+            std::int32_t level = 0;
+            replace_file(cleaned, GenerateIndentedText(&document, level));
+        }))
         return false;
     outcome.files_written.push_back(cleaned);
     ByteBuffer saved;
@@ -142,10 +181,7 @@ bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, Ru
         }))
         return false;
     return run_step(outcome, RunStep::Pack, [&] {
-        if (pack_moz_file(saved, packed) == MozFileResult::DiagnosticWritten) {
-            outcome.diagnostic_written = true;
-            return;
-        }
+        if (!take_report(pack_moz_file(saved, packed), outcome)) return;
         outcome.files_written.push_back(packed);
         outcome.packed_size = file_size(packed);
     });
@@ -171,20 +207,6 @@ RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleani
 }
 
 }  // namespace
-
-std::u16string decode_path(const void* path_bytes, std::int32_t byte_length) {
-    if (path_bytes == nullptr || byte_length <= 1) return {};
-    const auto* bytes = static_cast<const unsigned char*>(path_bytes);
-    const auto units = static_cast<std::size_t>(byte_length / 2);
-    std::u16string path;
-    path.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        if (unit == u'\0') break;
-        path.push_back(unit);
-    }
-    return path;
-}
 
 RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning) {
     RunOutcome outcome;

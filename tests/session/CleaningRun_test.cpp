@@ -1,4 +1,4 @@
-#include "export/CleaningRun.h"
+#include "session/CleaningRun.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,33 +19,10 @@ namespace nettoyer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
-using testing::StdoutRedirect;
-using testing::TempDir;
-using testing::write_file;
-
-TEST(DecodePathTest, TakesWholeLittleEndianUnitsUpToTheFirstNul) {
-    const unsigned char bytes[] = {'A', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 'B', 0};
-    const struct {
-        std::int32_t length;
-        std::u16string path;
-    } cases[] = {
-        {-1, u""},
-        {0, u""},
-        {1, u""},
-        {2, u"A"},
-        {3, u"A"},
-        {8, u"A\u00E9\U0001F600"},  // a surrogate pair is copied as it is
-        {12, u"A\u00E9\U0001F600"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        EXPECT_EQ(decode_path(bytes, c.length), c.path);
-    }
-    const unsigned char lone_surrogate[] = {0x00, 0xD8, 'x', 0};
-    EXPECT_EQ(decode_path(lone_surrogate, 4), std::u16string(u"\xD800x", 2));
-    EXPECT_EQ(decode_path(nullptr, 8), u"");
-}
+using test_support::read_file;
+using test_support::StdoutRedirect;
+using test_support::TempDir;
+using test_support::write_file;
 
 class CleaningRunTest : public ::testing::Test {
 protected:
@@ -126,6 +103,52 @@ TEST_F(CleaningRunTest, DamagedBlockLeavesAnEmptySibling) {
     EXPECT_TRUE(went_past_unpacking(outcome)) << outcome.message;
     EXPECT_EQ(outcome.unpacked_size, 0);
     EXPECT_EQ(read_file(fs::path(sibling())), "");
+}
+
+// Every way a run ends names its cause as a value, and what the container
+// routines found on the way.
+TEST_F(CleaningRunTest, TheOutcomeCarriesTheCauseAndTheContainersFindings) {
+    const std::string session = R"({"windows":[{"tabs":[{"pinned":true}]}]})";
+    const std::string good = pack_container(session);
+    std::string wrong_magic = good;
+    wrong_magic[0] = 'X';
+    std::string too_large = good;
+    too_large[11] = '\x80';
+    using F = ContainerFault;
+    const struct {
+        const char* what;
+        std::string source;
+        bool cleaned_is_a_directory;
+        RunStep step;
+        RunCause cause;
+        std::vector<ContainerFault> found;
+    } cases[] = {
+        {"a sound session", good, false, RunStep::Complete, RunCause::None, {}},
+        {"a wrong magic", wrong_magic, false, RunStep::Complete, RunCause::None, {F::WrongMagic}},
+        {"a damaged block", good + "x", false, RunStep::Load, RunCause::NotJson, {F::DamagedBlock}},
+        {"shorter than the header", "mozLz40", false, RunStep::Load, RunCause::NoUnpackedText, {F::TooShort}},
+        {"a size field of 2^31", too_large, false, RunStep::Load, RunCause::NoUnpackedText, {F::SizeTooLarge}},
+        {"a root that is a list", pack_container("[1]"), false, RunStep::NotAnObject, RunCause::NotAnObject, {}},
+        {"no windows", pack_container("{}"), false, RunStep::NoWindows, RunCause::NoWindows, {}},
+        {"a pinned that is a number", pack_container(R"({"windows":[{"tabs":[{"pinned":1}]}]})"), false,
+         RunStep::Prune, RunCause::PinnedNotBoolean, {}},
+        {"a directory at the cleaned name", good, true, RunStep::Save, RunCause::FileError, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        write_file(source_, c.source);
+        if (c.cleaned_is_a_directory) fs::create_directory(source_.string() + ".decompress.delete.txt");
+        StdoutRedirect out = StdoutRedirect::to_pipe();
+        const RunOutcome outcome = clean_moz_file(source());
+        out.captured();
+        EXPECT_EQ(outcome.step, c.step) << outcome.message;
+        EXPECT_EQ(outcome.cause, c.cause) << outcome.message;
+        std::vector<ContainerFault> found;
+        for (const ContainerIssue& issue : outcome.container_issues) found.push_back(issue.fault);
+        EXPECT_EQ(found, c.found);
+    }
 }
 
 // The cleaning stages: what each way of ending leaves beside the source.

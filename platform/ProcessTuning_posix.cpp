@@ -1,4 +1,4 @@
-#include "cli/ProcessTuning.h"
+#include "platform/ProcessTuning.h"
 
 // Included first and unconditionally: it is what defines __GLIBC__.
 #include <cstdlib>
@@ -11,10 +11,9 @@
 #include <cstdint>
 #endif
 
-namespace nettoyer::cli {
+namespace nettoyer {
 
 #if defined(__linux__) && defined(__GLIBC__)
-
 namespace {
 
 // Room for the largest clean (a 5 MiB text peaks near 35 MiB) with margin.
@@ -56,4 +55,4 @@ void tune_process_for_short_work() {}
 
 #endif
 
-}  // namespace nettoyer::cli
+}  // namespace nettoyer

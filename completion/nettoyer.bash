@@ -1,0 +1,79 @@
+# bash completion for nettoyer: its commands, each command's options, and
+# after --profile the profile names that `nettoyer profiles --names` prints
+# (one a line) or a folder. Anything else completes as a file name.
+# Installed as /usr/share/bash-completion/completions/nettoyer; it needs no
+# part of the bash-completion package.
+
+_nettoyer_commands="clean info profiles unpack pack json"
+
+# The options of one command, --help included; with no command, the
+# tool's own.
+_nettoyer_options() {
+    case $1 in
+        clean) echo "--in-place --force --profile --all-session-files --help" ;;
+        info) echo "--profile --help" ;;
+        profiles) echo "--names --help" ;;
+        unpack | pack) echo "-o --help" ;;
+        json) echo "--compact --max-size --help" ;;
+        "") echo "--help --version" ;;
+    esac
+}
+
+# Appends to COMPREPLY the profile names starting with $2, asking the tool
+# $1 (as typed on the command line): `profiles --names` prints them one a
+# line; a tool without that option is asked for its whole listing, whose
+# lines "Profile 'NAME'" (maybe followed by " (default)") name them; a tool
+# without the profiles command adds nothing. bash quotes the words itself
+# (-o filenames), so names with spaces arrive whole.
+_nettoyer_profile_names() {
+    local tool=$1 prefix=$2 names name
+    [[ $tool == "~/"* ]] && tool=$HOME/${tool#"~/"}
+    if ! names=$("$tool" profiles --names 2>/dev/null); then
+        names=$("$tool" profiles 2>/dev/null | sed -n "s/^Profile '\(.*\)'\( (default)\)\{0,1\}\$/\1/p")
+    fi
+    while IFS= read -r name; do
+        [[ -n $name && $name == "$prefix"* ]] && COMPREPLY+=("$name")
+    done <<<"$names"
+}
+
+_nettoyer() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+    # bash splits --profile=NAME into three words around the '='.
+    if [[ $cur == "=" ]]; then
+        cur=""
+    elif [[ $prev == "=" && $COMP_CWORD -ge 2 ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    local command="" i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        if [[ ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i]} != "=" ]]; then
+            command=${COMP_WORDS[i]}
+            break
+        fi
+    done
+
+    case $prev in
+        --profile)
+            compopt -o filenames 2>/dev/null
+            _nettoyer_profile_names "${COMP_WORDS[0]}" "$cur"
+            local folder
+            while IFS= read -r folder; do COMPREPLY+=("$folder"); done < <(compgen -d -- "$cur")
+            return
+            ;;
+        -o | --max-size) return ;;  # a file name or a number: nothing of ours
+    esac
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$(_nettoyer_options "")" -- "$cur")
+        else
+            mapfile -t COMPREPLY < <(compgen -W "$_nettoyer_commands" -- "$cur")
+        fi
+    elif [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$(_nettoyer_options "$command")" -- "$cur")
+    fi
+}
+
+complete -o bashdefault -o default -F _nettoyer nettoyer

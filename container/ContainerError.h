@@ -1,0 +1,72 @@
+// What can be wrong with a container or with packing one. The codec raises
+// the errors below; the file routines answer two of them as the container's
+// rules say (a diagnostic line, an empty target) and name every finding in
+// their report, so that callers can tell the causes apart by value.
+#pragma once
+
+#include <string>
+
+#include "platform/Error.h"
+
+namespace nettoyer {
+
+enum class ContainerFault {
+    WrongMagic,         // the first 8 bytes are not "mozLz40\0" (never an error:
+                        // the magic is not examined)
+    TooShort,           // shorter than the 12-byte header
+    SizeTooLarge,       // the size field asks for 2^31 bytes or more
+    NoMemory,           // the output buffer could not be had
+    DamagedBlock,       // the LZ4 block does not decode, or does not end
+                        // exactly at the end of the input
+    SizeMismatch,       // the block holds another number of bytes than the
+                        // size field says (never an error: the bytes it
+                        // holds are taken)
+    InputTooLarge,      // more than one LZ4 block can hold (0x7E000000 bytes)
+};
+
+// A finding about one container: its kind and a message that says it with
+// the numbers, e.g. "the size field says 10 bytes, the block holds 8".
+struct ContainerIssue {
+    ContainerFault fault;
+    std::string message;
+};
+
+class ContainerError : public Error {
+public:
+    ContainerError(ContainerFault fault, const std::string& message) : Error(message), fault_(fault) {}
+    ContainerFault fault() const { return fault_; }
+
+private:
+    ContainerFault fault_;
+};
+
+// The output buffer of a pack or unpack could not be obtained: memory ran
+// out (NoMemory), or the size field asks for 2^31 bytes or more
+// (SizeTooLarge). The file routines answer it with the diagnostic line.
+class OutputBufferUnavailable : public ContainerError {
+public:
+    using ContainerError::ContainerError;
+};
+
+// The container is shorter than its header (TooShort). The file routines
+// answer it with the diagnostic line, as they would a buffer they cannot
+// size; it is not one.
+class ContainerTooShort : public ContainerError {
+public:
+    explicit ContainerTooShort(const std::string& message) : ContainerError(ContainerFault::TooShort, message) {}
+};
+
+// The LZ4 block does not decode (DamagedBlock). The file routine writes an
+// empty target for it.
+class DamagedBlock : public ContainerError {
+public:
+    explicit DamagedBlock(const std::string& message) : ContainerError(ContainerFault::DamagedBlock, message) {}
+};
+
+// The input is larger than one LZ4 block can hold (InputTooLarge).
+class InputTooLarge : public ContainerError {
+public:
+    explicit InputTooLarge(const std::string& message) : ContainerError(ContainerFault::InputTooLarge, message) {}
+};
+
+}  // namespace nettoyer

@@ -1,0 +1,150 @@
+#include "platform/ReplaceOperations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/internal/PosixSupport.h"
+
+namespace nettoyer {
+namespace {
+
+using posix::fail;
+using posix::native_or_fail;
+
+class PosixNewFile final : public NewFile {
+public:
+    PosixNewFile(int fd, std::u16string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixNewFile() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PosixNewFile(const PosixNewFile&) = delete;
+    PosixNewFile& operator=(const PosixNewFile&) = delete;
+
+    void write(std::string_view bytes) override {
+        if (const int error = posix::write_fully(fd_, bytes.data(), bytes.size()); error != 0) {
+            fail<InOutError>("write", path_, error);
+        }
+    }
+    void flush() override {
+        if (::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
+        if (::close(std::exchange(fd_, -1)) != 0) fail<InOutError>("close", path_, errno);
+    }
+
+private:
+    int fd_;
+    std::u16string path_;
+};
+
+// Gives the file open at `fd`, created private, the owner and permission
+// bits of `model`, so that it is never more open than the file it stands in
+// for, and its owner (root cleaning a user's session) can still use it.
+// Changing the owner is only tried when it differs; a caller who may not
+// change it keeps the file as their own, as any editor would. Answers 0 or
+// the error number.
+int take_model_attributes(int fd, const struct stat& model) {
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) return errno;
+    if ((own.st_uid != model.st_uid || own.st_gid != model.st_gid) && ::fchown(fd, model.st_uid, model.st_gid) != 0 &&
+        errno != EPERM) {
+        return errno;
+    }
+    return ::fchmod(fd, model.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+struct stat model_attributes(const std::u16string& model) {
+    struct stat info {};
+    if (::stat(native_or_fail<FileOpenError>("examine", model).c_str(), &info) != 0) {
+        fail<FileOpenError>("examine", model, errno);
+    }
+    return info;
+}
+
+// The attributes of no file, for a new file that has no model.
+struct stat stat_of_nothing() {
+    struct stat info {};
+    return info;
+}
+
+class PosixReplaceOperations final : public ReplaceOperations {
+public:
+    std::string read(const std::u16string& path) override { return read_whole_file(path).take_bytes(); }
+
+    // O_EXCL with O_CREAT fails on any name that is taken, a dangling link
+    // included, and O_NOFOLLOW keeps a link from being followed in any case.
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) override {
+        const struct stat model_info = model != nullptr ? model_attributes(*model) : stat_of_nothing();
+        const std::string name = native_or_fail<FileCreateError>("create", path);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              model != nullptr ? 0600 : 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) return nullptr;
+            fail<FileCreateError>("create", path, errno);
+        }
+        auto file = std::make_unique<PosixNewFile>(fd, path);
+        if (model == nullptr) return file;
+        if (const int error = take_model_attributes(fd, model_info); error != 0) {
+            file.reset();
+            ::unlink(name.c_str());
+            fail<FileCreateError>("set the owner and permissions of", path, error);
+        }
+        return file;
+    }
+
+    bool hard_link(const std::u16string& existing, const std::u16string& link) override {
+        if (::link(native_or_fail<FileCreateError>("link", existing).c_str(),
+                   native_or_fail<FileCreateError>("link", link).c_str()) == 0) {
+            return true;
+        }
+        const int error = errno;
+        // EPERM: the file system does not do hard links (FAT, for one), or
+        // the system forbids linking another user's file; EMLINK: the file
+        // has as many names as it may. A copy serves in each case.
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) return false;
+        fail<FileCreateError>("link", link, error);
+    }
+
+    void rename_over(const std::u16string& from, const std::u16string& to) override {
+        if (::rename(native_or_fail<FileCreateError>("create", from).c_str(),
+                     native_or_fail<FileCreateError>("create", to).c_str()) != 0) {
+            fail<FileCreateError>("create", to, errno);
+        }
+    }
+
+    void flush_folder(const std::u16string& path) override {
+        const std::u16string_view part = folder_of(path);
+        const std::u16string folder(part.empty() ? std::u16string_view(u".") : part);
+        const int fd = ::open(native_or_fail<InOutError>("flush the folder of", folder).c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) fail<InOutError>("open the folder of", path, errno);
+        const int error = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (error != 0) fail<InOutError>("flush the folder of", path, error);
+    }
+
+    void remove(const std::u16string& path) override {
+        if (::unlink(native_or_fail<InOutError>("remove", path).c_str()) == 0) return;
+        if (const int error = errno; error != ENOENT) fail<InOutError>("remove", path, error);
+    }
+
+    Entry entry(const std::u16string& path) override {
+        const std::optional<std::string> native = posix::native_path(path);
+        struct stat info {};
+        if (!native) return Entry::None;
+        // A name that cannot be examined may well be taken.
+        if (::lstat(native->c_str(), &info) != 0) return errno == ENOENT ? Entry::None : Entry::Other;
+        return S_ISLNK(info.st_mode) ? Entry::SymbolicLink : Entry::Other;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ReplaceOperations> system_replace_operations() { return std::make_unique<PosixReplaceOperations>(); }
+
+}  // namespace nettoyer

@@ -1,0 +1,73 @@
+#include "platform/SafeReplace.h"
+
+#include <memory>
+#include <random>
+
+#include "platform/Error.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/FileSystemPrimitives.h"
+
+namespace nettoyer {
+namespace {
+
+// Removes `path` on the way out of a failure; the failure that got here is
+// the one to report, so a removal that fails too is not.
+void remove_quietly(ReplaceOperations& operations, const std::u16string& path) noexcept {
+    try {
+        operations.remove(path);
+    } catch (...) {
+        // The temporary stays; the error in flight says what went wrong.
+    }
+}
+
+}  // namespace
+
+SafeReplace::NameSource SafeReplace::random_names() {
+    return [engine = std::mt19937(std::random_device{}())]() mutable {
+        static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+        std::string name(6, ' ');
+        for (char& c : name) c = kAlphabet[pick(engine)];
+        return name;
+    };
+}
+
+SafeReplace::SafeReplace(ReplaceOperations& operations, NameSource names)
+    : operations_(operations), names_(std::move(names)) {}
+
+bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const std::u16string* model) {
+    std::unique_ptr<NewFile> file = operations_.create_new(path, model);
+    if (file == nullptr) return false;
+    try {
+        file->write(bytes);
+        file->flush();
+    } catch (...) {
+        file.reset();
+        remove_quietly(operations_, path);
+        throw;
+    }
+    return true;
+}
+
+std::u16string SafeReplace::write_temporary(const std::u16string& target, std::string_view bytes,
+                                            const std::u16string* model) {
+    const std::u16string folder(folder_of(target));
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::u16string name = folder + u".nettoyer-" + utf8_to_utf16(names_());
+        if (write_new(name, bytes, model)) return name;
+    }
+    throw FileCreateError("Cannot create a temporary file beside \"" + shown_path(target) + "\": " +
+                          std::to_string(kNameAttempts) + " names tried were all taken");
+}
+
+void SafeReplace::replace(const std::u16string& target, std::string_view bytes, const std::u16string* model) {
+    const std::u16string temporary = write_temporary(target, bytes, model);
+    try {
+        operations_.rename_over(temporary, target);
+    } catch (...) {
+        remove_quietly(operations_, temporary);
+        throw;
+    }
+}
+
+}  // namespace nettoyer

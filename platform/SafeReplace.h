@@ -1,0 +1,54 @@
+// The one way the library and the tool write a file: its bytes go into a
+// new temporary file in the target's folder, created exclusively (nothing
+// already at a name is ever opened, so a link, hard link, FIFO or device
+// planted there leads nowhere), written whole and flushed, and the
+// temporary is then renamed over the target. The name is replaced, never
+// written through, and at every moment it names either what it named
+// before or a file that holds all of the bytes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/ReplaceOperations.h"
+
+namespace nettoyer {
+
+class SafeReplace {
+public:
+    // The characters that follow ".nettoyer-" in a temporary's name, one
+    // call per name tried.
+    using NameSource = std::function<std::string()>;
+    // How many names are tried before a temporary is given up.
+    static constexpr int kNameAttempts = 16;
+
+    // Six random lower-case letters and digits per call.
+    static NameSource random_names();
+
+    // Works through `operations`, which must outlive the object.
+    explicit SafeReplace(ReplaceOperations& operations, NameSource names = random_names());
+
+    // Creates the file `path` exclusively (with the owner and permissions of
+    // `model` when given), writes `bytes` and flushes it. Answers false,
+    // creating nothing, when the name is taken. When writing fails the file
+    // is removed again and the error passes on.
+    bool write_new(const std::u16string& path, std::string_view bytes, const std::u16string* model);
+
+    // A new temporary beside `target`, named ".nettoyer-" and a name from
+    // the source (short, so that a long target name gets no longer),
+    // holding `bytes`, flushed. Answers its name. Raises FileCreateError
+    // when kNameAttempts names were all taken, else as write_new.
+    std::u16string write_temporary(const std::u16string& target, std::string_view bytes,
+                                   const std::u16string* model);
+
+    // write_temporary, then the rename over `target`. Raises the errors of
+    // the steps; the temporary is removed and `target` is as it was.
+    void replace(const std::u16string& target, std::string_view bytes, const std::u16string* model = nullptr);
+
+private:
+    ReplaceOperations& operations_;
+    NameSource names_;
+};
+
+}  // namespace nettoyer

@@ -1,0 +1,40 @@
+#include "session/SessionView.h"
+
+#include <string>
+
+#include "json/JsonErrors.h"
+#include "json/JsonScalars.h"
+
+namespace nettoyer {
+
+TsxJSONobject* as_object(TsxJSONbase* node) { return node != nullptr ? node->As<TsxJSONobject>() : nullptr; }
+const TsxJSONobject* as_object(const TsxJSONbase* node) {
+    return node != nullptr ? node->As<TsxJSONobject>() : nullptr;
+}
+TsxJSONlist* as_list(TsxJSONbase* node) { return node != nullptr ? node->As<TsxJSONlist>() : nullptr; }
+const TsxJSONlist* as_list(const TsxJSONbase* node) { return node != nullptr ? node->As<TsxJSONlist>() : nullptr; }
+
+const TsxJSONbase* member_of(const TsxJSONbase* node, std::u16string_view name) {
+    const TsxJSONobject* object = as_object(node);
+    return object != nullptr ? object->OldGetField(std::u16string(name)) : nullptr;
+}
+
+const TsxJSONlist* list_member(const TsxJSONbase* node, std::u16string_view name) {
+    return as_list(member_of(node, name));
+}
+
+PinnedState pinned_state(const TsxJSONobject& tab) {
+    const TsxJSONbase* pinned = member_of(&tab, kPinnedMember);
+    if (pinned == nullptr) return PinnedState::No;
+    const TsxJSONboolean* flag = pinned->As<TsxJSONboolean>();
+    if (flag == nullptr) return PinnedState::NotABoolean;
+    return flag->AsBoolean() ? PinnedState::Yes : PinnedState::No;
+}
+
+bool is_pinned(const TsxJSONobject& tab) {
+    const PinnedState state = pinned_state(tab);
+    if (state == PinnedState::NotABoolean) throw InvalidCast();
+    return state == PinnedState::Yes;
+}
+
+}  // namespace nettoyer

@@ -1,0 +1,164 @@
+#include "container/MozLz4File.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "container/MozLz4.h"
+
+#include "platform/Error.h"
+#include "tests/support/ContainerBytes.h"
+#include "tests/support/StdoutRedirect.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer {
+namespace {
+
+using test_support::compressible_bytes;
+using test_support::with_size_field;
+
+using test_support::read_file;
+using test_support::StdoutRedirect;
+using test_support::TempDir;
+using test_support::write_file;
+
+const std::string kEmptyContainer("mozLz40\0\0\0\0\0\0", 13);
+
+std::string random_bytes(std::size_t size) {
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(size));
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator());
+    return bytes;
+}
+
+class MozLz4FileTest : public ::testing::Test {
+protected:
+    std::u16string target() const { return (dir_ / "target").u16string(); }
+    std::string target_bytes() const { return read_file(dir_ / "target"); }
+
+    TempDir dir_;
+};
+
+TEST_F(MozLz4FileTest, EmptyInputPacksToThirteenBytesAndUnpacksToAnEmptyFile) {
+    EXPECT_EQ(pack_moz_file(ByteBuffer(), target()).result, MozFileReport::Result::TargetWritten);
+    EXPECT_EQ(target_bytes(), kEmptyContainer);
+
+    EXPECT_EQ(unpack_moz_file(ByteBuffer(kEmptyContainer), target()).result, MozFileReport::Result::TargetWritten);
+    EXPECT_EQ(target_bytes(), "");
+}
+
+TEST_F(MozLz4FileTest, PackThenUnpackGivesBackTheSameBytes) {
+    const struct {
+        const char* what;
+        std::string (*make)(std::size_t);
+    } kinds[] = {{"random", random_bytes}, {"compressible", compressible_bytes}};
+    for (const std::size_t size : {0u, 1u, 1000u, 64u * 1024, 5u * 1024 * 1024}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.what) + " " + std::to_string(size));
+            const std::string bytes = kind.make(size);
+            pack_moz_file(ByteBuffer(bytes), target());
+            const std::string container = target_bytes();
+            EXPECT_EQ(container_size_field(container), size);
+
+            unpack_moz_file(ByteBuffer(container), target());
+            EXPECT_EQ(target_bytes(), bytes);
+        }
+    }
+}
+
+TEST_F(MozLz4FileTest, ExistingLongerTargetIsReplaced) {
+    const std::string container = pack_container("short");
+    write_file(dir_.path() / "target", std::string(10000, 'z'));
+    pack_moz_file(ByteBuffer("short"), target());
+    EXPECT_EQ(target_bytes(), container);
+
+    write_file(dir_.path() / "target", std::string(10000, 'z'));
+    unpack_moz_file(ByteBuffer(container), target());
+    EXPECT_EQ(target_bytes(), "short");
+}
+
+struct UnpackCase {
+    const char* what;
+    std::string container;
+    std::string output;
+    std::vector<ContainerFault> found;  // what the report names, in order
+};
+
+std::vector<ContainerFault> faults_of(const MozFileReport& report) {
+    std::vector<ContainerFault> faults;
+    for (const ContainerIssue& issue : report.issues) faults.push_back(issue.fault);
+    return faults;
+}
+
+// The magic is never examined, the block must fill the rest exactly, and a
+// damaged block leaves an empty target; the report names each oddity.
+TEST_F(MozLz4FileTest, UnpackWritesWhatTheBlockGives) {
+    const std::string text = compressible_bytes(5000);
+    const std::string good = pack_container(text);
+    const UnpackCase cases[] = {
+        {"a sound container", good, text, {}},
+        {"wrong magic", "XXXXXXXX" + good.substr(8), text, {ContainerFault::WrongMagic}},
+        {"size field larger than the block gives", with_size_field(good, 6000), text, {ContainerFault::SizeMismatch}},
+        {"size field smaller than the block gives", with_size_field(good, 4999), "", {ContainerFault::DamagedBlock}},
+        {"block cut short", good.substr(0, good.size() - 1), "", {ContainerFault::DamagedBlock}},
+        {"trailing byte after the block", good + "x", "", {ContainerFault::DamagedBlock}},
+        {"header alone", good.substr(0, 12), "", {ContainerFault::DamagedBlock}},
+        {"garbage block, wrong magic", "XXXXXXXX" + good.substr(8, 4) + std::string(40, '\xFF'), "",
+         {ContainerFault::DamagedBlock, ContainerFault::WrongMagic}},
+    };
+    for (const UnpackCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_.path() / "target", "old");
+        const MozFileReport report = unpack_moz_file(ByteBuffer(c.container), target());
+        EXPECT_EQ(report.result, MozFileReport::Result::TargetWritten);
+        EXPECT_EQ(faults_of(report), c.found);
+        EXPECT_EQ(target_bytes(), c.output);
+    }
+}
+
+TEST_F(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndLeavesTheTarget) {
+    const std::string good = pack_container("text");
+    const struct {
+        const char* what;
+        std::string source;
+        const char* reason;
+        ContainerFault fault;
+    } cases[] = {
+        {"size 0x80000000", with_size_field(good, 0x80000000), "the decompressed size of 2147483648 bytes is 2^31 or more",
+         ContainerFault::SizeTooLarge},
+        {"size 0xFFFFFFFF", with_size_field(good, 0xFFFFFFFF), "the decompressed size of 4294967295 bytes is 2^31 or more",
+         ContainerFault::SizeTooLarge},
+        {"source shorter than the header", good.substr(0, 11), "the container of 11 bytes is shorter than its 12-byte header",
+         ContainerFault::TooShort},
+        {"empty source", "", "the container of 0 bytes is shorter than its 12-byte header", ContainerFault::TooShort},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_.path() / "target", "old");
+        StdoutRedirect out = StdoutRedirect::to_pipe();
+        const MozFileReport report = unpack_moz_file(ByteBuffer(c.source), target());
+        EXPECT_EQ(out.captured(), "Could not create destination memory: " + std::string(c.reason) + "\r\n");
+        EXPECT_EQ(report.result, MozFileReport::Result::DiagnosticWritten);
+        EXPECT_EQ(faults_of(report), std::vector<ContainerFault>{c.fault});
+        EXPECT_EQ(target_bytes(), "old");
+    }
+}
+
+TEST_F(MozLz4FileTest, DiagnosticWithoutStandardOutputRaises) {
+    write_file(dir_.path() / "target", "old");
+    StdoutRedirect out = StdoutRedirect::closed();
+    EXPECT_THROW(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000)), target()), InOutError);
+    EXPECT_EQ(target_bytes(), "old");
+}
+
+TEST_F(MozLz4FileTest, TargetThatCannotBeCreatedRaises) {
+    const std::u16string target = (dir_ / "missing" / "target").u16string();
+    EXPECT_THROW(pack_moz_file(ByteBuffer("x"), target), FileCreateError);
+    EXPECT_THROW(unpack_moz_file(ByteBuffer(kEmptyContainer), target), FileCreateError);
+}
+
+
+}  // namespace
+}  // namespace nettoyer

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The bash completion, run by bash itself: the completion function is
+# called with COMP_WORDS set as bash sets them, and what it offers is
+# compared with a table, and with the commands and options of the tool's
+# own help so that a new one cannot be forgotten.
+#   completion_test.sh TOOL COMPLETION
+set -euo pipefail
+tool=$(realpath "$1") completion=$(realpath "$2")
+here=$(dirname "$0")
+# shellcheck source=tests/packaging/help_words.sh
+source "$here/help_words.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A tool whose profiles command knows three profiles, one with a space.
+cat >"$work/profiled-tool" <<'EOF'
+#!/bin/sh
+[ "$*" = "profiles --names" ] || exit 2
+printf '%s\n' default-release "Work Profile" dev
+EOF
+# One without --names, whose listing names them.
+cat >"$work/listing-tool" <<'EOF'
+#!/bin/sh
+[ "$*" = "profiles" ] || exit 2
+cat <<'LISTING'
+In /home/someone/.mozilla/firefox:
+Profile 'default-release' (default)
+  folder: /home/someone/.mozilla/firefox/abc.default-release
+  lock: not held
+Profile 'Bob's (default)'
+  folder: /home/someone/.mozilla/firefox/Profile 'x'
+LISTING
+exit 1
+EOF
+chmod +x "$work/profiled-tool" "$work/listing-tool"
+mkdir "$work/cwd" "$work/cwd/dev-folder" "$work/home"
+touch "$work/cwd/dev-file"
+# The real tool finds no profiles here, whether or not it has the command.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LC_ALL=C
+cd "$work/cwd"
+
+# offered WORD...: what completing the last WORD offers, sorted, joined by
+# commas. The first WORD is the tool as typed.
+offered() {
+    bash -c 'source "$1"; shift
+             COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+             COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+             _nettoyer
+             ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}"' \
+        _ "$completion" "$@" | sort | paste -sd, -
+}
+
+failures=0
+fail() { echo "completion: $*" >&2; failures=$((failures + 1)); }
+
+# expected offers | the words, the last one being completed ('P' is the
+# profiled tool, 'L' the listing one, 'T' the real one).
+while IFS= read -r row; do
+    expected=${row%%|*} line=${row#*|}
+    IFS='|' read -r -a words <<<"$line"
+    [[ $line == *'|' ]] && words+=("")
+    case ${words[0]} in
+        P) words[0]=$work/profiled-tool ;;
+        L) words[0]=$work/listing-tool ;;
+        T) words[0]=$tool ;;
+    esac
+    got=$(offered "${words[@]}")
+    [ "$got" = "$expected" ] || fail "'${line//|/ }' offers '$got', not '$expected'"
+done <<'TABLE'
+clean,info,json,pack,profiles,unpack|P|
+pack,profiles|P|p
+--help,--version|P|-
+--all-session-files,--force,--help,--in-place,--profile|P|clean|--
+--force|P|clean|--in-place|--f
+--force|P|clean|session.jsonlz4|--in-place|--f
+--max-size|P|json|--m
+--compact|P|json|--max-size|100|--c
+--help,-o|P|unpack|session.jsonlz4|-
+--help,--names|P|profiles|-
+Work Profile,default-release,dev,dev-folder|P|clean|--profile|
+default-release,dev,dev-folder|P|clean|--profile|d
+Work Profile|P|info|--profile|=|W
+Work Profile,default-release,dev,dev-folder|P|info|--profile|=
+Bob's (default),default-release,dev-folder|L|clean|--profile|
+Bob's (default)|L|info|--profile|B
+dev-folder|T|clean|--profile|
+dev-folder|T|clean|--profile|d
+|P|clean|d
+|P|unpack|-o|
+|P|json|--max-size|
+|P|nosuchcommand|--
+TABLE
+
+# Everything the real tool's help shows is offered; -h is left out so
+# that a '-' offers the long form.
+commands=$(help_commands "$tool")
+all_commands=$(offered "$tool" "")
+for command in $commands; do
+    [[ ,$all_commands, == *,"$command",* ]] || fail "the command $command is not offered"
+    options=$(offered "$tool" "$command" -)
+    for option in $(help_options "$tool" "$command"); do
+        [ "$option" = -h ] || [[ ,$options, == *,"$option",* ]] || fail "the option $option of $command is not offered"
+    done
+done
+top=$(offered "$tool" -)
+for option in --help --version; do
+    [[ ,$top, == *,"$option",* ]] || fail "$option is not offered"
+done
+
+registered=$(bash -c 'source "$1"; complete -p nettoyer' _ "$completion")
+[[ $registered == *"-o default"*"-F _nettoyer nettoyer" ]] || fail "registered as '$registered'"
+
+((failures == 0)) || exit 1
+echo "completion: the table and $(wc -w <<<"$commands") commands of the help agree"

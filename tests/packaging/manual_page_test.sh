@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The manual page matches the tool: man reads it without a warning, it
+# carries the tool's version, and every command and option that the help
+# shows is documented — each command in a subsection of its own that names
+# its options (--help and -h are documented once, for all).
+#   manual_page_test.sh TOOL PAGE
+set -euo pipefail
+tool=$1 page=$2
+here=$(dirname "$0")
+# shellcheck source=tests/packaging/help_words.sh
+source "$here/help_words.sh"
+
+failures=0
+fail() { echo "manual page: $*" >&2; failures=$((failures + 1)); }
+
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns: $warnings"
+
+version=$("$tool" --version | awk '{print $NF}')
+grep -qE "^\.TH NETTOYER 1 [^ ]+ \"nettoyer $version\"" "$page" ||
+    fail "the .TH line does not name version $version: $(grep '^\.TH' "$page")"
+
+# The page's text without comments and font changes, with plain hyphens.
+text=$(grep -v '^\.\\"' "$page" | sed -E 's/\\-/-/g; s/\\f[BIRP]//g; s/\\f\(..//g')
+
+# section COMMAND: the lines of the subsection ".SS COMMAND".
+section() {
+    awk -v name="$1" '
+        /^\.S[HS]/ { inside = ($0 == ".SS " name || $0 == ".SS \"" name "\"") ; next }
+        inside
+    ' <<<"$text"
+}
+
+# mentions TEXT WORD: WORD stands in TEXT as a word of its own.
+mentions() { grep -qE -- "(^|[^A-Za-z0-9-])$2([^A-Za-z0-9-]|$)" <<<"$1"; }
+
+for option in $(help_options "$tool"); do
+    mentions "$text" "$option" || fail "the option $option of 'nettoyer --help' is not documented"
+done
+commands=$(help_commands "$tool")
+[ -n "$commands" ] || fail "no command found in 'nettoyer --help'"
+for command in $commands; do
+    body=$(section "$command")
+    if [ -z "$body" ]; then
+        fail "no subsection '.SS $command'"
+        continue
+    fi
+    grep -qE "^\.(SY|B) \"?nettoyer $command" <<<"$text" || fail "the synopsis lacks 'nettoyer $command'"
+    for option in $(help_options "$tool" "$command"); do
+        case $option in
+            --help | -h) mentions "$text" "$option" || fail "$option is not documented" ;;
+            *) mentions "$body" "$option" || fail "the option $option of '$command' is not in its subsection" ;;
+        esac
+    done
+done
+
+((failures == 0)) || exit 1
+echo "manual page: $(wc -w <<<"$commands") commands and their options documented, no warnings, version $version"
