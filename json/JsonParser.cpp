@@ -14,11 +14,11 @@ ParseResult parse_with_reason(std::string_view text) noexcept {
     JsonScanner scanner(text);
     ParseResult result;
     try {
-        result.tree = JsonTreeBuilder::Build(scanner, scanner.Next());
+        result.tree = JsonTreeBuilder::build(scanner, scanner.next());
     } catch (const std::bad_alloc&) {
-        scanner.FailHere(ParseFailureReason::OutOfMemory);
+        scanner.fail_here(ParseFailureReason::OutOfMemory);
     }
-    result.failure = scanner.Failure();
+    result.failure = scanner.failure();
     if (result.failure.reason != ParseFailureReason::None) result.tree.reset();
     return result;
 }

@@ -34,16 +34,16 @@ JsonScanner::JsonScanner(std::string_view text)
     if (starts_with(cursor_, end_, "\xEF\xBB\xBF")) cursor_ += 3;
 }
 
-JsonToken JsonScanner::Next() {
+JsonToken JsonScanner::next() {
     switch (expect_) {
         case Expect::Value:
-            return ReadValue();
+            return read_value();
         case Expect::Element:
-            SkipWhitespace();
-            return At(']') ? Close() : ReadValue();
+            skip_whitespace();
+            return at(']') ? close() : read_value();
         case Expect::Member:
-            SkipWhitespace();
-            return At('}') ? Close() : ReadName();
+            skip_whitespace();
+            return at('}') ? close() : read_name();
         case Expect::Done:
         case Expect::Failed:
             break;
@@ -51,32 +51,32 @@ JsonToken JsonScanner::Next() {
     return JsonToken::Failed;
 }
 
-bool JsonScanner::SkipValue(JsonToken first) {
+bool JsonScanner::skip_value(JsonToken first) {
     if (first == JsonToken::Failed) return false;
     if (first != JsonToken::BeginArray && first != JsonToken::BeginObject) return true;
     const std::size_t outside = depth_ - 1;
     for (;;) {
-        const JsonToken token = Next();
+        const JsonToken token = next();
         if (token == JsonToken::Failed) return false;
         if (token == JsonToken::End && depth_ == outside) return true;
     }
 }
 
-std::u16string JsonScanner::DecodedString() const {
-    if (escaped_ || non_ascii_) return utf8_to_utf16(StringBytes());
+std::u16string JsonScanner::decoded_string() const {
+    if (escaped_ || non_ascii_) return utf8_to_utf16(string_bytes());
     std::u16string text(raw_.size(), u'\0');
     widen_ascii(raw_, text.data());
     return text;
 }
 
-std::string_view JsonScanner::CanonicalBytes(std::string& storage) const {
+std::string_view JsonScanner::canonical_bytes(std::string& storage) const {
     if (!escaped_ && !non_ascii_) return raw_;
     // Decoded text holds no unpaired surrogate, so its UTF-8 form is unique.
-    storage = utf16_to_utf8(DecodedString());
+    storage = utf16_to_utf8(decoded_string());
     return storage;
 }
 
-long double JsonScanner::NumberValue() {
+long double JsonScanner::number_value() {
     if (!has_number_) {
         number_ = *decimal_to_extended(raw_);  // checked by ReadNumber to convert
         has_number_ = true;
@@ -84,42 +84,42 @@ long double JsonScanner::NumberValue() {
     return number_;
 }
 
-void JsonScanner::Rewind(const Mark& mark) {
+void JsonScanner::rewind(const Mark& mark) {
     cursor_ = mark.cursor;
     depth_ = mark.depth;
     expect_ = static_cast<Expect>(mark.expect);
 }
 
-void JsonScanner::FailHere(ParseFailureReason reason) {
-    if (expect_ != Expect::Failed) Fail(reason, cursor_);
+void JsonScanner::fail_here(ParseFailureReason reason) {
+    if (expect_ != Expect::Failed) fail(reason, cursor_);
 }
 
-JsonToken JsonScanner::Fail(ParseFailureReason reason, const char* at) {
-    failure_ = {reason, static_cast<std::size_t>(at - begin_)};
+JsonToken JsonScanner::fail(ParseFailureReason reason, const char* where) {
+    failure_ = {reason, static_cast<std::size_t>(where - begin_)};
     expect_ = Expect::Failed;
     return JsonToken::Failed;
 }
 
-JsonToken JsonScanner::ReadValue() {
-    SkipWhitespace();
-    if (cursor_ == end_) return Fail(ParseFailureReason::UnexpectedEnd, cursor_);
+JsonToken JsonScanner::read_value() {
+    skip_whitespace();
+    if (cursor_ == end_) return fail(ParseFailureReason::UnexpectedEnd, cursor_);
     switch (*cursor_) {
         case 't':
         case 'f':
         case 'n':
-            return ReadLiteral();
+            return read_literal();
         case '"':
-            return ReadString(JsonToken::String);
+            return read_string(JsonToken::String);
         case '[':
-            return Open(false);
+            return open(false);
         case '{':
-            return Open(true);
+            return open(true);
         default:
-            return ReadNumber();
+            return read_number();
     }
 }
 
-JsonToken JsonScanner::ReadLiteral() {
+JsonToken JsonScanner::read_literal() {
     JsonToken token = JsonToken::Null;
     std::string_view word = "null";
     if (*cursor_ == 't') {
@@ -129,13 +129,13 @@ JsonToken JsonScanner::ReadLiteral() {
         token = JsonToken::False;
         word = "false";
     }
-    if (!starts_with(cursor_, end_, word)) return Fail(ParseFailureReason::BadLiteral, cursor_);
+    if (!starts_with(cursor_, end_, word)) return fail(ParseFailureReason::BadLiteral, cursor_);
     cursor_ += word.size();
-    AfterValue();
+    after_value();
     return token;
 }
 
-JsonToken JsonScanner::ReadNumber() {
+JsonToken JsonScanner::read_number() {
     const char* p = cursor_;
     const auto digits = [&p, this] {
         const char* first = p;
@@ -146,31 +146,31 @@ JsonToken JsonScanner::ReadNumber() {
     const std::size_t integer_digits = digits();
     if (integer_digits == 0) {
         const bool signed_only = p != cursor_;
-        return Fail(signed_only ? ParseFailureReason::BadNumber : ParseFailureReason::UnexpectedCharacter,
+        return fail(signed_only ? ParseFailureReason::BadNumber : ParseFailureReason::UnexpectedCharacter,
                     signed_only ? p : cursor_);
     }
-    if (p < end_ && *p == '.' && (++p, digits() == 0)) return Fail(ParseFailureReason::BadNumber, p);
+    if (p < end_ && *p == '.' && (++p, digits() == 0)) return fail(ParseFailureReason::BadNumber, p);
     bool exponent = false;
     if (p < end_ && (*p == 'e' || *p == 'E')) {
         exponent = true;
         ++p;
         if (p < end_ && (*p == '+' || *p == '-')) ++p;
-        if (digits() == 0) return Fail(ParseFailureReason::BadNumber, p);
+        if (digits() == 0) return fail(ParseFailureReason::BadNumber, p);
     }
     raw_ = std::string_view(cursor_, static_cast<std::size_t>(p - cursor_));
     has_number_ = false;
     if (exponent || integer_digits > kDigitsAlwaysInRange) {
         const std::optional<long double> value = decimal_to_extended(raw_);
-        if (!value) return Fail(ParseFailureReason::NumberOutOfRange, cursor_);
+        if (!value) return fail(ParseFailureReason::NumberOutOfRange, cursor_);
         number_ = *value;
         has_number_ = true;
     }
     cursor_ = p;
-    AfterValue();
+    after_value();
     return JsonToken::Number;
 }
 
-JsonToken JsonScanner::ReadString(JsonToken kind) {
+JsonToken JsonScanner::read_string(JsonToken kind) {
     const char* const opening = cursor_;
     const char* const first = cursor_ + 1;
     // Pairs form from left to right, a backslash taking whatever byte
@@ -181,61 +181,61 @@ JsonToken JsonScanner::ReadString(JsonToken kind) {
     const char* quote = first;
     for (;;) {
         quote = find_quote_or_backslash(quote, end_, non_ascii_);
-        if (quote == end_) return Fail(ParseFailureReason::UnterminatedString, opening);
+        if (quote == end_) return fail(ParseFailureReason::UnterminatedString, opening);
         if (*quote == '"') break;
         escaped_ = true;
-        if (end_ - quote < 2) return Fail(ParseFailureReason::UnterminatedString, opening);
+        if (end_ - quote < 2) return fail(ParseFailureReason::UnterminatedString, opening);
         quote += 2;
     }
     raw_ = std::string_view(first, static_cast<std::size_t>(quote - first));
     if (escaped_) {
-        if (const char* bad = ResolveEscapes(raw_)) return Fail(ParseFailureReason::BadUnicodeEscape, bad);
+        if (const char* bad = resolve_escapes(raw_)) return fail(ParseFailureReason::BadUnicodeEscape, bad);
     }
     cursor_ = quote + 1;
-    if (kind == JsonToken::String) AfterValue();
+    if (kind == JsonToken::String) after_value();
     return kind;
 }
 
-JsonToken JsonScanner::ReadName() {
-    if (!At('"'))
-        return Fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
+JsonToken JsonScanner::read_name() {
+    if (!at('"'))
+        return fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
                     cursor_);
-    if (ReadString(JsonToken::Name) == JsonToken::Failed) return JsonToken::Failed;
-    SkipWhitespace();
-    if (!At(':'))
-        return Fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
+    if (read_string(JsonToken::Name) == JsonToken::Failed) return JsonToken::Failed;
+    skip_whitespace();
+    if (!at(':'))
+        return fail(cursor_ == end_ ? ParseFailureReason::UnexpectedEnd : ParseFailureReason::UnexpectedCharacter,
                     cursor_);
     ++cursor_;
     expect_ = Expect::Value;
     return JsonToken::Name;
 }
 
-JsonToken JsonScanner::Open(bool is_object) {
-    if (depth_ >= is_object_.size()) return Fail(ParseFailureReason::TooDeep, cursor_);
+JsonToken JsonScanner::open(bool is_object) {
+    if (depth_ >= is_object_.size()) return fail(ParseFailureReason::TooDeep, cursor_);
     ++cursor_;
     is_object_[depth_++] = is_object;
     expect_ = is_object ? Expect::Member : Expect::Element;
     return is_object ? JsonToken::BeginObject : JsonToken::BeginArray;
 }
 
-JsonToken JsonScanner::Close() {
+JsonToken JsonScanner::close() {
     ++cursor_;
     --depth_;
-    AfterValue();
+    after_value();
     return JsonToken::End;
 }
 
-void JsonScanner::AfterValue() {
+void JsonScanner::after_value() {
     if (depth_ == 0) {
         expect_ = Expect::Done;
         return;
     }
-    SkipWhitespace();
-    if (At(',')) ++cursor_;
+    skip_whitespace();
+    if (at(',')) ++cursor_;
     expect_ = is_object_[depth_ - 1] ? Expect::Member : Expect::Element;
 }
 
-const char* JsonScanner::ResolveEscapes(std::string_view raw) {
+const char* JsonScanner::resolve_escapes(std::string_view raw) {
     unescaped_.clear();
     std::size_t i = 0;
     while (i < raw.size()) {

@@ -36,7 +36,7 @@ enum class JsonToken : std::uint8_t {
     True,
     False,
     Null,
-    Failed,  // the text does not parse; Failure() says why
+    Failed,  // the text does not parse; failure() says why
 };
 
 // Whether the UTF-8 `bytes` spell `ascii`, whose units are all below 0x80.
@@ -54,25 +54,25 @@ public:
 
     // The next token. After the root value is complete, or once a token
     // came back Failed, it answers Failed again without moving.
-    JsonToken Next();
+    JsonToken next();
     // Having just read `first`, the first token of a value, reads on to the
     // value's end without building anything (a scalar is complete already).
     // False when the text fails on the way.
-    bool SkipValue(JsonToken first);
+    bool skip_value(JsonToken first);
 
     // The String or Name token just read, decoded to UTF-16. Valid until
     // the next call of Next.
-    std::u16string DecodedString() const;
+    std::u16string decoded_string() const;
     // Whether the String or Name token just read decodes to `ascii`, which
     // must be ASCII: compared on the bytes, escapes resolved.
-    bool StringIs(std::u16string_view ascii) const { return equals_ascii(StringBytes(), ascii); }
+    bool string_is(std::u16string_view ascii) const { return equals_ascii(string_bytes(), ascii); }
     // The UTF-8 form of the decoded String or Name token just read, which
     // is equal for two tokens exactly when their decoded texts are: a view
     // into the text when the token is plain ASCII without escapes, else
     // made into `storage`.
-    std::string_view CanonicalBytes(std::string& storage) const;
+    std::string_view canonical_bytes(std::string& storage) const;
     // The value of the Number token just read.
-    long double NumberValue();
+    long double number_value();
 
     // A place in the text between two tokens, to read from again. Only
     // valid for going back into the container the mark was taken in.
@@ -81,39 +81,39 @@ public:
         std::size_t depth;
         std::uint8_t expect;
     };
-    Mark Here() const { return {cursor_, depth_, static_cast<std::uint8_t>(expect_)}; }
-    void Rewind(const Mark& mark);
+    Mark here() const { return {cursor_, depth_, static_cast<std::uint8_t>(expect_)}; }
+    void rewind(const Mark& mark);
 
-    const ParseFailure& Failure() const { return failure_; }
+    const ParseFailure& failure() const { return failure_; }
     // Records an error raised while the caller built from the tokens (out
     // of memory), at the cursor, unless the text had failed already.
-    void FailHere(ParseFailureReason reason);
+    void fail_here(ParseFailureReason reason);
 
 private:
     enum class Expect : std::uint8_t { Value, Element, Member, Done, Failed };
 
-    void SkipWhitespace() {
+    void skip_whitespace() {
         while (cursor_ < end_ && static_cast<unsigned char>(*cursor_) <= 0x20) ++cursor_;
     }
-    bool At(char c) const { return cursor_ < end_ && *cursor_ == c; }
-    JsonToken Fail(ParseFailureReason reason, const char* at);
+    bool at(char c) const { return cursor_ < end_ && *cursor_ == c; }
+    JsonToken fail(ParseFailureReason reason, const char* where);
 
-    JsonToken ReadValue();
-    JsonToken ReadLiteral();
-    JsonToken ReadNumber();
+    JsonToken read_value();
+    JsonToken read_literal();
+    JsonToken read_number();
     // Scans the quoted string at the cursor; Failed when it never closes
     // or holds a bad \u escape.
-    JsonToken ReadString(JsonToken kind);
-    JsonToken ReadName();
-    JsonToken Open(bool is_object);
-    JsonToken Close();
+    JsonToken read_string(JsonToken kind);
+    JsonToken read_name();
+    JsonToken open(bool is_object);
+    JsonToken close();
     // A value is complete: the optional comma after it goes, and the
     // innermost container's loop (or the end of the root) comes next.
-    void AfterValue();
+    void after_value();
     // Puts the raw content with its escapes resolved into unescaped_;
     // the position of a \u without hexadecimal digits, or none.
-    const char* ResolveEscapes(std::string_view raw);
-    std::string_view StringBytes() const { return escaped_ ? std::string_view(unescaped_) : raw_; }
+    const char* resolve_escapes(std::string_view raw);
+    std::string_view string_bytes() const { return escaped_ ? std::string_view(unescaped_) : raw_; }
 
     const char* const begin_;
     const char* cursor_;

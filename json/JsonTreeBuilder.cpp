@@ -18,7 +18,7 @@ class JsonTreeBuilder::Reader {
 public:
     explicit Reader(JsonScanner& scanner) : scanner_(scanner) {}
 
-    std::unique_ptr<TsxJSONbase> Run(JsonToken token);
+    std::unique_ptr<TsxJSONbase> run(JsonToken token);
 
 private:
     struct Open {
@@ -28,51 +28,51 @@ private:
     };
 
     // The scalar of a scalar token.
-    std::unique_ptr<TsxJSONbase> Scalar(JsonToken token);
-    void OpenContainer(bool is_object);
-    std::unique_ptr<TsxJSONbase> CloseContainer();
-    void Attach(std::unique_ptr<TsxJSONbase> value);
+    std::unique_ptr<TsxJSONbase> scalar(JsonToken token);
+    void open_container(bool is_object);
+    std::unique_ptr<TsxJSONbase> close_container();
+    void attach(std::unique_ptr<TsxJSONbase> value);
 
     JsonScanner& scanner_;
     std::vector<Open> open_;
     std::vector<std::vector<std::unique_ptr<TsxJSONbase>>> children_;
 };
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::Run(JsonToken token) {
-    for (;; token = scanner_.Next()) {
+std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::run(JsonToken token) {
+    for (;; token = scanner_.next()) {
         std::unique_ptr<TsxJSONbase> done;
         switch (token) {
             case JsonToken::Failed:
                 return nullptr;
             case JsonToken::BeginArray:
             case JsonToken::BeginObject:
-                OpenContainer(token == JsonToken::BeginObject);
+                open_container(token == JsonToken::BeginObject);
                 continue;
             case JsonToken::Name:
-                open_.back().member_name = scanner_.DecodedString();
+                open_.back().member_name = scanner_.decoded_string();
                 continue;
             case JsonToken::End:
-                done = CloseContainer();
+                done = close_container();
                 break;
             default:
-                done = Scalar(token);
+                done = scalar(token);
         }
         if (open_.empty()) return done;
-        Attach(std::move(done));
+        attach(std::move(done));
     }
 }
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::Scalar(JsonToken token) {
+std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
     switch (token) {
         case JsonToken::True: return TsxJSONboolean::Generate(true);
         case JsonToken::False: return TsxJSONboolean::Generate(false);
         case JsonToken::Null: return std::make_unique<TsxJSONnull>();
-        case JsonToken::Number: return TsxJSONnumber::Generate(scanner_.NumberValue());
-        default: return TsxJSONstring::Generate(scanner_.DecodedString());
+        case JsonToken::Number: return TsxJSONnumber::Generate(scanner_.number_value());
+        default: return TsxJSONstring::Generate(scanner_.decoded_string());
     }
 }
 
-void JsonTreeBuilder::Reader::OpenContainer(bool is_object) {
+void JsonTreeBuilder::Reader::open_container(bool is_object) {
     if (is_object) {
         auto object = TsxJSONobject::Generate(true);
         TsxJSONobject* const raw = object.get();
@@ -83,7 +83,7 @@ void JsonTreeBuilder::Reader::OpenContainer(bool is_object) {
     if (children_.size() < open_.size()) children_.emplace_back();
 }
 
-void JsonTreeBuilder::Reader::Attach(std::unique_ptr<TsxJSONbase> value) {
+void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
     Open& holder = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     if (holder.object != nullptr) {
@@ -93,7 +93,7 @@ void JsonTreeBuilder::Reader::Attach(std::unique_ptr<TsxJSONbase> value) {
     }
 }
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::CloseContainer() {
+std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
     Open& closing = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     closing.node->Reserve(static_cast<std::int32_t>(children.size()));
@@ -111,8 +111,8 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::CloseContainer() {
     return done;
 }
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Build(JsonScanner& scanner, JsonToken first) {
-    return Reader(scanner).Run(first);
+std::unique_ptr<TsxJSONbase> JsonTreeBuilder::build(JsonScanner& scanner, JsonToken first) {
+    return Reader(scanner).run(first);
 }
 
 }  // namespace nettoyer

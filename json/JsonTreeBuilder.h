@@ -16,7 +16,7 @@ public:
     // to its end; none when the text fails on the way (the scanner then
     // says why). Objects are made with their name index on. Raises only
     // std::bad_alloc, and frees what it built on every path.
-    static std::unique_ptr<TsxJSONbase> Build(JsonScanner& scanner, JsonToken first);
+    static std::unique_ptr<TsxJSONbase> build(JsonScanner& scanner, JsonToken first);
 
 private:
     // The reading itself; a member, so that it may append members to the

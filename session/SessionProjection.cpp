@@ -28,30 +28,30 @@ class Projector {
 public:
     explicit Projector(std::string_view text) : scanner_(text) {}
 
-    SessionProjection Run();
+    SessionProjection run();
 
 private:
-    JsonToken Next() {
-        const JsonToken token = scanner_.Next();
+    JsonToken next() {
+        const JsonToken token = scanner_.next();
         if (token == JsonToken::Failed) throw TextFails{};
         return token;
     }
-    void Skip(JsonToken first) {
-        if (!scanner_.SkipValue(first)) throw TextFails{};
+    void skip(JsonToken first) {
+        if (!scanner_.skip_value(first)) throw TextFails{};
     }
-    std::unique_ptr<TsxJSONbase> Build(JsonToken first) {
-        std::unique_ptr<TsxJSONbase> value = JsonTreeBuilder::Build(scanner_, first);
+    std::unique_ptr<TsxJSONbase> build(JsonToken first) {
+        std::unique_ptr<TsxJSONbase> value = JsonTreeBuilder::build(scanner_, first);
         if (value == nullptr) throw TextFails{};
         return value;
     }
 
     // Each reads its container after the opening token, up to its end.
-    std::unique_ptr<TsxJSONobject> Root();
-    std::unique_ptr<TsxJSONlist> Windows();
-    std::unique_ptr<TsxJSONobject> Window();
-    std::unique_ptr<TsxJSONlist> Tabs();
+    std::unique_ptr<TsxJSONobject> read_root();
+    std::unique_ptr<TsxJSONlist> read_windows();
+    std::unique_ptr<TsxJSONobject> read_window();
+    std::unique_ptr<TsxJSONlist> read_tabs();
     // What the tab's first "pinned" member says; none counts as No.
-    PinnedState ScanTab();
+    PinnedState scan_tab();
 
     JsonScanner scanner_;
     PruneCounts counts_;
@@ -59,16 +59,16 @@ private:
     bool pinned_not_boolean_ = false;
 };
 
-SessionProjection Projector::Run() {
+SessionProjection Projector::run() {
     SessionProjection result;
     try {
-        const JsonToken first = Next();
+        const JsonToken first = next();
         if (first != JsonToken::BeginObject) {
-            Skip(first);
+            skip(first);
             result.end = ProjectionEnd::NotAnObject;
             return result;
         }
-        std::unique_ptr<TsxJSONobject> root = Root();
+        std::unique_ptr<TsxJSONobject> root = read_root();
         result.counts = counts_;
         if (!windows_list_) {
             result.end = ProjectionEnd::NoWindows;
@@ -84,35 +84,35 @@ SessionProjection Projector::Run() {
         result.end = ProjectionEnd::RepeatedRootName;
     } catch (const std::bad_alloc&) {
         // As ParseText answers it: the text gives no tree.
-        scanner_.FailHere(ParseFailureReason::OutOfMemory);
+        scanner_.fail_here(ParseFailureReason::OutOfMemory);
         result.end = ProjectionEnd::NotParsed;
     }
-    result.failure = scanner_.Failure();
+    result.failure = scanner_.failure();
     return result;
 }
 
 // The root keeps its first "windows", "version" and "global" in their
 // order. Names are compared decoded, so "\u0061" repeats "a"; most are
 // plain ASCII and compared where they stand in the text.
-std::unique_ptr<TsxJSONobject> Projector::Root() {
+std::unique_ptr<TsxJSONobject> Projector::read_root() {
     std::unique_ptr<TsxJSONobject> root = TsxJSONobject::Generate(true);
     std::unordered_set<std::string_view> names;
     std::deque<std::string> spelled;  // the names that do not stand in the text as they decode
-    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
         std::string spelled_here;
-        std::string_view name = scanner_.CanonicalBytes(spelled_here);
+        std::string_view name = scanner_.canonical_bytes(spelled_here);
         if (name.data() == spelled_here.data()) name = spelled.emplace_back(std::move(spelled_here));
         if (!names.insert(name).second) throw RootNameRepeats{};
-        const JsonToken value = Next();
+        const JsonToken value = next();
         const bool windows = equals_ascii(name, kWindowsMember);
         const bool kept_whole = equals_ascii(name, kVersionMember) || equals_ascii(name, kGlobalMember);
         if (windows && value == JsonToken::BeginArray) {
-            root->Add(std::u16string(kWindowsMember), Windows());
+            root->Add(std::u16string(kWindowsMember), read_windows());
             windows_list_ = true;
         } else if (kept_whole) {
-            root->Add(std::u16string(equals_ascii(name, kVersionMember) ? kVersionMember : kGlobalMember), Build(value));
+            root->Add(std::u16string(equals_ascii(name, kVersionMember) ? kVersionMember : kGlobalMember), build(value));
         } else {
-            Skip(value);
+            skip(value);
             // "windows" that is no list stays too, but then nothing is saved.
             if (!windows) ++counts_.root_members_removed;
         }
@@ -121,28 +121,28 @@ std::unique_ptr<TsxJSONobject> Projector::Root() {
 }
 
 // Elements that are not objects stay whole.
-std::unique_ptr<TsxJSONlist> Projector::Windows() {
+std::unique_ptr<TsxJSONlist> Projector::read_windows() {
     std::unique_ptr<TsxJSONlist> windows = TsxJSONlist::Generate();
-    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
+    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
         ++counts_.windows;
-        windows->Add(token == JsonToken::BeginObject ? Window() : Build(token));
+        windows->Add(token == JsonToken::BeginObject ? read_window() : build(token));
     }
     return windows;
 }
 
 // Every "tabs" member stays, in its order: a list is cleaned, anything
 // else kept whole.
-std::unique_ptr<TsxJSONobject> Projector::Window() {
+std::unique_ptr<TsxJSONobject> Projector::read_window() {
     std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
-    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
-        const bool tabs = scanner_.StringIs(kTabsMember);
-        const JsonToken value = Next();
+    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+        const bool tabs = scanner_.string_is(kTabsMember);
+        const JsonToken value = next();
         if (!tabs) {
-            Skip(value);
+            skip(value);
             ++counts_.window_members_removed;
             continue;
         }
-        window->Add(std::u16string(kTabsMember), value == JsonToken::BeginArray ? Tabs() : Build(value));
+        window->Add(std::u16string(kTabsMember), value == JsonToken::BeginArray ? read_tabs() : build(value));
     }
     return window;
 }
@@ -151,24 +151,24 @@ std::unique_ptr<TsxJSONobject> Projector::Window() {
 // read again from its start and built. The tabs that go leave the list as
 // its Delete takes them, from the last position down, the last element
 // moving into each hole; so the order that stays is computed the same way.
-std::unique_ptr<TsxJSONlist> Projector::Tabs() {
+std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
     std::vector<std::unique_ptr<TsxJSONbase>> elements;  // none for a tab that goes
     for (;;) {
-        const JsonScanner::Mark start = scanner_.Here();
-        const JsonToken token = Next();
+        const JsonScanner::Mark start = scanner_.here();
+        const JsonToken token = next();
         if (token == JsonToken::End) break;
         if (token != JsonToken::BeginObject) {
-            elements.push_back(Build(token));
+            elements.push_back(build(token));
             continue;
         }
-        const PinnedState pinned = ScanTab();
+        const PinnedState pinned = scan_tab();
         if (pinned == PinnedState::NotABoolean) pinned_not_boolean_ = true;
         if (pinned != PinnedState::Yes) {
             elements.push_back(nullptr);
             continue;
         }
-        scanner_.Rewind(start);
-        elements.push_back(Build(Next()));
+        scanner_.rewind(start);
+        elements.push_back(build(next()));
         ++counts_.pinned_tabs;
     }
     std::vector<std::size_t> order(elements.size());
@@ -187,25 +187,25 @@ std::unique_ptr<TsxJSONlist> Projector::Tabs() {
     return tabs;
 }
 
-PinnedState Projector::ScanTab() {
+PinnedState Projector::scan_tab() {
     PinnedState pinned = PinnedState::No;
     bool found = false;
-    for (JsonToken token = Next(); token != JsonToken::End; token = Next()) {
-        const bool first_pinned = !found && scanner_.StringIs(kPinnedMember);
-        const JsonToken value = Next();
+    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+        const bool first_pinned = !found && scanner_.string_is(kPinnedMember);
+        const JsonToken value = next();
         if (first_pinned) {
             found = true;
             pinned = value == JsonToken::True    ? PinnedState::Yes
                      : value == JsonToken::False ? PinnedState::No
                                                  : PinnedState::NotABoolean;
         }
-        Skip(value);
+        skip(value);
     }
     return pinned;
 }
 
 }  // namespace
 
-SessionProjection project_session(std::string_view text) { return Projector(text).Run(); }
+SessionProjection project_session(std::string_view text) { return Projector(text).run(); }
 
 }  // namespace nettoyer
