@@ -61,7 +61,7 @@ public:
     bool skip_value(JsonToken first);
 
     // The String or Name token just read, decoded to UTF-16. Valid until
-    // the next call of Next.
+    // the next call of next().
     std::u16string decoded_string() const;
     // Whether the String or Name token just read decodes to `ascii`, which
     // must be ASCII: compared on the bytes, escapes resolved.

@@ -13,17 +13,14 @@
 namespace nettoyer {
 namespace {
 
-// The text failed; the scanner knows why and where.
-struct TextFails {};
-// The root repeats a name: the caller cleans the full tree instead.
-struct RootNameRepeats {};
-
 // Reads the session's shape (root object, windows list, window objects,
 // tab lists, tab objects) token by token, building the values that stay
 // with the same builder ParseText uses and skipping the others through
 // the same scanner, so acceptance, failures and the depth count are those
 // of ParseText everywhere. A rule that finds nothing to keep still reads
 // its part of the text to the end: every byte of the root is checked.
+// Reading stops where the text fails or the root repeats a name; what was
+// built by then is dropped.
 class Projector {
 public:
     explicit Projector(std::string_view text) : scanner_(text) {}
@@ -31,17 +28,21 @@ public:
     SessionProjection run();
 
 private:
+    enum class Stop { None, TextFails, RootNameRepeats };
+
+    bool going() const { return stop_ == Stop::None; }
     JsonToken next() {
         const JsonToken token = scanner_.next();
-        if (token == JsonToken::Failed) throw TextFails{};
+        if (token == JsonToken::Failed) stop_ = Stop::TextFails;
         return token;
     }
     void skip(JsonToken first) {
-        if (!scanner_.skip_value(first)) throw TextFails{};
+        if (!scanner_.skip_value(first)) stop_ = Stop::TextFails;
     }
+    // None when the text fails inside the value.
     std::unique_ptr<TsxJSONbase> build(JsonToken first) {
         std::unique_ptr<TsxJSONbase> value = JsonTreeBuilder::build(scanner_, first);
-        if (value == nullptr) throw TextFails{};
+        if (value == nullptr) stop_ = Stop::TextFails;
         return value;
     }
 
@@ -52,8 +53,11 @@ private:
     std::unique_ptr<TsxJSONlist> read_tabs();
     // What the tab's first "pinned" member says; none counts as No.
     PinnedState scan_tab();
+    // How the document read ends, once the text is read through.
+    ProjectionEnd end_of_document() const;
 
     JsonScanner scanner_;
+    Stop stop_ = Stop::None;
     PruneCounts counts_;
     bool windows_list_ = false;
     bool pinned_not_boolean_ = false;
@@ -63,32 +67,30 @@ SessionProjection Projector::run() {
     SessionProjection result;
     try {
         const JsonToken first = next();
-        if (first != JsonToken::BeginObject) {
+        std::unique_ptr<TsxJSONobject> root;
+        if (going() && first != JsonToken::BeginObject) {
             skip(first);
-            result.end = ProjectionEnd::NotAnObject;
-            return result;
+        } else if (going()) {
+            root = read_root();
         }
-        std::unique_ptr<TsxJSONobject> root = read_root();
-        result.counts = counts_;
-        if (!windows_list_) {
-            result.end = ProjectionEnd::NoWindows;
-        } else if (pinned_not_boolean_) {
-            result.end = ProjectionEnd::PinnedNotBoolean;
-        } else {
-            result.end = ProjectionEnd::Cleaned;
-            result.document = std::move(root);
-        }
-    } catch (const TextFails&) {
-        result.end = ProjectionEnd::NotParsed;
-    } catch (const RootNameRepeats&) {
-        result.end = ProjectionEnd::RepeatedRootName;
+        result.end = stop_ == Stop::TextFails        ? ProjectionEnd::NotParsed
+                     : stop_ == Stop::RootNameRepeats ? ProjectionEnd::RepeatedRootName
+                     : root == nullptr                ? ProjectionEnd::NotAnObject
+                                                      : end_of_document();
+        if (result.end == ProjectionEnd::Cleaned) result.document = std::move(root);
     } catch (const std::bad_alloc&) {
-        // As ParseText answers it: the text gives no tree.
+        // The parser's own answer to it: the text gives no tree.
         scanner_.fail_here(ParseFailureReason::OutOfMemory);
         result.end = ProjectionEnd::NotParsed;
     }
+    result.counts = counts_;
     result.failure = scanner_.failure();
     return result;
+}
+
+ProjectionEnd Projector::end_of_document() const {
+    if (!windows_list_) return ProjectionEnd::NoWindows;
+    return pinned_not_boolean_ ? ProjectionEnd::PinnedNotBoolean : ProjectionEnd::Cleaned;
 }
 
 // The root keeps its first "windows", "version" and "global" in their
@@ -98,12 +100,16 @@ std::unique_ptr<TsxJSONobject> Projector::read_root() {
     std::unique_ptr<TsxJSONobject> root = TsxJSONobject::Generate(true);
     std::unordered_set<std::string_view> names;
     std::deque<std::string> spelled;  // the names that do not stand in the text as they decode
-    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+    for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         std::string spelled_here;
         std::string_view name = scanner_.canonical_bytes(spelled_here);
         if (name.data() == spelled_here.data()) name = spelled.emplace_back(std::move(spelled_here));
-        if (!names.insert(name).second) throw RootNameRepeats{};
+        if (!names.insert(name).second) {
+            stop_ = Stop::RootNameRepeats;
+            break;
+        }
         const JsonToken value = next();
+        if (!going()) break;
         const bool windows = equals_ascii(name, kWindowsMember);
         const bool kept_whole = equals_ascii(name, kVersionMember) || equals_ascii(name, kGlobalMember);
         if (windows && value == JsonToken::BeginArray) {
@@ -123,7 +129,7 @@ std::unique_ptr<TsxJSONobject> Projector::read_root() {
 // Elements that are not objects stay whole.
 std::unique_ptr<TsxJSONlist> Projector::read_windows() {
     std::unique_ptr<TsxJSONlist> windows = TsxJSONlist::Generate();
-    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+    for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         ++counts_.windows;
         windows->Add(token == JsonToken::BeginObject ? read_window() : build(token));
     }
@@ -134,7 +140,7 @@ std::unique_ptr<TsxJSONlist> Projector::read_windows() {
 // else kept whole.
 std::unique_ptr<TsxJSONobject> Projector::read_window() {
     std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
-    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+    for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         const bool tabs = scanner_.string_is(kTabsMember);
         const JsonToken value = next();
         if (!tabs) {
@@ -156,12 +162,13 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
     for (;;) {
         const JsonScanner::Mark start = scanner_.here();
         const JsonToken token = next();
-        if (token == JsonToken::End) break;
+        if (!going() || token == JsonToken::End) break;
         if (token != JsonToken::BeginObject) {
             elements.push_back(build(token));
             continue;
         }
         const PinnedState pinned = scan_tab();
+        if (!going()) break;
         if (pinned == PinnedState::NotABoolean) pinned_not_boolean_ = true;
         if (pinned != PinnedState::Yes) {
             elements.push_back(nullptr);
@@ -190,7 +197,7 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
 PinnedState Projector::scan_tab() {
     PinnedState pinned = PinnedState::No;
     bool found = false;
-    for (JsonToken token = next(); token != JsonToken::End; token = next()) {
+    for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         const bool first_pinned = !found && scanner_.string_is(kPinnedMember);
         const JsonToken value = next();
         if (first_pinned) {
