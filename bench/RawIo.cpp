@@ -69,6 +69,10 @@ void raw_write_file(const std::string& path, std::string_view bytes) {
             }
             done += static_cast<std::size_t>(put);
         }
+        if (::fsync(file.get()) != 0) {
+            ::unlink(partial.c_str());
+            raise_errno("cannot flush", partial);
+        }
     }
     if (::rename(partial.c_str(), path.c_str()) != 0) {
         ::unlink(partial.c_str());

@@ -14,8 +14,8 @@ namespace nettoyer::bench {
 std::string raw_read_file(const std::string& path);
 
 // Replaces the file with `bytes` as the run does: written whole to a new
-// temporary beside it (created exclusively, never through a link), then
-// renamed over it. Raises std::system_error when it cannot.
+// temporary beside it (created exclusively, never through a link), flushed
+// to the disk, then renamed over it. Raises std::system_error when it cannot.
 void raw_write_file(const std::string& path, std::string_view bytes);
 
 // `text` as a whole container: the magic, the size field and one block
