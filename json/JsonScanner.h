@@ -30,7 +30,7 @@ enum class JsonToken : std::uint8_t {
     BeginArray,
     BeginObject,
     End,  // closes the innermost open container
-    Name, // a member's name, colon passed; its value comes next
+    Name,  // a member's name, colon passed; its value comes next
     String,
     Number,
     True,
