@@ -1,77 +1,166 @@
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/InPlaceReplace.h"
+#include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
+#include "platform/FileSystem.h"
+#include "platform/StandardOutput.h"
+#include "platform/Temporaries.h"
+#include "platform/TextConversion.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
 namespace {
 
 constexpr std::string_view kInPlace = "--in-place";
-const OptionSpec kOptions[] = {{kInPlace, false}};
+constexpr std::string_view kForce = "--force";
+constexpr std::string_view kAllSessionFiles = "--all-session-files";
+const OptionSpec kOptions[] = {
+    {kInPlace, false}, {kForce, false}, {kProfileOption, true}, {kAllSessionFiles, false}};
+
+bool has_wrong_magic(const RunOutcome& outcome) {
+    for (const ContainerIssue& issue : outcome.container_issues) {
+        if (issue.fault == ContainerFault::WrongMagic) return true;
+    }
+    return false;
+}
+
+void warn_of_other_names(const std::string& name, const std::u16string& path) {
+    const std::optional<std::int64_t> links = file_link_count(path);
+    if (!links || *links < 2) return;
+    print_warning(name + " has " + std::to_string(*links) +
+                  " names (hard links): only this one gets the cleaned session, the others keep the original");
+}
+
+// Temporaries beside the file that a process left when it died (before its
+// rename) carry nothing anyone will read; they go, and the tool says so.
+void say_removed_temporaries(const std::string& name, const std::u16string& path) {
+    std::string report;
+    for (const RemovedTemporary& removed : remove_dead_temporaries(path)) {
+        report += name + ": removed " + shown_path(removed.path) + ", a temporary left by process " +
+                  std::to_string(removed.process) + ", which has ended\n";
+    }
+    if (!report.empty()) write_standard_output(report);
+}
 
 // Puts the cleaned container of a completed run in place of the file
-// `name`, saying on which stream how that went. Answers whether it did.
-bool replace_source(const std::string& name, InPlaceReplace& replacement) {
-    try {
-        replacement.run();
-    } catch (const CommandFailure& e) {
-        print_error(name + ": " + e.what());
-        return false;
+// `name`, saying how that went. Raises CommandFailure when it did not.
+void replace_source(const std::string& name, InPlaceReplace& replacement) {
+    warn_of_other_names(name, replacement.source());
+    replacement.run();
+    std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
+    if (replacement.replaces_stale_backup()) {
+        report += "  the earlier " + name + ".bak held the same bytes as " + name + " and was replaced\n";
     }
-    std::cout << "  replaced it with the cleaned session; the original is now " << name << ".bak" << std::endl;
-    return true;
+    write_standard_output(report);
 }
 
 // Cleans one file, summarising a completed run on standard output and
-// giving any other one line on standard error. With a replacement, the
-// source is first checked to be replaceable (nothing is run otherwise),
-// and after the run it takes the cleaned container. Answers whether all of
-// it succeeded.
-bool clean_one(const std::string& name, const std::u16string& path, InPlaceReplace* replacement) {
+// giving any other one line on standard error (after the warnings the run
+// deserves). With a replacement, the source is first checked to be
+// replaceable (nothing is run otherwise), and after the run it takes the
+// cleaned container, unless it was no mozLz4 file and `force` is not set.
+// The library's diagnostic line is withheld: its cause is in the outcome.
+// Raises CommandFailure and the library's errors for what went wrong.
+void clean_one(const std::string& name, InPlaceReplace* replacement, bool force) {
+    const std::u16string path = to_path(name);
+    say_removed_temporaries(name, path);
     if (replacement != nullptr) {
         if (const std::optional<std::string> refusal = replacement->refusal()) {
-            print_error(name + ": " + *refusal + "; nothing done");
-            return false;
+            throw CommandFailure(name + ": " + *refusal + "; nothing done");
         }
     }
-    const RunOutcome outcome = clean_moz_file(path);
-    if (!run_completed(outcome)) {
-        print_error(run_failure(name, outcome));
-        return false;
+    RunOutcome outcome;
+    {
+        const WithheldDiagnostics withheld;
+        outcome = clean_moz_file(path);
     }
-    std::cout << run_summary(name, outcome);
-    if (replacement != nullptr) {
-        std::cout << std::flush;
-        return replace_source(name, *replacement);
+    if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
+    if (replacement != nullptr && !force && has_wrong_magic(outcome)) {
+        throw CommandFailure(name + ": not a mozLz4 file: wrong magic; not replaced without --force");
     }
-    std::cout << siblings_line(path, outcome) << std::flush;
-    return true;
+    for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
+    write_standard_output(run_summary(name, outcome));
+    if (replacement != nullptr) return replace_source(name, *replacement);
+    write_standard_output(siblings_line(path, outcome));
 }
 
-// Every file is tried; the status says whether every one succeeded.
-int run_clean(const Arguments& arguments) {
+// Every session file of the profile, the backups the browser falls back
+// to included.
+std::vector<std::string> every_session_file(const profile::Profile& profile) {
+    std::vector<std::string> names;
+    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
+        names.push_back(utf16_to_utf8(file.path));
+    }
+    if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
+    write_standard_output(profile_title(profile) + ": every session file\n");
+    return names;
+}
+
+// The session files of the profile --profile names: the one the browser
+// reads next, or every one. Raises CommandFailure, before anything is
+// touched, while a browser holds the profile, for it would write its
+// session again; a stale lock is reported and passed.
+std::vector<std::string> profile_files(const std::string& wanted, bool all_files) {
+    const SelectedProfile selected = select_profile(wanted);
+    if (selected.lock.state == profile::LockState::Held) {
+        throw CommandFailure(profile_heading(selected.profile) + " is in use by a browser: " +
+                             selected.lock.description + "; quit it first; nothing done");
+    }
+    if (selected.lock.state == profile::LockState::Stale) {
+        write_standard_output("Profile lock: " + selected.lock.description + "; going on\n");
+    }
+    if (all_files) return every_session_file(selected.profile);
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
+    write_standard_output(next_session_lines(selected.profile, next));
+    return {utf16_to_utf8(next.file->path)};
+}
+
+// The files to clean, as the command line names them.
+std::vector<std::string> files_of(const Arguments& arguments) {
+    const std::optional<std::string> wanted = arguments.value(kProfileOption);
+    if (wanted && !arguments.operands.empty()) throw UsageError("give FILE... or --profile, not both");
+    if (arguments.has(kForce) && !arguments.has(kInPlace)) throw UsageError("--force goes with --in-place");
+    if (wanted) return profile_files(*wanted, arguments.has(kAllSessionFiles));
+    if (arguments.has(kAllSessionFiles)) throw UsageError("--all-session-files needs --profile");
     if (arguments.operands.empty()) throw UsageError("no FILE given");
+    return arguments.operands;
+}
+
+// The frame of one file: every file is tried, and one that fails gets its
+// one line; the status says whether every one succeeded.
+int run_clean(const Arguments& arguments) {
+    const std::vector<std::string> names = files_of(arguments);
     const std::unique_ptr<ReplaceOperations> operations =
         arguments.has(kInPlace) ? system_replace_operations() : nullptr;
     bool all_succeeded = true;
-    for (const std::string& name : arguments.operands) {
-        const std::u16string path = to_path(name);
-        std::unique_ptr<InPlaceReplace> replacement =
-            operations ? std::make_unique<InPlaceReplace>(*operations, path) : nullptr;
-        all_succeeded = clean_one(name, path, replacement.get()) && all_succeeded;
+    for (const std::string& name : names) {
+        try {
+            if (name == "-") {
+                throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
+            }
+            std::unique_ptr<InPlaceReplace> replacement =
+                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name)) : nullptr;
+            clean_one(name, replacement.get(), arguments.has(kForce));
+        } catch (const Error& e) {
+            print_error(e.what());
+            all_succeeded = false;
+        }
     }
     return all_succeeded ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
-const Command kCleanCommand{"clean", "clean [--in-place] FILE...",
-                            "clean each session file into three files beside it; --in-place replaces it, keeping "
-                            "FILE.bak",
+const Command kCleanCommand{"clean",
+                            "clean [--in-place [--force]] FILE... | "
+                            "clean --profile NAME|DIR [--in-place [--force]] [--all-session-files]",
+                            "clean each session file into three files beside it, or the one the profile's browser "
+                            "reads next (every one with --all-session-files); --in-place replaces it, keeping "
+                            "FILE.bak (--force: also a file that is no mozLz4 file)",
                             kOptions, run_clean};
 
 }  // namespace nettoyer::cli

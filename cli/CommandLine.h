@@ -1,8 +1,10 @@
-// What the tool's commands share: the shape of a command, the sorting of
-// its arguments, the one-line error reporting and the reading and writing
-// of the files (or standard streams) named on the command line.
+// What the tool's commands share: the shape of a command and of its sorted
+// arguments (ArgumentParser.h sorts them), the one-line error reporting and
+// the reading and writing of the files (or standard streams) named on the
+// command line.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -51,7 +53,7 @@ struct Arguments {
 
 struct Command {
     std::string_view name;
-    std::string_view usage;    // the synopsis after the tool's name
+    std::string_view usage;    // the synopsis after the tool's name; " | " between its forms
     std::string_view summary;  // what the command does, one line
     std::span<const OptionSpec> options;
     // Does the work and answers the exit status. Raises UsageError for
@@ -59,13 +61,6 @@ struct Command {
     // work fails.
     int (*run)(const Arguments& arguments);
 };
-
-// Sorts `words` by the options `accepted`. A value follows its option as
-// the next word, or after '=' for an option that starts with "--". "-"
-// is an operand (standard input or output); after "--" every word is one.
-// Raises UsageError for an option not accepted, a missing value or an
-// option given twice.
-Arguments parse_arguments(std::span<const std::string_view> words, std::span<const OptionSpec> accepted);
 
 // The one operand of a command that takes exactly one FILE. Raises
 // UsageError when there are none or more.
@@ -80,13 +75,27 @@ void print_warning(std::string_view message);
 std::string shown_name(std::string_view name);
 
 // The library's path for the command-line file name `name`. Raises
-// UsageError when `name` is not UTF-8, as it would name another file.
+// CommandFailure when `name` is not UTF-8, as it would name another file:
+// that file's failure, not the command line's.
 std::u16string to_path(std::string_view name);
 
+// The most a command reads from one input, and what that limit is, for the
+// message that refuses more: "the most a mozLz4 file holds".
+struct InputLimit {
+    std::size_t bytes;
+    std::string_view what;
+};
+
 // The bytes of the file `name`, read whole without sharing, or of standard
-// input for "-". Raises the library's file errors, CommandFailure when
-// standard input cannot be read.
-std::string read_input(const std::string& name);
+// input for "-", at most `limit.bytes` of them: the bytes are counted as
+// they come, and more raise CommandFailure ("NAME: more than N bytes, WHAT").
+// Raises the library's file errors, CommandFailure when standard input
+// cannot be read.
+std::string read_input(const std::string& name, const InputLimit& limit);
+
+// Writes `text` to standard output and flushes it. Raises CommandFailure
+// when it does not all go out (a full disk, a closed pipe).
+void write_standard_output(std::string_view text);
 
 // Writes `bytes` to the file `name`, replacing it, or to standard output
 // when there is no name or it is "-". Raises the library's file errors,

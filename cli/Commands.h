@@ -10,5 +10,6 @@ extern const Command kPackCommand;
 extern const Command kCleanCommand;
 extern const Command kJsonCommand;
 extern const Command kInfoCommand;
+extern const Command kProfilesCommand;
 
 }  // namespace nettoyer::cli

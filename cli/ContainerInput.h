@@ -12,10 +12,12 @@ struct UnpackedInput {
     std::string bytes;           // the bytes inside
 };
 
-// Reads the file `name` (standard input for "-") and unpacks it. Like the
-// library it takes a file with a whole header whatever its magic, but warns
-// of a bad one on standard error. Unlike the library's file routine it
-// fails on a damaged block: raises CommandFailure naming the file for that
+// Reads the file `name` (standard input for "-"), at most the largest
+// container there can be, and unpacks it. Like the library it takes a file
+// with a whole header whatever its magic, but warns of a wrong magic and of
+// a size field that is not the block's on standard error. Unlike the
+// library's file routine it fails on a damaged block: raises
+// CommandFailure naming the file and the cause (container_cause) for that
 // and for a container whose output cannot be had (too short, a size field
 // of 2^31 or more); the errors of read_input otherwise.
 UnpackedInput read_unpacked(const std::string& name);

@@ -1,6 +1,7 @@
 #include "cli/InPlaceReplace.h"
 
 #include "cli/CommandLine.h"
+#include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "session/CleaningRun.h"
 
@@ -9,8 +10,16 @@ namespace nettoyer::cli {
 InPlaceReplace::InPlaceReplace(ReplaceOperations& operations, std::u16string source, SafeReplace::NameSource names)
     : operations_(operations), replace_(operations, std::move(names)), source_(std::move(source)) {}
 
-std::optional<std::string> InPlaceReplace::refusal() const {
-    if (operations_.entry(backup()) != ReplaceOperations::Entry::None) return shown_path(backup()) + " already exists";
+std::optional<std::string> InPlaceReplace::refusal() {
+    const ReplaceOperations::Entry backup_entry = operations_.entry(backup());
+    if (backup_entry != ReplaceOperations::Entry::None) {
+        stale_backup_ = backup_entry == ReplaceOperations::Entry::Other && file_exists(backup()) &&
+                        file_exists(source_) && operations_.read(backup()) == operations_.read(source_);
+        if (!stale_backup_) {
+            return shown_path(backup()) + " already exists and is not a copy of " + shown_path(source_) +
+                   "; move it away and run again";
+        }
+    }
     if (operations_.entry(source_) == ReplaceOperations::Entry::SymbolicLink) {
         return "is a symbolic link; name the file it leads to";
     }
@@ -27,7 +36,7 @@ void InPlaceReplace::run() {
         keep_backup(made);
         operations_.rename_over(made.front(), source_);
     } catch (const std::exception& e) {
-        throw CommandFailure(e.what() + undo(made) + "; " + shown_path(source_) + " is unchanged");
+        throw CommandFailure(e.what() + undo(made) + "; this run did not replace " + shown_path(source_));
     }
     try {
         operations_.flush_folder(source_);
@@ -40,6 +49,7 @@ void InPlaceReplace::run() {
 
 void InPlaceReplace::keep_backup(std::vector<std::u16string>& made) {
     const std::u16string name = backup();
+    if (stale_backup_) operations_.remove(name);
     if (operations_.hard_link(source_, name)) {
         made.push_back(name);
         return;

@@ -25,18 +25,28 @@ public:
                    SafeReplace::NameSource names = SafeReplace::random_names());
 
     // Why the source may not be replaced, to be asked before its run:
-    // something already has the backup's name (a file, a directory, a link,
-    // even a dangling one), or the source is a symbolic link, whose
-    // replacement would put a file where the link was. Nothing when it may.
-    std::optional<std::string> refusal() const;
+    // something already has the backup's name (a directory, a link, even a
+    // dangling one, a file with other bytes than the source), or the source
+    // is a symbolic link, whose replacement would put a file where the link
+    // was. Nothing when it may. A FILE.bak that holds the very bytes of the
+    // source (left by a run that ended between its backup and its rename)
+    // carries nothing the source lacks: it is then replaced by the backup
+    // this run makes. Raises the platform's error when a name cannot be
+    // examined or read.
+    std::optional<std::string> refusal();
+
+    // Whether refusal() found a FILE.bak identical to the source, which
+    // run() replaces.
+    bool replaces_stale_backup() const { return stale_backup_; }
 
     // Replaces the source with the run's packed sibling (FILE.compress.txt)
     // as the header describes, then removes the three siblings. Raises
     // CommandFailure with a message that says what failed and what the
     // source then holds:
-    // - until the rename, the source is unchanged; the temporary and a
-    //   backup this call made are removed (a FILE.bak that appeared since
-    //   refusal() is left alone), the siblings stay;
+    // - until the rename, this run has not replaced the source (another
+    //   may have); the temporary and a backup this call made are removed (a
+    //   FILE.bak that appeared since refusal() is left alone), the siblings
+    //   stay;
     // - after it, the source holds the cleaned container and FILE.bak the
     //   original; a failure to flush the folder or to remove a sibling
     //   leaves the siblings not yet removed.
@@ -57,6 +67,7 @@ private:
     ReplaceOperations& operations_;
     SafeReplace replace_;
     std::u16string source_;
+    bool stale_backup_ = false;
 };
 
 }  // namespace nettoyer::cli

@@ -1,36 +1,64 @@
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli/Commands.h"
 #include "cli/ContainerInput.h"
+#include "cli/ProfileSelection.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
+#include "json/JsonParser.h"
 #include "json/uSxJSON.h"
+#include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
 namespace {
 
+const OptionSpec kOptions[] = {{kProfileOption, true}};
+
+// The file the browser reads next from the profile --profile names, saying
+// which and why; a browser holding the profile does not keep it from being
+// read, but will write its session again.
+std::string profile_file(const std::string& wanted) {
+    const SelectedProfile selected = select_profile(wanted);
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
+    std::string lines = next_session_lines(selected.profile, next);
+    if (selected.lock.state == profile::LockState::Held) {
+        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
+    }
+    write_standard_output(lines);
+    return utf16_to_utf8(next.file->path);
+}
+
+std::string input_name(const Arguments& arguments) {
+    const std::optional<std::string> wanted = arguments.value(kProfileOption);
+    if (!wanted) return single_operand(arguments);
+    if (!arguments.operands.empty()) throw UsageError("give FILE or --profile, not both");
+    return profile_file(*wanted);
+}
+
 // The whole document is read in memory, without the loading limit of a
 // clean (which the sizes line points out) and without writing anything.
 int run_info(const Arguments& arguments) {
-    const std::string& name = single_operand(arguments);
+    const std::string name = input_name(arguments);
     const UnpackedInput input = read_unpacked(name);
-    const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(input.bytes);
-    if (root == nullptr) throw CommandFailure(shown_name(name) + ": the session text is not JSON");
+    const ParseResult parsed = parse_with_reason(input.bytes);
+    if (parsed.tree == nullptr) {
+        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+    }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
-    std::cout << shown_name(name) << ": " << grouped_number(static_cast<std::int64_t>(input.container_size))
-              << " bytes, " << grouped_number(text_size) << " bytes of session text"
-              << (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") << "\n"
-              << describe_session(*root) << std::flush;
+    write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
+                          " bytes, " + grouped_number(text_size) + " bytes of session text" +
+                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") + "\n" +
+                          describe_session(*parsed.tree));
     return kExitSuccess;
 }
 
 }  // namespace
 
-const Command kInfoCommand{"info", "info FILE",
+const Command kInfoCommand{"info", "info FILE|- | info --profile NAME|DIR",
                            "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; "
                            "writes nothing",
-                           {}, run_info};
+                           kOptions, run_info};
 
 }  // namespace nettoyer::cli

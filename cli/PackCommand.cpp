@@ -10,7 +10,7 @@ const OptionSpec kOptions[] = {{"-o", true}};
 
 int run_pack(const Arguments& arguments) {
     const std::string& name = single_operand(arguments);
-    const std::string bytes = read_input(name);
+    const std::string bytes = read_input(name, {kLargestPackInput, "the most one LZ4 block holds"});
     std::string container;
     try {
         container = pack_container(bytes);
@@ -23,7 +23,7 @@ int run_pack(const Arguments& arguments) {
 
 }  // namespace
 
-const Command kPackCommand{"pack", "pack FILE [-o OUT]",
+const Command kPackCommand{"pack", "pack FILE|- [-o OUT]",
                            "write a file packed as mozLz4 (to standard output by default)", kOptions, run_pack};
 
 }  // namespace nettoyer::cli

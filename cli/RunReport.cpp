@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "cli/ContainerCause.h"
 #include "cli/TextLayout.h"
+#include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
@@ -40,7 +42,42 @@ std::string full_names(const RunOutcome& outcome) {
         if (!list.empty()) list += ", ";
         list += shown_path(file);
     }
-    return list.empty() ? "nothing" : list;
+    return list;
+}
+
+const char* kind_name(TsxJSONtypes kind) {
+    switch (kind) {
+        case jsNumber: return "a number";
+        case jsString: return "a string";
+        case jsNull: return "null";
+        case jsList: return "a list";
+        case jsObject: return "an object";
+        case jsBoolean:
+        case jsBase: break;
+    }
+    return "of no known kind";
+}
+
+// `tab 3 of window 2: "pinned" is a number, not true or false`, counting
+// from 1 as people do.
+std::string pinned_cause(const PinnedFault& fault) {
+    return "tab " + grouped_number(fault.tab + 1) + " of window " + grouped_number(fault.window + 1) +
+           ": \"pinned\" is " + kind_name(fault.kind) + ", not true or false";
+}
+
+// Why a run that did not complete ended: what the container routines found
+// when they could not give the text, the tab that stopped the rules, or the
+// step and the error's message.
+std::string failure_cause(const RunOutcome& outcome) {
+    if (const std::optional<std::string> container = unpack_failure_cause(outcome.container_issues)) {
+        return *container;
+    }
+    if (outcome.pinned_fault) return pinned_cause(*outcome.pinned_fault);
+    if (outcome.cause == RunCause::NotJson || outcome.cause == RunCause::TooLargeToLoad ||
+        outcome.cause == RunCause::NotAnObject || outcome.cause == RunCause::NoWindows) {
+        return outcome.message;
+    }
+    return "ended at " + std::string(step_description(outcome.step)) + ": " + outcome.message;
 }
 
 }  // namespace
@@ -73,16 +110,16 @@ std::string siblings_line(const std::u16string& path, const RunOutcome& outcome)
     return line + "\n";
 }
 
-std::string run_failure(const std::string& name, const RunOutcome& outcome) {
-    if (outcome.step == RunStep::NoSuchFile) return name + ": no such file";
-    std::string line = name + ": ";
-    if (outcome.step == RunStep::Complete) {
-        line += "a stage could not obtain its output buffer and wrote only its diagnostic";
-    } else {
-        line += "ended at " + std::string(step_description(outcome.step));
-        if (!outcome.message.empty()) line += ": " + outcome.message;
-    }
-    return line + "; wrote " + full_names(outcome);
+std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome) {
+    if (outcome.step == RunStep::NoSuchFile) return name + ": " + why_not_a_file(path);
+    std::string line = name + ": " + failure_cause(outcome);
+    if (!outcome.files_written.empty()) line += "; wrote " + full_names(outcome);
+    return line;
+}
+
+std::vector<std::string> run_warnings(const RunOutcome& outcome) {
+    if (!run_completed(outcome) && unpack_failure_cause(outcome.container_issues)) return {};
+    return container_warnings(outcome.container_issues);
 }
 
 }  // namespace nettoyer::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "session/CleaningRun.h"
 
@@ -22,9 +23,15 @@ std::string run_summary(const std::string& name, const RunOutcome& outcome);
 // wrote, by the suffix each added to the path.
 std::string siblings_line(const std::u16string& path, const RunOutcome& outcome);
 
-// The one line, without line end, for a run of the file `name` that did
-// not complete: no such file, or the step it ended at and the reason, and
-// the files it wrote.
-std::string run_failure(const std::string& name, const RunOutcome& outcome);
+// The one line, without line end, for a run of the file `name` (at `path`)
+// that did not complete: why the path is no file, or the real cause (the
+// container's, the parser's reason, the tab whose "pinned" is no boolean,
+// or the step and the error), and the files it wrote.
+std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome);
+
+// The texts of the warning lines a run deserves: the container's oddities
+// (a wrong magic, a size field that is not the block's), unless the
+// failure line already names the container as the cause.
+std::vector<std::string> run_warnings(const RunOutcome& outcome);
 
 }  // namespace nettoyer::cli

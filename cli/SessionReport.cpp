@@ -94,21 +94,6 @@ void describe_version(std::string& out, const TsxJSONbase& root) {
            "\n";
 }
 
-// The totals over the windows whose tabs are a list.
-void describe_totals(std::string& out, const TsxJSONlist& windows) {
-    TabCounts total;
-    for (std::int32_t i = 0; i < windows.Count(); ++i) {
-        if (const TsxJSONlist* tabs = list_member(windows.Child(i), kTabsMember)) {
-            const TabCounts counts = count_tabs(*tabs);
-            total.tabs += counts.tabs;
-            total.pinned += counts.pinned;
-        }
-    }
-    out += grouped_number(windows.Count()) + (windows.Count() == 1 ? " window, " : " windows, ") +
-           grouped_number(total.tabs) + (total.tabs == 1 ? " tab, " : " tabs, ") + grouped_number(total.pinned) +
-           " pinned\n";
-}
-
 void describe_closed_windows(std::string& out, const TsxJSONbase& root) {
     const TsxJSONbase* closed = member_of(&root, u"_closedWindows");
     const TsxJSONlist* windows = as_list(closed);
@@ -147,6 +132,26 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
 
 }  // namespace
 
+std::optional<SessionTotals> session_totals(const TsxJSONbase& root) {
+    const TsxJSONlist* windows = list_member(&root, kWindowsMember);
+    if (windows == nullptr) return std::nullopt;
+    SessionTotals total{windows->Count(), 0, 0};
+    for (std::int32_t i = 0; i < windows->Count(); ++i) {
+        if (const TsxJSONlist* tabs = list_member(windows->Child(i), kTabsMember)) {
+            const TabCounts counts = count_tabs(*tabs);
+            total.tabs += counts.tabs;
+            total.pinned += counts.pinned;
+        }
+    }
+    return total;
+}
+
+std::string totals_line(const SessionTotals& totals) {
+    return grouped_number(totals.windows) + (totals.windows == 1 ? " window, " : " windows, ") +
+           grouped_number(totals.tabs) + (totals.tabs == 1 ? " tab, " : " tabs, ") + grouped_number(totals.pinned) +
+           " pinned";
+}
+
 std::string describe_session(const TsxJSONbase& root) {
     std::string out;
     describe_version(out, root);
@@ -154,7 +159,7 @@ std::string describe_session(const TsxJSONbase& root) {
     if (windows == nullptr) {
         out += "Windows: ?\n";
     } else {
-        describe_totals(out, *windows);
+        out += totals_line(*session_totals(root)) + "\n";
         for (std::int32_t i = 0; i < windows->Count(); ++i) {
             describe_window(out, "Window " + std::to_string(i + 1), windows->Child(i));
         }

@@ -24,6 +24,37 @@ std::size_t units_of_characters(std::u16string_view text, std::size_t characters
 
 }  // namespace
 
+std::string age_text(std::int64_t seconds) {
+    static constexpr struct {
+        std::int64_t length;
+        const char* name;
+    } kUnits[] = {{86400, "day"}, {3600, "hour"}, {60, "minute"}, {1, "second"}};
+    if (seconds <= 0) return "just now";
+    for (const auto& unit : kUnits) {
+        if (seconds < unit.length) continue;
+        const std::int64_t count = seconds / unit.length;
+        return grouped_number(count) + " " + unit.name + (count == 1 ? "" : "s");
+    }
+    return "just now";
+}
+
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {
+    std::string out;
+    std::string line(indent);
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+        if (line.size() > indent.size() && line.size() + 1 + word.size() > width) {
+            out += line + '\n';
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "");
+        line += word;
+    }
+    return out + line + '\n';
+}
+
 std::string grouped_number(std::int64_t number) {
     const std::string digits = std::to_string(number);
     const std::size_t first = number < 0 ? 1 : 0;

@@ -13,6 +13,15 @@ namespace nettoyer::cli {
 // "-1,000", "7". Whatever the locale.
 std::string grouped_number(std::int64_t number);
 
+// How long ago something happened `seconds` ago, in the largest whole
+// unit: "just now", "45 seconds", "1 minute", "3 hours", "12 days"; a time
+// in the future is "just now".
+std::string age_text(std::int64_t seconds);
+
+// `text` broken at spaces into lines of at most `width` bytes where its
+// words allow, each starting with `indent` and ended by '\n'.
+std::string wrapped(std::string_view text, std::size_t width, std::string_view indent);
+
 // `text` as UTF-8 on one line: control characters (line ends, tabs,
 // escapes, C1 controls) become spaces, unpaired surrogates U+FFFD, and a
 // text of more than `max_characters` characters (code points) is cut to

@@ -15,7 +15,7 @@ int run_unpack(const Arguments& arguments) {
 
 }  // namespace
 
-const Command kUnpackCommand{"unpack", "unpack FILE [-o OUT]",
+const Command kUnpackCommand{"unpack", "unpack FILE|- [-o OUT]",
                              "write the bytes inside a mozLz4 file (to standard output by default)", kOptions,
                              run_unpack};
 

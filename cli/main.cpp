@@ -1,18 +1,19 @@
 // The nettoyer tool: one command per file, listed in kCommands.
-#include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/TextLayout.h"
 #include "platform/ProcessTuning.h"
 #include "platform/ProgramEntry.h"
 
 namespace nettoyer::cli {
 namespace {
 
-const Command* const kCommands[] = {&kCleanCommand, &kInfoCommand, &kUnpackCommand, &kPackCommand, &kJsonCommand};
+const Command* const kCommands[] = {&kProfilesCommand, &kCleanCommand, &kInfoCommand, &kUnpackCommand, &kPackCommand, &kJsonCommand};
 
 const Command* find_command(std::string_view name) {
     for (const Command* command : kCommands) {
@@ -21,14 +22,32 @@ const Command* find_command(std::string_view name) {
     return nullptr;
 }
 
-void print_help() {
-    std::cout << "usage: nettoyer COMMAND ARGUMENTS...\n\n";
-    for (const Command* command : kCommands) {
-        std::cout << "  nettoyer " << command->usage << "\n      " << command->summary << "\n";
+constexpr std::size_t kHelpWidth = 79;
+
+// Each form of the command's synopsis on a line of its own.
+std::string synopses(std::string_view usage) {
+    std::string lines;
+    for (std::size_t bar = usage.find(" | "); bar != std::string_view::npos; bar = usage.find(" | ")) {
+        lines += "  nettoyer " + std::string(usage.substr(0, bar)) + "\n";
+        usage.remove_prefix(bar + 3);
     }
-    std::cout << "  nettoyer --help | --version\n\n"
-                 "A FILE of - reads standard input, an OUT of - writes standard output.\n"
-                 "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    return lines + "  nettoyer " + std::string(usage) + "\n";
+}
+
+void print_help() {
+    std::string help = "usage: nettoyer COMMAND ARGUMENTS...\n\n";
+    for (const Command* command : kCommands) {
+        help += synopses(command->usage) + wrapped(command->summary, kHelpWidth, "      ");
+    }
+    help += "  nettoyer --help | --version\n\n" +
+            wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the browser "
+                    "before a clean: while a browser holds the profile, nothing is done.",
+                    kHelpWidth, "") +
+            wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "
+                    "output.",
+                    kHelpWidth, "") +
+            "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
+    write_standard_output(help);
 }
 
 // Runs one command; a usage error is reported with the command's synopsis.
@@ -36,7 +55,8 @@ int run_command(const Command& command, std::span<const std::string_view> words)
     try {
         const Arguments arguments = parse_arguments(words, command.options);
         if (arguments.help) {
-            std::cout << "usage: nettoyer " << command.usage << "\n" << command.summary << "\n";
+            write_standard_output("usage: nettoyer " + std::string(command.usage) + "\n" +
+                                  wrapped(command.summary, kHelpWidth, ""));
             return kExitSuccess;
         }
         return command.run(arguments);
@@ -57,7 +77,7 @@ int dispatch(std::span<const std::string_view> words) {
         return kExitSuccess;
     }
     if (first == "--version") {
-        std::cout << "nettoyer " << NETTOYER_VERSION << "\n";
+        write_standard_output("nettoyer " NETTOYER_VERSION "\n");
         return kExitSuccess;
     }
     const Command* command = find_command(first);

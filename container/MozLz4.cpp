@@ -9,6 +9,8 @@ namespace nettoyer {
 namespace {
 
 constexpr std::size_t kSizeFieldOffset = kMozLz4Magic.size();
+static_assert(kLargestPackInput == LZ4_MAX_INPUT_SIZE);
+static_assert(kLargestContainer == kMozLz4HeaderSize + LZ4_COMPRESSBOUND(LZ4_MAX_INPUT_SIZE));
 
 // Sizes of 2^31 and more are refused before any memory is asked for: the
 // codec counts in int, so no block can produce them.

@@ -18,6 +18,11 @@ namespace nettoyer {
 
 inline constexpr std::size_t kMozLz4HeaderSize = 12;
 inline constexpr std::string_view kMozLz4Magic{"mozLz40\0", 8};
+// The largest input one LZ4 block holds, and so the largest text packed.
+inline constexpr std::size_t kLargestPackInput = 0x7E000000;
+// The largest container of such a text: the header and LZ4's worst-case
+// block for it. Nothing larger unpacks.
+inline constexpr std::size_t kLargestContainer = kMozLz4HeaderSize + kLargestPackInput + kLargestPackInput / 255 + 16;
 
 // Packs `bytes` into a whole container. Raises OutputBufferUnavailable
 // when the output buffer cannot be had, InputTooLarge when the codec

@@ -3,12 +3,14 @@
 // through once: a value just above the smallest normal extended value can
 // be written rounded down to 15 digits, below it, and that text then reads
 // back as a subnormal that writes as 0; from then on the text is stable.
+// A text that gives no tree has a reason and an offset within the text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 
 using namespace nettoyer;
@@ -16,6 +18,8 @@ using namespace nettoyer;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::unique_ptr<TsxJSONbase> tree = TsxJSON::ParseText(text);
+    const ParseFailure failure = parse_with_reason(text).failure;
+    if ((tree == nullptr) != (failure.reason != ParseFailureReason::None) || failure.offset > size) std::abort();
     if (tree == nullptr) return 0;
 
     std::string compact = TsxJSON::GenerateText(tree.get());

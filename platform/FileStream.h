@@ -18,6 +18,11 @@ public:
     // and the system's error text) when it cannot be opened or is held by
     // another handle.
     static std::unique_ptr<FileStream> open_read(const std::u16string& path);
+    // Opens an existing regular file for reading, as open_read does, but
+    // never through a symbolic link, and never a FIFO, device or folder
+    // (so the open cannot block): for the files whose names the tool
+    // composes itself. Raises FileOpenError for those too.
+    static std::unique_ptr<FileStream> open_read_regular(const std::u16string& path);
     // Creates the file, or truncates it when it exists, for reading and
     // writing. Raises FileCreateError (full path, system's error text) when
     // it cannot be created or is held by another handle; a held file is

@@ -19,11 +19,11 @@ struct FileStream::Handle {
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-    // Opens `path` without sharing, with `access` and `disposition` as
-    // CreateFileW takes them. Raises Failure naming the path.
+    // Opens `path` without sharing, with `access`, `disposition` and
+    // `flags` as CreateFileW takes them. Raises Failure naming the path.
     template <typename Failure>
     static std::unique_ptr<Handle> open(const std::u16string& path, DWORD access, DWORD disposition,
-                                        std::string_view verb);
+                                        std::string_view verb, DWORD flags = FILE_ATTRIBUTE_NORMAL);
 
     // Raises InOutError for the failed `action` ("read", "write", ...).
     [[noreturn]] void fail(std::string_view action, DWORD error) const;
@@ -46,11 +46,11 @@ template <typename Failure>
 
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, DWORD access,
-                                                             DWORD disposition, std::string_view verb) {
+                                                             DWORD disposition, std::string_view verb, DWORD flags) {
     auto handle = std::make_unique<Handle>(nettoyer::shown_path(path));
     const std::optional<std::wstring> native = windows::native_path(path);
     if (!native) raise<Failure>(verb, handle->shown_path, ERROR_INVALID_NAME);
-    handle->file = CreateFileW(native->c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle->file = CreateFileW(native->c_str(), access, 0, nullptr, disposition, flags, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) raise<Failure>(verb, handle->shown_path, GetLastError());
     return handle;
 }
@@ -62,6 +62,20 @@ void FileStream::Handle::fail(std::string_view action, DWORD error) const {
 std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(
         new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open")));
+}
+
+// A link (or another reparse point) is opened as itself, not followed,
+// and then refused, as is anything but a file on a disk.
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path) {
+    std::unique_ptr<Handle> handle =
+        Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open", FILE_FLAG_OPEN_REPARSE_POINT);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->shown_path, GetLastError());
+    const DWORD not_regular = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    if ((info.dwFileAttributes & not_regular) != 0 || GetFileType(handle->file) != FILE_TYPE_DISK) {
+        throw FileOpenError("Cannot open file \"" + handle->shown_path + "\": not a regular file");
+    }
+    return std::unique_ptr<FileStream>(new FileStream(std::move(handle)));
 }
 
 std::unique_ptr<FileStream> FileStream::create(const std::u16string& path) {

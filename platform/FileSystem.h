@@ -30,6 +30,29 @@ void delete_file(const std::u16string& path) noexcept;
 // memory runs out.
 ByteBuffer read_whole_file(const std::u16string& path);
 
+// Reads the file whole as read_whole_file does, opened with
+// FileStream::open_read_regular: never through a symbolic link, never a
+// FIFO or device. Raises as read_whole_file.
+ByteBuffer read_regular_file(const std::u16string& path);
+
+// read_whole_file for a file that may hold more than anyone wants: the
+// bytes are counted while they are read, and more than `limit` of them
+// (a device or a file that grows without end) give nothing once the
+// limit is passed, never asking for more memory than the limit first.
+// Raises as read_whole_file does.
+std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, std::size_t limit);
+
+// What keeps `path` from naming an existing regular file, in words: the
+// system's error text when it cannot be examined ("No such file or
+// directory", "Permission denied", "File name too long"), "is a
+// directory" or "is not a regular file". Only for a path that
+// file_exists answers false for.
+std::string why_not_a_file(const std::u16string& path);
+
+// How many names (hard links) the file has; nothing when it cannot be
+// asked. Raises nothing.
+std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept;
+
 // Creates or truncates the file without sharing and writes `bytes` whole.
 // Raises FileCreateError or InOutError.
 void write_whole_file(const std::u16string& path, const std::string& bytes);

@@ -37,6 +37,20 @@ std::optional<std::int64_t> file_size(const std::u16string& path) noexcept {
     return info->st_size;
 }
 
+std::string why_not_a_file(const std::u16string& path) {
+    const std::optional<std::string> native = posix::native_path(path);
+    if (!native) return "the name has no form on this system";
+    struct stat info {};
+    if (::stat(native->c_str(), &info) != 0) return posix::error_text(errno);
+    return S_ISDIR(info.st_mode) ? "is a directory" : "is not a regular file";
+}
+
+std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept {
+    const std::optional<struct stat> info = file_attributes(path);
+    if (!info) return std::nullopt;
+    return static_cast<std::int64_t>(info->st_nlink);
+}
+
 void delete_file(const std::u16string& path) noexcept {
     try {
         if (const std::optional<std::string> native = posix::native_path(path)) ::unlink(native->c_str());

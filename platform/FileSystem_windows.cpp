@@ -57,6 +57,31 @@ std::optional<std::int64_t> file_size(const std::u16string& path) noexcept {
     return attributes->size;
 }
 
+std::string why_not_a_file(const std::u16string& path) {
+    const std::optional<std::wstring> native = windows::native_path(path);
+    if (!native) return "the name has no form on this system";
+    const DWORD flags = GetFileAttributesW(native->c_str());
+    if (flags == INVALID_FILE_ATTRIBUTES) return windows::error_text(GetLastError());
+    return flags & FILE_ATTRIBUTE_DIRECTORY ? "is a directory" : "is not a regular file";
+}
+
+std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept {
+    try {
+        const std::optional<std::wstring> native = windows::native_path(path);
+        if (!native) return std::nullopt;
+        const HANDLE file = CreateFileW(native->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        if (!known) return std::nullopt;
+        return static_cast<std::int64_t>(info.nNumberOfLinks);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 void delete_file(const std::u16string& path) noexcept {
     try {
         if (const std::optional<std::wstring> native = windows::native_path(path)) DeleteFileW(native->c_str());

@@ -55,7 +55,9 @@ public:
     // Removes the file `path`; one that is not there is fine. Raises for any
     // other failure.
     virtual void remove(const std::u16string& path) = 0;
-    // What stands at `path`, links not followed.
+    // What stands at `path`, links not followed. Raises FileOpenError when
+    // the name cannot be examined (no right to its folder, too long): it
+    // may well be taken.
     enum class Entry { None, SymbolicLink, Other };
     virtual Entry entry(const std::u16string& path) = 0;
 };

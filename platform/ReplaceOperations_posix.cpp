@@ -137,8 +137,10 @@ public:
         const std::optional<std::string> native = posix::native_path(path);
         struct stat info {};
         if (!native) return Entry::None;
-        // A name that cannot be examined may well be taken.
-        if (::lstat(native->c_str(), &info) != 0) return errno == ENOENT ? Entry::None : Entry::Other;
+        if (::lstat(native->c_str(), &info) != 0) {
+            if (errno == ENOENT) return Entry::None;
+            fail<FileOpenError>("examine", path, errno);
+        }
         return S_ISLNK(info.st_mode) ? Entry::SymbolicLink : Entry::Other;
     }
 };

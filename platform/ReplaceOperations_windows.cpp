@@ -94,7 +94,8 @@ public:
         const DWORD attributes = GetFileAttributesW(native->c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = GetLastError();
-            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Entry::None : Entry::Other;
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Entry::None;
+            fail<FileOpenError>("examine", path, error);
         }
         return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? Entry::SymbolicLink : Entry::Other;
     }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/Error.h"
+#include "platform/Temporaries.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
 
@@ -26,9 +27,9 @@ SafeReplace::NameSource SafeReplace::random_names() {
     return [engine = std::mt19937(std::random_device{}())]() mutable {
         static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-        std::string name(6, ' ');
-        for (char& c : name) c = kAlphabet[pick(engine)];
-        return name;
+        std::string unique(6, ' ');
+        for (char& c : unique) c = kAlphabet[pick(engine)];
+        return temporary_name_part(unique);
     };
 }
 

@@ -23,7 +23,9 @@ public:
     // How many names are tried before a temporary is given up.
     static constexpr int kNameAttempts = 16;
 
-    // Six random lower-case letters and digits per call.
+    // This process's number and six random lower-case letters and digits
+    // per call, as temporary_name_part gives them, so that a temporary says
+    // whose it is.
     static NameSource random_names();
 
     // Works through `operations`, which must outlive the object.

@@ -54,9 +54,19 @@ build_lz4() {
   cp "$lib/lz4.h" "$prefix/include/"
 }
 
+# CLI11's headers for the tool (the windows group installs them), in a
+# folder of their own: the cross compiler must not see the rest of the
+# host's /usr/include.
+cli11_headers() {
+  cli11_root=$out/cli11/include
+  rm -rf "$cli11_root" && mkdir -p "$cli11_root"
+  cp -r /usr/include/CLI "$cli11_root/"
+}
+
 build_windows() {
   cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DNETTOYER_BUILD_TESTS=OFF
+        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DCLI11_INCLUDE_DIR="$cli11_root" \
+        -DNETTOYER_BUILD_TESTS=OFF
   cmake --build "$out" --target nettoyer nettoyer_cli -j"$jobs"
 }
 
@@ -160,6 +170,7 @@ run_host_tests() {
 
 if $run_tests; then install_groups windows wine; else install_groups windows; fi
 build_lz4
+cli11_headers
 build_windows
 check_dll
 package_zip

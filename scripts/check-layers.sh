@@ -20,7 +20,7 @@ matches() {
   grep -rnE --include='*.h' --include='*.cpp' --include='*.c' "$pattern" "$@" 2>/dev/null || true
 }
 
-found=$( (matches "$os_headers|$platform_tests|$platform_internals" cli container export json session |
+found=$( (matches "$os_headers|$platform_tests|$platform_internals" cli container export json session profile |
             grep -v '^export/nettoyer\.h:' || true
           matches "$platform_internals" tests fuzz bench) )
 if [[ -n $found ]]; then

@@ -65,8 +65,8 @@ install_planned() {
 [ -f scripts/check-layers.sh ] &&
   plan layers "" "layer check (OS calls only in platform/)" bash scripts/check-layers.sh
 plan packages "" "Debian packages the stages need" install_planned
-plan unit test "unit and end-to-end tests" unit
-plan sanitized test "the suite under ASan and UBSan" sanitized
+plan unit "test browser" "unit and end-to-end tests" unit
+plan sanitized "test browser" "the suite under ASan and UBSan" sanitized
 plan memcheck test "memcheck of the end-to-end tests" memcheck
 [ -f fuzz/run.sh ] && plan fuzz test "fuzzers, 30 s each" bash fuzz/run.sh 30
 [ -f bench/run.sh ] && plan bench test "benchmarks run once (no speed asserted)" bash bench/run.sh --smoke
@@ -84,6 +84,11 @@ duration() {
 ctest_counts() {
   sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$@" 2>/dev/null |
     awk '{ failed += $1; passed += $2 - $1 } END { print passed + 0, failed + 0 }'
+}
+
+# The tests ctest reports as skipped in FILE..., one "name" a line.
+skipped_tests() {
+  sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' "$@" 2>/dev/null
 }
 
 indent() { sed 's/^/    /'; }
@@ -121,7 +126,7 @@ show_failure() {
 # Per stage: ok, FAILED or "not run"; seconds; ctest's "passed failed".
 results=() times=() tests=()
 run_stage() {  # run_stage INDEX
-  local i=$1 log=$logs/${ids[$1]}.log start status=0 shown=""
+  local i=$1 log=$logs/${ids[$1]}.log start status=0 shown="" skips
   printf '[%d/%d] %s ... ' $((i + 1)) ${#ids[@]} "${names[i]}"
   start=$SECONDS
   eval "${commands[i]}" >"$log" 2>&1 </dev/null || status=$?
@@ -131,6 +136,8 @@ run_stage() {  # run_stage INDEX
   if ((status == 0)); then
     results[i]=ok
     [ -n "${tests[i]}" ] && shown=", ${tests[i]% *} tests"
+    skips=$(skipped_tests "$log" | wc -l)
+    ((skips > 0)) && shown="$shown, $skips SKIPPED"
     echo "ok$shown ($(duration "${times[i]}"))"
   else
     results[i]=FAILED
@@ -186,5 +193,19 @@ if ((${#failed[@]})); then
 else
   echo "all ${#ids[@]} stages passed"
 fi
-echo "$passed passed, $failures failed"
+# A skipped test is counted by ctest among the passed ones; here it is
+# told apart, loudly, with its name and the stage whose log says why.
+skipped=0
+for i in "${!ids[@]}"; do
+  while IFS= read -r test; do
+    ((skipped == 0)) && echo "SKIPPED tests (the reason is in the log):"
+    echo "  SKIPPED: $test (${names[i]}, $logs/${ids[i]}.log)"
+    skipped=$((skipped + 1))
+  done < <(skipped_tests "$logs/${ids[i]}.log")
+done
+if ((skipped > 0)); then
+  echo "$((passed - skipped)) passed, $failures failed, $skipped skipped"
+else
+  echo "$passed passed, $failures failed"
+fi
 ((${#failed[@]} == 0))

@@ -124,8 +124,10 @@ std::optional<std::string> load_text(const std::u16string& path, RunOutcome& out
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
     PruneResult result = PruneResult::Pruned;
-    if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); }))
+    if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); })) {
+        if (outcome.cause == RunCause::PinnedNotBoolean) outcome.pinned_fault = find_pinned_fault(document);
         return false;
+    }
     if (result == PruneResult::NoWindows) {
         end_no_windows(outcome);
         return false;
@@ -154,6 +156,7 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
         case ProjectionEnd::NoWindows: return end_no_windows(outcome);
         case ProjectionEnd::PinnedNotBoolean:
             end_run(outcome, RunStep::Prune, RunCause::PinnedNotBoolean, InvalidCast().what());
+            outcome.pinned_fault = projection.pinned_fault;
             return nullptr;
         case ProjectionEnd::RepeatedRootName: break;
     }

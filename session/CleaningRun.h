@@ -67,6 +67,8 @@ struct RunOutcome {
     std::optional<std::int64_t> packed_size;    // bytes of the packed sibling
     // What the cleaning rules did, once they ran.
     PruneCounts counts;
+    // The tab that ended the run with a "pinned" that is no boolean.
+    std::optional<PinnedFault> pinned_fault;
     // A stage could not obtain its output buffer and wrote the diagnostic
     // line instead of its file; that file stays as it was before the run.
     bool diagnostic_written = false;

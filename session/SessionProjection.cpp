@@ -51,8 +51,9 @@ private:
     std::unique_ptr<TsxJSONlist> read_windows();
     std::unique_ptr<TsxJSONobject> read_window();
     std::unique_ptr<TsxJSONlist> read_tabs();
-    // What the tab's first "pinned" member says; none counts as No.
-    PinnedState scan_tab();
+    // What the tab's first "pinned" member says; none counts as No. The
+    // kind of a "pinned" that is no boolean goes to `kind`.
+    PinnedState scan_tab(TsxJSONtypes& kind);
     // How the document read ends, once the text is read through.
     ProjectionEnd end_of_document() const;
 
@@ -60,7 +61,13 @@ private:
     Stop stop_ = Stop::None;
     PruneCounts counts_;
     bool windows_list_ = false;
-    bool pinned_not_boolean_ = false;
+    // The rules visit the windows from the first, each window's members
+    // from the last and each tab list from its last element, and raise at
+    // the first "pinned" that is no boolean: the first window that holds
+    // one, its last tab list that holds one, that list's last such tab.
+    std::optional<PinnedFault> pinned_fault_;
+    std::int32_t window_ = 0;                     // the window being read
+    std::optional<PinnedFault> window_fault_;     // its last tab list's fault so far
 };
 
 SessionProjection Projector::run() {
@@ -84,13 +91,14 @@ SessionProjection Projector::run() {
         result.end = ProjectionEnd::NotParsed;
     }
     result.counts = counts_;
+    if (result.end == ProjectionEnd::PinnedNotBoolean) result.pinned_fault = pinned_fault_;
     result.failure = scanner_.failure();
     return result;
 }
 
 ProjectionEnd Projector::end_of_document() const {
     if (!windows_list_) return ProjectionEnd::NoWindows;
-    return pinned_not_boolean_ ? ProjectionEnd::PinnedNotBoolean : ProjectionEnd::Cleaned;
+    return pinned_fault_ ? ProjectionEnd::PinnedNotBoolean : ProjectionEnd::Cleaned;
 }
 
 // The root keeps its first "windows", "version" and "global" in their
@@ -130,8 +138,10 @@ std::unique_ptr<TsxJSONobject> Projector::read_root() {
 std::unique_ptr<TsxJSONlist> Projector::read_windows() {
     std::unique_ptr<TsxJSONlist> windows = TsxJSONlist::Generate();
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
-        ++counts_.windows;
+        window_ = counts_.windows++;
+        window_fault_.reset();
         windows->Add(token == JsonToken::BeginObject ? read_window() : build(token));
+        if (!pinned_fault_) pinned_fault_ = window_fault_;
     }
     return windows;
 }
@@ -159,6 +169,7 @@ std::unique_ptr<TsxJSONobject> Projector::read_window() {
 // moving into each hole; so the order that stays is computed the same way.
 std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
     std::vector<std::unique_ptr<TsxJSONbase>> elements;  // none for a tab that goes
+    std::optional<PinnedFault> list_fault;
     for (;;) {
         const JsonScanner::Mark start = scanner_.here();
         const JsonToken token = next();
@@ -167,9 +178,11 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
             elements.push_back(build(token));
             continue;
         }
-        const PinnedState pinned = scan_tab();
+        TsxJSONtypes kind = jsBase;
+        const PinnedState pinned = scan_tab(kind);
         if (!going()) break;
-        if (pinned == PinnedState::NotABoolean) pinned_not_boolean_ = true;
+        if (pinned == PinnedState::NotABoolean)
+            list_fault = PinnedFault{window_, static_cast<std::int32_t>(elements.size()), kind};
         if (pinned != PinnedState::Yes) {
             elements.push_back(nullptr);
             continue;
@@ -189,12 +202,27 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
     std::unique_ptr<TsxJSONlist> tabs = TsxJSONlist::Generate();
     tabs->Reserve(static_cast<std::int32_t>(order.size()));
     for (const std::size_t k : order) tabs->Add(std::move(elements[k]));
+    if (list_fault) window_fault_ = list_fault;
     counts_.tabs_before += static_cast<std::int32_t>(elements.size());
     counts_.tabs_after += tabs->Count();
     return tabs;
 }
 
-PinnedState Projector::scan_tab() {
+// The kind of the value whose first token is `first`.
+TsxJSONtypes kind_of(JsonToken first) {
+    switch (first) {
+        case JsonToken::BeginArray: return jsList;
+        case JsonToken::BeginObject: return jsObject;
+        case JsonToken::String: return jsString;
+        case JsonToken::Number: return jsNumber;
+        case JsonToken::True:
+        case JsonToken::False: return jsBoolean;
+        case JsonToken::Null: return jsNull;
+        default: return jsBase;
+    }
+}
+
+PinnedState Projector::scan_tab(TsxJSONtypes& kind) {
     PinnedState pinned = PinnedState::No;
     bool found = false;
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
@@ -202,6 +230,7 @@ PinnedState Projector::scan_tab() {
         const JsonToken value = next();
         if (first_pinned) {
             found = true;
+            kind = kind_of(value);
             pinned = value == JsonToken::True    ? PinnedState::Yes
                      : value == JsonToken::False ? PinnedState::No
                                                  : PinnedState::NotABoolean;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "session/SessionPruning.h"
@@ -34,6 +35,9 @@ struct SessionProjection {
     ParseFailure failure;                     // when NotParsed
     // What the cleaning rules did; complete when Cleaned.
     PruneCounts counts;
+    // When PinnedNotBoolean: the tab at which the rules would have raised,
+    // as find_pinned_fault names it.
+    std::optional<PinnedFault> pinned_fault;
 };
 
 // Raises nothing: exhausted memory is the text's OutOfMemory failure, as

@@ -47,7 +47,40 @@ void prune_window(TsxJSONobject& window, PruneCounts& counts) {
     }
 }
 
+// The last tab of `tabs` whose "pinned" is no boolean.
+std::optional<PinnedFault> pinned_fault_in(const TsxJSONlist& tabs, std::int32_t window) {
+    for (std::int32_t k = tabs.Count() - 1; k >= 0; --k) {
+        const TsxJSONobject* tab = as_object(tabs.Child(k));
+        if (tab != nullptr && pinned_state(*tab) == PinnedState::NotABoolean) {
+            return PinnedFault{window, k, member_of(tab, kPinnedMember)->SelfType()};
+        }
+    }
+    return std::nullopt;
+}
+
+// The window's tab lists in the order the rules prune them: last member first.
+std::optional<PinnedFault> pinned_fault_in(const TsxJSONobject& window, std::int32_t position) {
+    for (std::int32_t j = window.Count() - 1; j >= 0; --j) {
+        const TsxJSONobjectmethod* member = window.Member(j);
+        const TsxJSONlist* tabs = member->Name() == kTabsMember ? as_list(member->ObjValue()) : nullptr;
+        if (tabs == nullptr) continue;
+        if (std::optional<PinnedFault> fault = pinned_fault_in(*tabs, position)) return fault;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<PinnedFault> find_pinned_fault(const TsxJSONobject& root) {
+    const TsxJSONlist* windows = as_list(root.OldGetField(std::u16string(kWindowsMember)));
+    if (windows == nullptr) return std::nullopt;
+    for (std::int32_t i = 0; i < windows->Count(); ++i) {
+        const TsxJSONobject* window = as_object(windows->Child(i));
+        if (window == nullptr) continue;
+        if (std::optional<PinnedFault> fault = pinned_fault_in(*window, i)) return fault;
+    }
+    return std::nullopt;
+}
 
 PruneResult prune_session(TsxJSONobject& root, PruneCounts& counts) {
     prune_root(root, counts);

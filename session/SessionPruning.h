@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "json/JsonObject.h"
 
@@ -36,5 +37,21 @@ enum class PruneResult {
 // Raises InvalidCast when a tab object's "pinned" is present but not a
 // boolean; the document is then partly cleaned and must not be saved.
 PruneResult prune_session(TsxJSONobject& root, PruneCounts& counts);
+
+// Where a tab's "pinned" is neither absent nor a boolean: the window's and
+// the tab's positions, from 0, and the kind of the value.
+struct PinnedFault {
+    std::int32_t window = 0;
+    std::int32_t tab = 0;
+    TsxJSONtypes kind = jsBase;
+};
+
+// The tab at which prune_session raised InvalidCast on `root`, found in the
+// document as that left it. The rules visit the windows from the first on
+// and each tab list from its last element down, and a removal only moves
+// an element that was visited already, so the first window that still
+// holds such a tab and its last such tab are the one, at the position it
+// had from the start. Nothing when no tab has such a "pinned".
+std::optional<PinnedFault> find_pinned_fault(const TsxJSONobject& root);
 
 }  // namespace nettoyer

@@ -17,14 +17,14 @@
 # The packages of a group; adding a group is one line here.
 group_packages() {
   case "$1" in
-    base) echo cmake g++ make pkg-config liblz4-dev ;;
+    base) echo cmake g++ make pkg-config liblz4-dev libcli11-dev ;;
     # llvm-14 brings the symbolizer that makes the fuzzers' reports readable.
     # man-db reads the manual page for the test that holds it to the tool.
     test) echo libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev llvm-14 \
                libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales man-db ;;
     # The cross build compiles LZ4 from Debian's source package (apt-get
     # source, from dpkg-dev) and zips what a Windows developer takes.
-    windows) echo g++-mingw-w64-i686 dpkg-dev cmake make zip ;;
+    windows) echo g++-mingw-w64-i686 dpkg-dev cmake make zip libcli11-dev ;;
     # The DLL's host tests, run from the unzipped zip; wine32 comes from the
     # i386 architecture.
     wine) echo wine wine32 python3 python3-lz4 unzip ;;

@@ -91,11 +91,11 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
                                quoted(good) + " " + quoted(dir_ / "missing"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "nettoyer: " + backed_up.string() + ": " + backed_up.string() +
-                              ".bak already exists; nothing done\n"
+                              ".bak already exists and is not a copy of " + backed_up.string() + "; move it away and run again; nothing done\n"
                               "nettoyer: " + no_windows.string() +
-                              ": ended at cleaning: the session has no \"windows\" list; wrote " +
+                              ": the session has no \"windows\" list; wrote " +
                               no_windows.string() + ".decompress.txt\n"
-                              "nettoyer: " + (dir_ / "missing").string() + ": no such file\n");
+                              "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n");
     EXPECT_EQ(read_file(backed_up), original);
     EXPECT_EQ(read_file(backed_up.string() + ".bak"), "an older backup");
     EXPECT_EQ(read_file(no_windows), pack_container(R"({"version":1})"));

@@ -77,7 +77,11 @@ TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
         {"pack " + in + " -o a -o b", "pack: option '-o' given twice"},
         {"clean", "clean: no FILE given"},
         {"clean -o x " + in, "clean: unknown option '-o'"},
-        {"clean $(printf 'bad\\377name')", "clean: bad\xFFname: the file name is not UTF-8"},
+        {"clean --in-place=yes " + in, "clean: option '--in-place' takes no value"},
+        {"clean --in-place --in-place " + in, "clean: option '--in-place' given twice"},
+        {"clean --profile", "clean: option '--profile' needs a value"},
+        {"clean --profile=a --profile b", "clean: option '--profile' given twice"},
+        {"info --bogus=1 " + in, "info: unknown option '--bogus'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -99,13 +103,12 @@ TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
     } cases[] = {
         {"unpack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
         {"pack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
-        {"unpack " + quoted(damaged), damaged.string() + ": cannot unpack: the LZ4 block is damaged"},
-        {"unpack " + quoted(short_file),
-         short_file.string() + ": cannot unpack: the container of 7 bytes is shorter than its 12-byte header"},
+        {"unpack " + quoted(damaged), damaged.string() + ": damaged LZ4 block"},
+        {"unpack " + quoted(short_file), short_file.string() + ": shorter than its 12-byte header"},
         {"pack " + quoted(file("in", "x")) + " -o " + quoted(dir_ / "no" / "out"),
          "Cannot create file \"" + (dir_ / "no" / "out").string() + "\": No such file or directory"},
-        {"clean " + quoted(missing), missing.string() + ": no such file"},
-        {"clean " + quoted(dir_.path()), dir_.path().string() + ": no such file"},
+        {"clean " + quoted(missing), missing.string() + ": No such file or directory"},
+        {"clean " + quoted(dir_.path()), dir_.path().string() + ": is a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -122,8 +125,7 @@ TEST_F(CliTest, CleanSaysWhereARunEndedAndWhy) {
     const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": ended at reading the source: Cannot open file \"" +
-                              source.string() + "\": Resource temporarily unavailable (held open by another handle)" +
-                              "; wrote nothing\n");
+                              source.string() + "\": Resource temporarily unavailable (held open by another handle)\n");
 }
 
 TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
@@ -131,7 +133,7 @@ TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
     const ToolRun result = run("nettoyer unpack " + quoted(input));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, text_);
-    EXPECT_EQ(result.err, "nettoyer: warning: " + input.string() + ": not a mozLz4 container (bad magic)\n");
+    EXPECT_EQ(result.err, "nettoyer: warning: " + input.string() + ": not a mozLz4 file: wrong magic\n");
 }
 
 // The summary's first two lines for a source `path` whose run counted what
@@ -182,7 +184,7 @@ TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
     EXPECT_EQ(result.status, 1);
     const std::string summary = summary_of(good, "2,001 windows, 0 tabs before, 0 after (0 pinned kept)") + kWroteAll;
     EXPECT_EQ(result.out, summary + summary);
-    EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": no such file\n");
+    EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": No such file or directory\n");
     EXPECT_EQ(read_file(good.string() + ".decompress.txt"), text_);
 
     result = run("nettoyer clean " + quoted(good));
@@ -201,9 +203,9 @@ TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
 
     const ToolRun result = run("nettoyer clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out.rfind("Could not create destination memory: ", 0), 0u) << result.out;
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "nettoyer: " + source.string() +
-                              ": a stage could not obtain its output buffer and wrote only its diagnostic; wrote " +
+                              ": the decompressed size of 2147483648 bytes is 2^31 or more; wrote " +
                               source.string() + ".decompress.delete.txt, " + source.string() + ".compress.txt\n");
 }
 
@@ -214,13 +216,16 @@ TEST_F(CliTest, VersionAndHelp) {
 
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
-    for (const char* usage : {"nettoyer unpack FILE [-o OUT]", "nettoyer pack FILE [-o OUT]",
-                              "nettoyer clean [--in-place] FILE...", "nettoyer info FILE"}) {
+    for (const char* usage : {"nettoyer unpack FILE|- [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
+                              "nettoyer clean [--in-place [--force]] FILE...", "nettoyer info FILE|-",
+                              "nettoyer profiles [--names]",
+                              "nettoyer clean --profile NAME|DIR [--in-place [--force]] [--all-session-files]",
+                              "nettoyer info --profile NAME|DIR"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE [-o OUT]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE|- [-o OUT]\n", 0), 0u) << result.out;
 }
 
 }  // namespace

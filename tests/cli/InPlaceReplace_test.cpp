@@ -195,7 +195,7 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
         } catch (const CommandFailure& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.find("injected: "), 0u) << message;
-            const std::string state = c.expect == Unchanged ? source_.string() + " is unchanged"
+            const std::string state = c.expect == Unchanged ? "this run did not replace " + source_.string()
                                                             : source_.string() + " holds the cleaned session and " +
                                                                   backup().string() + " the original";
             EXPECT_TRUE(message.ends_with(state)) << message;
@@ -254,7 +254,8 @@ TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupNameIsTakenOrTheSourceIsALink) {
     const auto system = system_replace_operations();
     EXPECT_EQ(InPlaceReplace(*system, u16(source_)).refusal(), std::nullopt);
 
-    const std::string exists = backup().string() + " already exists";
+    const std::string exists =
+        backup().string() + " already exists and is not a copy of " + source_.string() + "; move it away and run again";
     const struct {
         const char* what;
         void (*make)(const fs::path& source, const fs::path& backup);

@@ -147,10 +147,10 @@ TEST_F(InfoTest, FailsOnWhatHoldsNoSession) {
         std::string container;
         std::string error;
     } cases[] = {
-        {"text that is not JSON", pack_container("{\"windows\":"), file.string() + ": the session text is not JSON"},
-        {"a damaged block", pack_container("{}") + "x", file.string() + ": cannot unpack: the LZ4 block is damaged"},
+        {"text that is not JSON", pack_container("{\"windows\":"), file.string() + ": the session text is not JSON: unexpected end of text at byte 11"},
+        {"a damaged block", pack_container("{}") + "x", file.string() + ": damaged LZ4 block"},
         {"no container", "mozLz4",
-         file.string() + ": cannot unpack: the container of 6 bytes is shorter than its 12-byte header"},
+         file.string() + ": shorter than its 12-byte header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

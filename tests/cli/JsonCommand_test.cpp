@@ -60,10 +60,10 @@ TEST(JsonCommand, FailuresAreOneLine) {
         int status;
         const char* err;
     } cases[] = {
-        {"json in", 1, "nettoyer: in: does not parse as JSON text\n"},
-        {"json -", 1, "nettoyer: standard input: does not parse as JSON text\n"},
-        {"json", 2, "nettoyer: json: no FILE given (usage: nettoyer json [--compact] FILE)\n"},
-        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty' (usage: nettoyer json [--compact] FILE)\n"},
+        {"json in", 1, "nettoyer: in: does not parse as JSON text: unexpected character at byte 3\n"},
+        {"json -", 1, "nettoyer: standard input: does not parse as JSON text: unexpected character at byte 3\n"},
+        {"json", 2, "nettoyer: json: no FILE given (usage: nettoyer json [--compact] [--max-size N] FILE|-)\n"},
+        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty' (usage: nettoyer json [--compact] [--max-size N] FILE|-)\n"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run_tool(dir, c.arguments);

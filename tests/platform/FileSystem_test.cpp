@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -84,6 +85,16 @@ TEST_F(FileSystemTest, WholeFileReadFailures) {
     EXPECT_THROW(read_whole_file(path(u"file")), FileOpenError);
     EXPECT_THROW(read_whole_file(path(u"missing")), FileOpenError);
     EXPECT_THROW(read_whole_file(path(u"dir")), InOutError);
+}
+
+// A FIFO would block the open until a writer came; it fails at once.
+TEST_F(FileSystemTest, ARegularFileReadTakesNoLinkFifoOrFolder) {
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(read_regular_file(path(u"file")).take_bytes(), "12345");
+    for (const std::u16string name : {u"link-to-file", u"dangling", u"fifo", u"dir", u"missing"}) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_THROW(read_regular_file(path(name)), FileOpenError);
+    }
 }
 
 TEST_F(FileSystemTest, WholeFileWriteFailures) {

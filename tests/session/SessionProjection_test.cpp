@@ -88,6 +88,10 @@ const std::vector<Corner> kCorners = {
     {"pinned an object", session_with_tabs("{\"pinned\":{}}"), ProjectionEnd::PinnedNotBoolean},
     {"bad pinned in a later window", "{\"windows\":[{\"tabs\":[{\"pinned\":true}]},{\"tabs\":[{\"pinned\":0}]}]}",
      ProjectionEnd::PinnedNotBoolean},
+    {"the failing tab: first window, last tab list, last tab",
+     "{\"windows\":[{\"tabs\":[{}]},{\"tabs\":[{\"pinned\":1},{\"pinned\":\"x\"},{}],\"x\":0,"
+     "\"tabs\":[{\"pinned\":null},{\"pinned\":[]},{\"pinned\":true}]},{\"tabs\":[{\"pinned\":{}}]}]}",
+     ProjectionEnd::PinnedNotBoolean},
     {"bad pinned but the text fails later", session_with_tabs("{\"pinned\":0}") + "", ProjectionEnd::PinnedNotBoolean},
     {"bad pinned then a failing text", "{\"windows\":[{\"tabs\":[{\"pinned\":0}]}],\"x\":[1,}",
      ProjectionEnd::NotParsed},

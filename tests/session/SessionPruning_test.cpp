@@ -78,6 +78,37 @@ TEST(SessionPruning, PinnedOfAnotherKindRaises) {
     }
 }
 
+// The tab the rules raised at is found in the document as they left it,
+// at the positions it had in the text.
+TEST(SessionPruning, FindsTheTabWhosePinnedRaised) {
+    const struct {
+        const char* what;
+        const char* input;
+        PinnedFault fault;
+    } cases[] = {
+        {"the last such tab of the window",
+         R"({"windows":[{"tabs":[{"pinned":1},{},{"pinned":"x"},{"pinned":true}]}]})", {0, 2, jsString}},
+        {"the first window that has one",
+         R"({"windows":[{"tabs":[{}]},3,{"tabs":[{"pinned":true},{"pinned":null}]},{"tabs":[{"pinned":[]}]}]})",
+         {2, 1, jsNull}},
+        {"after removals moved tabs", R"({"windows":[{"tabs":[{"pinned":{}},{},{"pinned":true},{}]}]})",
+         {0, 0, jsObject}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<TsxJSONobject> root = parse_object(c.input);
+        ASSERT_NE(root, nullptr);
+        PruneCounts counts;
+        EXPECT_THROW(prune_session(*root, counts), InvalidCast);
+        const std::optional<PinnedFault> fault = find_pinned_fault(*root);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->window, c.fault.window);
+        EXPECT_EQ(fault->tab, c.fault.tab);
+        EXPECT_EQ(fault->kind, c.fault.kind);
+    }
+    EXPECT_EQ(find_pinned_fault(*parse_object(R"({"windows":[{"tabs":[{"pinned":true},{}]}]})")), std::nullopt);
+}
+
 TEST(SessionPruning, CountsWhatItDid) {
     auto root = parse_object(
         R"({"a":1,"windows":[{"tabs":[{"pinned":true},{},"x"],"sel":1},{"tabs":[{}]},2],"version":1})");

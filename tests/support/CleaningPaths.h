@@ -23,6 +23,10 @@ inline std::string run_account(const RunOutcome& outcome, const std::filesystem:
     account += "; sizes " + size(outcome.source_size) + " " + size(outcome.unpacked_size) + " " +
                size(outcome.cleaned_size) + " " + size(outcome.packed_size);
     account += outcome.diagnostic_written ? "; diagnostic" : "";
+    if (const std::optional<PinnedFault>& fault = outcome.pinned_fault) {
+        account += "; pinned fault at tab " + std::to_string(fault->tab) + " of window " +
+                   std::to_string(fault->window) + ", kind " + std::to_string(static_cast<int>(fault->kind));
+    }
     account += "; wrote";
     for (const std::u16string& file : outcome.files_written)
         account += " " + std::filesystem::path(file).filename().string();

@@ -291,6 +291,36 @@ Files after_earlier_unpack(const Host& host, const std::wstring& as, bool run_go
     return files;
 }
 
+// A profile as the browser lays it out under %APPDATA%\Mozilla\Firefox,
+// listed as "Café" in profiles.ini, with the sample as its clean-shutdown
+// session; APPDATA then points there for the tool, and nothing else leads
+// it to a profile. Answers the profile's folder.
+std::wstring make_profile(const Host& host, const std::wstring& folder) {
+    const std::wstring appdata = folder + L"\\AppData \u00e9t\u00e9";
+    const std::wstring root = appdata + L"\\Mozilla\\Firefox";
+    const std::wstring profile = root + L"\\Profiles\\x.caf\u00e9";
+    for (const std::wstring& made : {appdata, appdata + L"\\Mozilla", root, root + L"\\Profiles", profile}) {
+        check(CreateDirectoryW(made.c_str(), nullptr), "cannot create " + utf8(made));
+    }
+    write_file(root + L"\\profiles.ini",
+               "[Profile0]\r\nName=Caf\xC3\xA9\r\nIsRelative=1\r\nPath=Profiles/x.caf\xC3\xA9\r\nDefault=1\r\n");
+    put_files(profile, untouched(host, kSample, L"sessionstore.jsonlz4"));
+    SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
+    SetEnvironmentVariableW(L"HOME", nullptr);
+    SetEnvironmentVariableW(L"XDG_CONFIG_HOME", nullptr);
+    return profile;
+}
+
+// Runs the tool and expects the exit status `expected` and `says` in what
+// it printed.
+void expect_tool(const Host& host, const std::wstring& arguments, const std::wstring& log, DWORD expected,
+                 const std::string& says) {
+    const DWORD status = run_tool(host, arguments, log);
+    const std::string output = contents(log);
+    check(status == expected && output.find(says) != std::string::npos,
+          utf8(arguments) + ": exit status " + std::to_string(status) + ", output: " + output);
+}
+
 std::vector<Case> cases() {
     const std::wstring odd = L"a!";  // of the last unit only its low byte is passed
     const std::wstring nul = L"a" + std::wstring(1, L'\0') + L"x";
@@ -377,6 +407,26 @@ std::vector<Case> cases() {
                    "exit status " + std::to_string(status) + ", the Linux tool's " + linux_status + "; output: " +
                        contents(folder + L".log"));
              expect_folder(folder, expected);
+         }},
+        {"nettoyer.exe clean --profile: refused while parent.lock is held without sharing, then done in place",
+         [](const Host& host, const std::wstring& folder) {
+             const std::wstring profile = make_profile(host, folder);
+             const std::wstring clean = L"clean --profile \"Caf\u00e9\" --in-place";
+             const std::wstring lock = profile + L"\\parent.lock";
+             const HANDLE held = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+             check(held != INVALID_HANDLE_VALUE, "cannot hold parent.lock");
+             expect_tool(host, clean, folder + L".log", 1, "is in use by a browser: held by a running browser");
+             CloseHandle(held);
+             Files files = untouched(host, kSample, L"sessionstore.jsonlz4");
+             files[L"parent.lock"] = "";
+             expect_folder(profile, files);
+
+             expect_tool(host, L"profiles", folder + L".log", 0, "Profile 'Caf\xC3\xA9' (default)");
+             expect_tool(host, L"profiles", folder + L".log", 0, "  lock: free");
+             expect_tool(host, clean, folder + L".log", 0, "sessionstore.jsonlz4 comes first and is readable");
+             files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
+             files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             expect_folder(profile, files);
          }},
         {"nettoyer.exe clean of a file whose name the ANSI code page lacks",
          [](const Host& host, const std::wstring& folder) {

@@ -1,0 +1,35 @@
+#include "cli/ProfileSelection.h"
+
+#include "cli/SessionFileReading.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer::cli {
+
+SelectedProfile select_profile(const std::string& wanted) {
+    profile::Profile found = profile::find_profile(profile::profile_roots(), wanted);
+    profile::ProfileLock lock = profile::profile_lock(found.folder);
+    return {std::move(found), std::move(lock)};
+}
+
+namespace {
+
+std::string named(const profile::Profile& profile) {
+    return "'" + profile.name + "' (" + utf16_to_utf8(profile.folder) + ")";
+}
+
+}  // namespace
+
+std::string profile_heading(const profile::Profile& profile) { return "profile " + named(profile); }
+
+std::string profile_title(const profile::Profile& profile) { return "Profile " + named(profile); }
+
+std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next) {
+    return profile_title(profile) + "\n  next start: " + next.reason + "\n";
+}
+
+profile::NextSession next_session_of(const profile::Profile& profile) {
+    return profile::next_session(profile.folder,
+                                 [](const std::u16string& path) { return read_session_file(path).problem; });
+}
+
+}  // namespace nettoyer::cli

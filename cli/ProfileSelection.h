@@ -1,0 +1,37 @@
+// The browser profile that a command names with --profile NAME|DIR, its
+// lock, and the session file the browser will read from it next.
+#pragma once
+
+#include <string>
+
+#include "profile/ProfileCatalog.h"
+#include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
+
+namespace nettoyer::cli {
+
+inline constexpr std::string_view kProfileOption = "--profile";
+
+struct SelectedProfile {
+    profile::Profile profile;
+    profile::ProfileLock lock;
+};
+
+// The profile `wanted` names among the lists the environment points at,
+// with its lock state. Raises ProfileError when there is no such profile.
+SelectedProfile select_profile(const std::string& wanted);
+
+// "profile 'NAME' (FOLDER)", as messages name it.
+std::string profile_heading(const profile::Profile& profile);
+// "Profile 'NAME' (FOLDER)", as reports start.
+std::string profile_title(const profile::Profile& profile);
+
+// The lines, each ended by '\n', that open a command's report on the
+// profile: "Profile 'NAME' (FOLDER)" and which file the next start reads.
+std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next);
+
+// The file the browser will read at its next start, each candidate read
+// as the browser would read it.
+profile::NextSession next_session_of(const profile::Profile& profile);
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,70 @@
+#include <string>
+
+#include "cli/Commands.h"
+#include "cli/ProfileSelection.h"
+#include "cli/SessionFileReading.h"
+#include "platform/PathInfo.h"
+#include "platform/TextConversion.h"
+#include "profile/ProfileCatalog.h"
+#include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
+
+namespace nettoyer::cli {
+namespace {
+
+constexpr std::string_view kNames = "--names";
+const OptionSpec kOptions[] = {{kNames, false}};
+
+std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
+    const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
+    std::string lines = files.empty() ? "  no session files\n" : "";
+    for (const profile::SessionFile& file : files) {
+        lines += "  " + file.label + ": " + reading_line(read_session_file(file.path), now) + "\n";
+    }
+    return lines + "  next start: " + next_session_of(profile).reason + "\n";
+}
+
+std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
+    std::string lines = "Profile '" + profile.name + "'" + (profile.is_default ? " (default)" : "") +
+                        "\n  folder: " + utf16_to_utf8(profile.folder);
+    if (path_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
+    lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
+    return lines + session_files_lines(profile, now);
+}
+
+// The listing, the profiles grouped under the folder whose list names them.
+std::string catalog_lines(const profile::Catalog& catalog) {
+    const std::int64_t now = current_time();
+    std::string lines;
+    std::u16string root;
+    for (const profile::Profile& profile : catalog.profiles) {
+        if (profile.root != root) {
+            root = profile.root;
+            lines += "In " + utf16_to_utf8(root) + ":\n";
+        }
+        lines += profile_lines(profile, now);
+    }
+    return lines;
+}
+
+// Every list is read; one that cannot be is a line on standard error and
+// makes the status a failure, the others are still shown. With --names,
+// only the profiles' names, one a line, as shell completion takes them.
+int run_profiles(const Arguments& arguments) {
+    if (!arguments.operands.empty()) throw UsageError("takes no operand");
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
+    std::string names;
+    for (const profile::Profile& profile : catalog.profiles) names += profile.name + "\n";
+    write_standard_output(arguments.has(kNames) ? names : catalog_lines(catalog));
+    for (const std::string& problem : catalog.problems) print_error(problem);
+    return catalog.problems.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+const Command kProfilesCommand{"profiles", "profiles [--names]",
+                               "list the browser's profiles: folder, default, lock, and each session file with its "
+                               "size, age and counts; --names lists only their names",
+                               kOptions, run_profiles};
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,38 @@
+// What the tool asks of the files and folders it inspects without opening
+// them: what a name is, its size and age, a folder's entries, and where a
+// symbolic link points. Paths are UTF-16 text, as for FileSystem.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nettoyer {
+
+enum class PathKind { Missing, File, Folder, Link, Other };
+
+struct PathInfo {
+    PathKind kind = PathKind::Missing;
+    std::int64_t size = 0;      // bytes, for a file
+    std::int64_t modified = 0;  // last write, seconds since 1970-01-01 UTC
+};
+
+// The name `path` itself: a symbolic link is reported as a link, not
+// followed. Missing when nothing has that name, when it cannot be examined,
+// or when the path holds a NUL. Raises nothing.
+PathInfo path_info(const std::u16string& path) noexcept;
+
+// The names of the entries of the folder `path`, without "." and "..", in
+// no particular order. Raises FileOpenError (the path and the system's
+// reason) when it cannot be listed.
+std::vector<std::u16string> list_folder(const std::u16string& path);
+
+// The text a symbolic link holds; nothing when `path` is no symbolic link
+// or cannot be read. Raises std::bad_alloc only.
+std::optional<std::u16string> link_target(const std::u16string& path);
+
+// The current time, seconds since 1970-01-01 UTC.
+std::int64_t current_time() noexcept;
+
+}  // namespace nettoyer

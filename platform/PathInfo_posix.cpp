@@ -1,0 +1,65 @@
+#include "platform/PathInfo.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <new>
+
+#include "platform/Error.h"
+#include "platform/internal/PosixSupport.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer {
+namespace {
+
+PathKind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return PathKind::File;
+    if (S_ISDIR(mode)) return PathKind::Folder;
+    if (S_ISLNK(mode)) return PathKind::Link;
+    return PathKind::Other;
+}
+
+}  // namespace
+
+PathInfo path_info(const std::u16string& path) noexcept {
+    try {
+        const std::optional<std::string> native = posix::native_path(path);
+        struct stat info {};
+        if (!native || ::lstat(native->c_str(), &info) != 0) return {};
+        return {kind_of(info.st_mode), static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtime)};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+std::vector<std::u16string> list_folder(const std::u16string& path) {
+    const std::optional<std::string> native = posix::native_path(path);
+    DIR* folder = native ? ::opendir(native->c_str()) : nullptr;
+    if (folder == nullptr) {
+        const int error = native ? errno : EINVAL;
+        throw FileOpenError("Cannot list folder \"" + shown_path(path) + "\": " + posix::error_text(error));
+    }
+    std::vector<std::u16string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(utf8_to_utf16(name));
+    }
+    ::closedir(folder);
+    return names;
+}
+
+std::optional<std::u16string> link_target(const std::u16string& path) {
+    const std::optional<std::string> native = posix::native_path(path);
+    if (!native) return std::nullopt;
+    char target[4096];
+    const ssize_t length = ::readlink(native->c_str(), target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
+    return utf8_to_utf16(std::string_view(target, static_cast<std::size_t>(length)));
+}
+
+std::int64_t current_time() noexcept { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace nettoyer

@@ -1,0 +1,44 @@
+#include "platform/Temporaries.h"
+#include "platform/internal/ProcessIdentity.h"
+#include "platform/internal/WindowsSupport.h"
+
+namespace nettoyer {
+
+std::int64_t current_process_id() noexcept { return GetCurrentProcessId(); }
+
+// A process that has ended may still be open elsewhere: it runs only while
+// its exit code says so.
+bool process_is_running(std::int64_t process) noexcept {
+    if (process <= 0 || process > 0xFFFFFFFF) return false;
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(handle, &code) || code == STILL_ACTIVE;
+    CloseHandle(handle);
+    return running;
+}
+
+std::vector<std::u16string> names_in_folder(const std::u16string& folder) {
+    std::vector<std::u16string> names;
+    const std::optional<std::wstring> pattern = windows::native_path(folder + u"*");
+    if (!pattern) return names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern->c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+bool remove_entry(const std::u16string& path) noexcept {
+    try {
+        const std::optional<std::wstring> native = windows::native_path(path);
+        return native && DeleteFileW(native->c_str());
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace nettoyer

@@ -1,0 +1,33 @@
+// Whether a browser holds a profile now. A running browser holds its
+// profile on Linux with a symbolic link "lock" whose target is
+// "ADDRESS:+PID" and a write lock (fcntl) on ".parentlock"; on Windows with
+// "parent.lock" open without sharing. A link left by a process that is
+// gone, with nothing holding .parentlock, is stale: the browser itself
+// takes the profile over then, and so may the tool.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nettoyer::profile {
+
+enum class LockState { Free, Held, Stale };
+
+struct ProfileLock {
+    LockState state = LockState::Free;
+    std::optional<std::uint32_t> pid;  // the process the lock names, where it names one
+    std::string description;           // e.g. "held by process 4242 (.parentlock is locked)"
+};
+
+// The lock state of the profile folder `folder`, from the files above.
+// A lock whose state cannot be told (a .parentlock that cannot be asked)
+// counts as held, so that nothing is changed under a running browser.
+// Raises std::bad_alloc only.
+ProfileLock profile_lock(const std::u16string& folder);
+
+// The process id in a lock link's target "ADDRESS:+PID" (or the older
+// "ADDRESS:PID"); nothing when it holds none.
+std::optional<std::uint32_t> lock_link_pid(std::u16string_view target);
+
+}  // namespace nettoyer::profile

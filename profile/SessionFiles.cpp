@@ -1,0 +1,102 @@
+#include "profile/SessionFiles.h"
+
+#include <algorithm>
+
+#include "platform/PathInfo.h"
+#include "platform/TextConversion.h"
+#include "profile/PathJoin.h"
+
+namespace nettoyer::profile {
+namespace {
+
+constexpr std::u16string_view kBackups = u"sessionstore-backups";
+constexpr std::u16string_view kUpgradePrefix = u"upgrade.jsonlz4-";
+
+struct Candidate {
+    std::u16string_view relative;
+    const char* role;
+    const char* missing;  // what it says that the file is not there
+};
+
+const Candidate kReadOrder[] = {
+    {u"sessionstore.jsonlz4", "written at the last clean shutdown",
+     "is missing (the browser did not shut down cleanly, or still runs)"},
+    {u"sessionstore-backups/recovery.jsonlz4", "the state saved last while the browser ran", "is missing"},
+    {u"sessionstore-backups/recovery.baklz4", "the recovery file before the last one", "is missing"},
+    {u"sessionstore-backups/previous.jsonlz4", "the session the last run started from", "is missing"},
+};
+constexpr const char* kUpgradeRole = "kept at an upgrade; read only when the browser restores sessions itself";
+
+struct Listed {
+    SessionFile file;
+    const char* missing;
+};
+
+Listed listed(const std::u16string& folder, std::u16string_view relative, const char* role, const char* missing) {
+    return {{utf16_to_utf8(relative), join_path(folder, relative), role}, missing};
+}
+
+// The upgrade backups, newest first: build ids are timestamps of one width.
+std::vector<std::u16string> upgrade_names(const std::u16string& folder) {
+    const std::u16string backups = join_path(folder, kBackups);
+    if (path_info(backups).kind != PathKind::Folder) return {};
+    std::vector<std::u16string> names;
+    for (std::u16string& name : list_folder(backups)) {
+        if (name.starts_with(kUpgradePrefix)) names.push_back(std::move(name));
+    }
+    std::sort(names.rbegin(), names.rend());
+    return names;
+}
+
+// The candidates in the browser's order, those missing included; of the
+// upgrade backups all there are, or with `newest_only` the one it reads.
+std::vector<Listed> candidates(const std::u16string& folder, bool newest_only) {
+    std::vector<Listed> files;
+    for (const Candidate& c : kReadOrder) files.push_back(listed(folder, c.relative, c.role, c.missing));
+    for (const std::u16string& name : upgrade_names(folder)) {
+        files.push_back(listed(folder, std::u16string(kBackups) + u"/" + name, kUpgradeRole, "is missing"));
+        if (newest_only) break;
+    }
+    return files;
+}
+
+// Only a regular file is read or cleaned: a link, FIFO or folder planted
+// at a session file's name is left alone.
+std::optional<std::string> presence_problem(const SessionFile& file, const char* missing) {
+    switch (path_info(file.path).kind) {
+        case PathKind::File: return std::nullopt;
+        case PathKind::Missing: return missing;
+        case PathKind::Link: return "is a symbolic link, which the tool does not follow";
+        case PathKind::Folder:
+        case PathKind::Other: break;
+    }
+    return "is not a regular file";
+}
+
+}  // namespace
+
+std::vector<SessionFile> session_files(const std::u16string& folder) {
+    std::vector<SessionFile> files;
+    for (Listed& candidate : candidates(folder, false)) {
+        if (!presence_problem(candidate.file, "")) files.push_back(std::move(candidate.file));
+    }
+    return files;
+}
+
+NextSession next_session(const std::u16string& folder, const SessionCheck& check) {
+    std::string passed;
+    for (Listed& candidate : candidates(folder, true)) {
+        SessionFile& file = candidate.file;
+        std::optional<std::string> problem = presence_problem(file, candidate.missing);
+        if (!problem) problem = check(file.path);
+        if (!problem) {
+            std::string reason = passed.empty() ? file.label + " comes first and is readable (" + file.role + ")"
+                                                : passed + ", so the browser reads " + file.label + " (" + file.role + ")";
+            return {std::move(file), std::move(reason)};
+        }
+        passed += (passed.empty() ? "" : "; ") + file.label + " " + *problem;
+    }
+    return {std::nullopt, "no session file the browser would read: " + passed};
+}
+
+}  // namespace nettoyer::profile

@@ -1,0 +1,43 @@
+// A profile's session files and which of them the browser reads at its
+// next start. It tries, in order: sessionstore.jsonlz4 (written at a clean
+// shutdown), then in sessionstore-backups/ recovery.jsonlz4 (written every
+// few seconds while it runs), recovery.baklz4 (the recovery file before
+// that), previous.jsonlz4 (the session the last run started from) and the
+// newest upgrade.jsonlz4-BUILDID (kept at an upgrade; read only when the
+// browser restores sessions itself); the first that is there and reads
+// whole is the one.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nettoyer::profile {
+
+struct SessionFile {
+    std::string label;    // the path under the profile folder, '/'-separated, UTF-8
+    std::u16string path;  // the full path
+    std::string role;     // what the browser keeps in it
+};
+
+// Every session file the profile folder holds now, in the browser's order
+// (older upgrade backups last). Only regular files count: a symbolic link
+// or anything else at a session file's name is never read or cleaned. Raises FileOpenError when
+// sessionstore-backups exists but cannot be listed.
+std::vector<SessionFile> session_files(const std::u16string& folder);
+
+// Why the session file at a path cannot serve the browser ("the LZ4 block
+// is damaged"), or nothing when it can.
+using SessionCheck = std::function<std::optional<std::string>(const std::u16string& path)>;
+
+struct NextSession {
+    std::optional<SessionFile> file;  // none when no file would be read
+    std::string reason;               // one sentence: why this file, or why none
+};
+
+// The file the browser will read at its next start from the profile
+// folder `folder`, asking `check` of each candidate in turn.
+NextSession next_session(const std::u16string& folder, const SessionCheck& check);
+
+}  // namespace nettoyer::profile

@@ -1,0 +1,214 @@
+// The profile commands as a user runs them, on profile trees made here in
+// a home folder whose name holds a space and non-ASCII characters: bad
+// input gets one clear line and changes nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "container/MozLz4.h"
+#include "tests/support/LockHolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ToolRunner.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::ToolRun;
+using test_support::write_file;
+
+const std::string kSession = R"({"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true},{}]}]})";
+
+// Every file under `folder`, by path, with its contents (a link's target).
+std::map<std::string, std::string> tree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_symlink()) {
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        } else if (entry.is_regular_file()) {
+            files[name] = read_file(entry.path());
+        } else {
+            files[name] = "(folder)";
+        }
+    }
+    return files;
+}
+
+class ProfileCommandsTest : public ::testing::Test {
+public:  // the cases of the table set the tree up through the fixture
+    ToolRun run(const std::string& arguments) const {
+        return test_support::run_tool(scratch_.path(), "export HOME=" + quoted(home_) +
+                                                      "; unset XDG_CONFIG_HOME APPDATA; nettoyer " + arguments);
+    }
+    void list(const std::string& profiles_ini) const {
+        fs::create_directories(root_);
+        write_file(root_ / "profiles.ini", profiles_ini);
+    }
+    // A profile folder under the root with a clean shutdown's session.
+    fs::path profile(const std::string& folder, bool with_session = true) const {
+        fs::create_directories(root_ / folder);
+        if (with_session) write_file(root_ / folder / "sessionstore.jsonlz4", pack_container(kSession));
+        return root_ / folder;
+    }
+
+    TempDir dir_;
+    TempDir scratch_;
+    const fs::path home_ = dir_ / "mon dossier \xC3\xA9t\xC3\xA9";
+    const fs::path root_ = home_ / ".config" / "mozilla" / "firefox";
+};
+
+std::string entry(int n, const std::string& name, const std::string& path) {
+    return "[Profile" + std::to_string(n) + "]\nName=" + name + "\nIsRelative=1\nPath=" + path + "\n";
+}
+
+TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(ProfileCommandsTest&)> setup;
+        std::string arguments;
+        int status;
+        std::function<std::string(const ProfileCommandsTest&)> error;
+    } cases[] = {
+        {"no profiles.ini", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); }, "profiles", 1,
+         [](const ProfileCommandsTest& t) {
+             return "no profiles.ini found (looked in " + t.root_.string() + ", " + (t.home_ / ".mozilla/firefox").string() + ")";
+         }},
+        {"no profiles.ini, a name", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); },
+         "clean --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "no profiles.ini found (looked in " + t.root_.string() + ", " + (t.home_ / ".mozilla/firefox").string() + ")";
+         }},
+        {"an empty profiles.ini", [](ProfileCommandsTest& t) { t.list(""); }, "profiles", 1,
+         [](const ProfileCommandsTest& t) { return t.root_.string() + ": profiles.ini lists no profile: the file is empty"; }},
+        {"a malformed profiles.ini",
+         [](ProfileCommandsTest& t) { t.list("[Profile0]\nName=work\n<html>\n"); t.profile("w"); },
+         "clean --in-place --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "no profile or folder named 'work' (profiles: none); " + t.root_.string() +
+                    ": profiles.ini line 3: neither a [SECTION] nor a KEY=VALUE line";
+         }},
+        {"a listed folder that does not exist", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "gone")); },
+         "clean --in-place --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "profile 'work': its folder " + (t.root_ / "gone").string() + " does not exist";
+         }},
+        {"a profile without session files",
+         [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w", false); },
+         "clean --in-place --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "profile 'work' (" + (t.root_ / "w").string() +
+                    "): no session file the browser would read: sessionstore.jsonlz4 is missing (the browser did not "
+                    "shut down cleanly, or still runs); sessionstore-backups/recovery.jsonlz4 is missing; "
+                    "sessionstore-backups/recovery.baklz4 is missing; sessionstore-backups/previous.jsonlz4 is missing; "
+                    "nothing done";
+         }},
+        {"a profile without session files, all of them",
+         [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w", false); },
+         "clean --all-session-files --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "profile 'work' (" + (t.root_ / "w").string() + ") holds no session file; nothing done";
+         }},
+        {"a damaged session file to inspect",
+         [](ProfileCommandsTest& t) {
+             t.list(entry(0, "work", "w"));
+             write_file(t.profile("w", false) / "sessionstore.jsonlz4", "mozLz40\0garbage");
+         },
+         "info --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "profile 'work' (" + (t.root_ / "w").string() +
+                    "): no session file the browser would read: sessionstore.jsonlz4 cannot be read: not a mozLz4 "
+                    "container; sessionstore-backups/recovery.jsonlz4 is missing; sessionstore-backups/recovery.baklz4 "
+                    "is missing; sessionstore-backups/previous.jsonlz4 is missing";
+         }},
+        {"a name matching no profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "clean --in-place --profile Work", 1,
+         [](const ProfileCommandsTest&) { return std::string("no profile or folder named 'Work' (profiles: 'work')"); }},
+        {"a name matching two",
+         [](ProfileCommandsTest& t) {
+             t.list(entry(0, "work", "w1") + entry(1, "work", "w2"));
+             t.profile("w1");
+             t.profile("w2");
+         },
+         "clean --in-place --profile work", 1,
+         [](const ProfileCommandsTest& t) {
+             return "2 profiles are named 'work' (" + (t.root_ / "w1").string() + ", " + (t.root_ / "w2").string() +
+                    "); name its folder instead";
+         }},
+        {"FILE and --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "clean --profile work x", 2,
+         [](const ProfileCommandsTest&) { return std::string("clean: give FILE... or --profile, not both"); }},
+        {"--all-session-files without --profile", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); },
+         "clean --all-session-files x", 2,
+         [](const ProfileCommandsTest&) { return std::string("clean: --all-session-files needs --profile"); }},
+        {"info of FILE and --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "info --profile work x", 2,
+         [](const ProfileCommandsTest&) { return std::string("info: give FILE or --profile, not both"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_);
+        c.setup(*this);
+        const std::map<std::string, std::string> before = tree(home_);
+        const ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << result.out;
+        const std::string line = "nettoyer: " + c.error(*this);
+        EXPECT_EQ(result.err.substr(0, result.err.find(" (usage:")), c.status == 2 ? line : line + "\n");
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(tree(home_), before);
+    }
+}
+
+TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {
+    list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "caf\xC3\xA9 ol\xC3\xA9"));
+    const fs::path folder = profile("caf\xC3\xA9 ol\xC3\xA9");
+    const test_support::LockHolder browser(folder / ".parentlock");
+    const std::map<std::string, std::string> before = tree(home_);
+    for (const std::string& arguments : {std::string("clean --in-place --profile 'Caf\xC3\xA9 Ol\xC3\xA9'"),
+                                         "clean --all-session-files --profile " + quoted(folder)}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "nettoyer: profile 'Caf\xC3\xA9 Ol\xC3\xA9' (" + folder.string() +
+                                  ") is in use by a browser: held by process " + std::to_string(browser.pid()) +
+                                  " (.parentlock is locked); quit it first; nothing done\n");
+        EXPECT_EQ(tree(home_), before);
+    }
+    const ToolRun listing = run("profiles");
+    EXPECT_NE(listing.out.find("  lock: held by process " + std::to_string(browser.pid())), std::string::npos)
+        << listing.out;
+}
+
+TEST_F(ProfileCommandsTest, NamesOnlyOneALine) {
+    list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "a") + entry(1, "work", "b"));
+    const ToolRun result = run("profiles --names");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Caf\xC3\xA9 Ol\xC3\xA9\nwork\n");
+}
+
+TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
+    list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "caf\xC3\xA9 ol\xC3\xA9"));
+    const fs::path folder = profile("caf\xC3\xA9 ol\xC3\xA9");
+    fs::create_directories(folder / "sessionstore-backups");
+    write_file(folder / "sessionstore-backups" / "recovery.jsonlz4", pack_container(kSession));
+    fs::create_symlink("127.0.0.1:+" + std::to_string(test_support::ended_process_id()), folder / "lock");
+
+    const ToolRun result = run("clean --in-place --all-session-files --profile 'Caf\xC3\xA9 Ol\xC3\xA9'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("Profile lock: stale: the lock link"), std::string::npos) << result.out;
+    for (const fs::path& file : {folder / "sessionstore.jsonlz4", folder / "sessionstore-backups" / "recovery.jsonlz4"}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(kSession));
+        EXPECT_NE(read_file(file), pack_container(kSession));
+        EXPECT_NE(result.out.find(file.string() + ": 1 window, 2 tabs before, 1 after (1 pinned kept)"), std::string::npos)
+            << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace nettoyer
