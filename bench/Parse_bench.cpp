@@ -1,5 +1,6 @@
 // Parsing the same session text into a document: ours, RapidJSON's DOM
-// and simdjson's DOM as the upper reference. Each iteration builds and
+// and simdjson's DOM as the upper reference; and the run's projection,
+// which checks the whole text but builds only what the cleaning keeps. Each iteration builds and
 // releases a whole document, as a run does.
 #include <rapidjson/document.h>
 #include <simdjson.h>
@@ -8,6 +9,7 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
+#include "session/SessionProjection.h"
 #include "json/uSxJSON.h"
 
 namespace nettoyer::bench {
@@ -22,6 +24,21 @@ void parse_ours(benchmark::State& state, const BenchInput& input) {
     for (auto _ : state) {
         auto root = TsxJSON::ParseText(text);
         benchmark::DoNotOptimize(root.get());
+    }
+    count_input_bytes(state, input);
+}
+
+// The run's reading of the same text: every byte checked, only what the
+// cleaning keeps built.
+void parse_projection(benchmark::State& state, const BenchInput& input) {
+    const std::string text = raw_read_file(input.path);
+    if (project_session(text).end != ProjectionEnd::Cleaned) {
+        state.SkipWithError("the projection does not clean this input");
+        return;
+    }
+    for (auto _ : state) {
+        SessionProjection projection = project_session(text);
+        benchmark::DoNotOptimize(projection.document.get());
     }
     count_input_bytes(state, input);
 }
@@ -60,6 +77,7 @@ void parse_simdjson(benchmark::State& state, const BenchInput& input) {
 
 void register_parse_benchmarks(const std::vector<BenchInput>& inputs) {
     register_for_each(inputs, InputKind::Session, "Parse", "ours", parse_ours);
+    register_for_each(inputs, InputKind::Session, "Parse", "projection", parse_projection);
     register_for_each(inputs, InputKind::Session, "Parse", "rapidjson", parse_rapidjson);
     register_for_each(inputs, InputKind::Session, "Parse", "simdjson", parse_simdjson);
 }

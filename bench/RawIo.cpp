@@ -54,15 +54,29 @@ std::string raw_read_file(const std::string& path) {
 }
 
 void raw_write_file(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) raise_errno("cannot create", path);
-    const Descriptor file(fd);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) raise_errno("cannot write", path);
-        done += static_cast<std::size_t>(put);
+    const std::string partial = path + ".raw-" + std::to_string(::getpid());
+    {
+        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) raise_errno("cannot create", partial);
+        const Descriptor file(fd);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                ::unlink(partial.c_str());
+                raise_errno("cannot write", partial);
+            }
+            done += static_cast<std::size_t>(put);
+        }
+        if (::fsync(file.get()) != 0) {
+            ::unlink(partial.c_str());
+            raise_errno("cannot flush", partial);
+        }
+    }
+    if (::rename(partial.c_str(), path.c_str()) != 0) {
+        ::unlink(partial.c_str());
+        raise_errno("cannot rename over", path);
     }
 }
 

@@ -13,8 +13,9 @@ namespace nettoyer::bench {
 // read.
 std::string raw_read_file(const std::string& path);
 
-// Creates or truncates the file and writes `bytes` whole. Raises
-// std::system_error when it cannot.
+// Replaces the file with `bytes` as the run does: written whole to a new
+// temporary beside it (created exclusively, never through a link), flushed
+// to the disk, then renamed over it. Raises std::system_error when it cannot.
 void raw_write_file(const std::string& path, std::string_view bytes);
 
 // `text` as a whole container: the magic, the size field and one block

@@ -3,11 +3,14 @@
 # (bench/clean_session.py: python3-lz4 and the json module), and the peak
 # memory of a clean for each session size.
 #   bash bench/compare_tool.sh
-# Builds `nettoyer` (Release) in build-bench, generates mozLz4 sessions of
-# about 100 KiB, 1 MiB and 5 MB of text into build-bench/compare, times
-# both cleaners with hyperfine on the 5 MB session (build-bench/compare-
-# hyperfine.json and .md), then measures the peak resident memory with
-# /usr/bin/time -v (build-bench/compare-memory.md).
+# Builds `nettoyer` and the floor program (Release) in build-bench,
+# generates mozLz4 sessions of about 100 KiB, 1 MiB and 5 MB of text into
+# build-bench/compare, times the tool, the Python script and the floor
+# (without and with the tool's allocator preparation) with hyperfine on the
+# 1 MiB and 5 MB sessions (build-bench/compare-hyperfine-*.json and .md;
+# medians and their ratios in build-bench/compare-ratios.md), then measures
+# the peak resident memory with /usr/bin/time -v
+# (build-bench/compare-memory.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -23,16 +26,19 @@ if [ ! -x /usr/bin/time ]; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_BENCHMARKS=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target nettoyer_cli
+cmake --build "$build" -j"$(nproc)" --target nettoyer_cli nettoyer_floor
 tool=$build/bin/nettoyer
+floor=$build/bin/nettoyer_floor
 
-# Each cleaner gets its own copy of a session, so neither reads the
-# other's sibling files.
+# Each cleaner gets its own copy of a session, so none reads another's
+# sibling files. The floor's copy is cleaned once by the tool first: the
+# floor writes that cleaned text instead of making it.
 mkdir -p "$work"
 for entry in "${sessions[@]}"; do
   name=${entry%%:*} size=${entry#*:}
   "$python" examples/generate_session.py --size "$size" --seed "$seed" --format mozlz4 -o "$work/session-$name.mozlz4"
   cp "$work/session-$name.mozlz4" "$work/session-$name.python.mozlz4"
+  cp "$work/session-$name.mozlz4" "$work/session-$name.floor.mozlz4"
 done
 
 # check_clean LABEL FILE COMMAND...: runs COMMAND once and fails unless it
@@ -44,13 +50,31 @@ check_clean() {
   [ -s "$file.compress.txt" ] || { echo "compare_tool: $label did not complete on $file" >&2; exit 1; }
 }
 
-big=$work/session-5MB
-check_clean nettoyer "$big.mozlz4" "$tool" clean "$big.mozlz4"
-check_clean python "$big.python.mozlz4" "$python" bench/clean_session.py "$big.python.mozlz4"
-hyperfine --warmup 3 --min-runs 20 \
-  --export-json "$build/compare-hyperfine.json" --export-markdown "$build/compare-hyperfine.md" \
-  -n "nettoyer clean" "$tool clean $big.mozlz4" \
-  -n "clean_session.py" "$python bench/clean_session.py $big.python.mozlz4"
+# The whole processes side by side, at 1 MiB and 5 MB: the tool, the
+# Python recipe, and the floor without and with the allocator preparation.
+for name in 1MiB 5MB; do
+  file=$work/session-$name
+  check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
+  check_clean python "$file.python.mozlz4" "$python" bench/clean_session.py "$file.python.mozlz4"
+  check_clean floor "$file.floor.mozlz4" "$tool" clean "$file.floor.mozlz4"
+  hyperfine -N --warmup 3 --min-runs 30 \
+    --export-json "$build/compare-hyperfine-$name.json" --export-markdown "$build/compare-hyperfine-$name.md" \
+    -n "nettoyer clean" "$tool clean $file.mozlz4" \
+    -n "clean_session.py" "$python bench/clean_session.py $file.python.mozlz4" \
+    -n "floor" "$floor $file.floor.mozlz4" \
+    -n "floor, tuned" "$floor --tuned $file.floor.mozlz4"
+done
+"$python" - "$build" <<'PY' | tee "$build/compare-ratios.md"
+import json, sys
+print("| session | nettoyer ms | Python / nettoyer | nettoyer / floor | nettoyer / tuned floor |")
+print("|---|---|---|---|---|")
+for name in ("1MiB", "5MB"):
+    with open(f"{sys.argv[1]}/compare-hyperfine-{name}.json") as f:
+        median = {r["command"]: r["median"] for r in json.load(f)["results"]}
+    ours = median["nettoyer clean"]
+    print(f"| {name} | {ours * 1000:.1f} | {median['clean_session.py'] / ours:.2f} | "
+          f"{ours / median['floor']:.2f} | {ours / median['floor, tuned']:.2f} |")
+PY
 
 # peak_kib COMMAND...: the peak resident set of COMMAND in KiB.
 peak_kib() {

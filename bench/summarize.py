@@ -78,13 +78,16 @@ def main():
          ["input", "ours ms", "RapidJSON ms", "ours / RapidJSON"], ratio_rows(seconds, "Parse", "ours", "rapidjson")),
         ("Parse: our ParseText against simdjson's DOM parse (upper reference)",
          ["input", "ours ms", "simdjson ms", "ours / simdjson"], ratio_rows(seconds, "Parse", "ours", "simdjson")),
+        ("Parse: the run's projection against RapidJSON's DOM parse (speed ratio)",
+         ["input", "projection ms", "RapidJSON ms", "projection / RapidJSON"],
+         ratio_rows(seconds, "Parse", "projection", "rapidjson")),
         ("Write: GenerateIndentedText against RapidJSON's PrettyWriter (speed ratio, target >= 0.5)",
          ["input", "ours ms", "RapidJSON ms", "ours / RapidJSON"],
          ratio_rows(seconds, "Write", "ours_indented", "rapidjson_pretty")),
         ("Write: GenerateText against RapidJSON's Writer (speed ratio)",
          ["input", "ours ms", "RapidJSON ms", "ours / RapidJSON"],
          ratio_rows(seconds, "Write", "ours_compact", "rapidjson_compact")),
-        ("Run: the export's whole run against the floor (time ratio, target <= 2.5 on 1 and 5 MiB);"
+        ("Run: the export's whole run against the floor (time ratio, target <= 1.5 on 1 MiB and 5 MB);"
          " a constant time per byte across the sizes of one kind means a linear cost",
          ["input", "text bytes", "whole ms", "floor ms", "whole / floor", "whole ns per byte"],
          run_rows(seconds, sizes)),

@@ -24,3 +24,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # The JSON library's numbers are 80-bit x87 extended values, which is what
 # long double is on this target; nothing here may change that (no
 # -mlong-double-64 or -mlong-double-128).
+
+# SSE2 for the vector paths of the JSON reader's string scan: every
+# processor that a supported Windows runs on has it. x87 stays the unit for
+# floating point (no -mfpmath=sse), so no number is computed differently.
+set(CMAKE_C_FLAGS_INIT "-msse2")
+set(CMAKE_CXX_FLAGS_INIT "-msse2")

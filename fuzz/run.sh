@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (ASan + UBSan + libFuzzer) into build-fuzz
-# and runs each for SECONDS (default 30) on a copy of its seed corpus.
+# and runs each for SECONDS (default 30) on a copy of its seed corpus:
+# every fuzz/<Name>_fuzz.cpp, or the names given.
 #   bash fuzz/run.sh 600          ten minutes each
 #   bash fuzz/run.sh 30 ParseText only that fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}; shift || true
 names=("$@")
-((${#names[@]})) || names=(ParseText MozLz4 LoadUtf16 CleanRun)
+if ((${#names[@]} == 0)); then
+  for source in fuzz/*_fuzz.cpp; do names+=("$(basename "$source" _fuzz.cpp)"); done
+fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNETTOYER_BUILD_FUZZERS=ON -DNETTOYER_SANITIZE=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null

@@ -13,7 +13,6 @@
 namespace nettoyer {
 
 class TsxJSONobject;
-struct ParseResult;
 
 // One member of an object: a name and the value node it owns (maybe none).
 class TsxJSONobjectmethod final : public TsxJSONbase {
@@ -164,7 +163,7 @@ private:
     mutable bool FIndexPending;
     static constexpr std::int32_t kScanLimit = 32;
 
-    friend ParseResult parse_with_reason(std::string_view text) noexcept;
+    friend class JsonTreeBuilder;
     friend class TsxJSONobjectmethod;
 };
 

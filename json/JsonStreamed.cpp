@@ -19,11 +19,16 @@ std::string read_rest(ByteStream& src) {
 }  // namespace
 
 std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromFile(const std::u16string& srcname) {
+    const std::optional<std::string> text = LoadTextFromFile(srcname);
+    return text ? ParseText(*text) : nullptr;
+}
+
+std::optional<std::string> TsxJSONstreamed::LoadTextFromFile(const std::u16string& srcname) {
     // A size that cannot be asked lets the file through to the tests below.
-    if (file_size(srcname).value_or(0) > kMaxLoadFileSize) return nullptr;
-    if (!file_exists(srcname)) return nullptr;
+    if (file_size(srcname).value_or(0) > kMaxLoadFileSize) return std::nullopt;
+    if (!file_exists(srcname)) return std::nullopt;
     const std::unique_ptr<FileStream> file = FileStream::open_read(srcname);
-    return LoadFromStream(file.get());
+    return read_rest(*file);
 }
 
 std::unique_ptr<TsxJSONbase> TsxJSONstreamed::LoadFromStream(ByteStream* src) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "json/JsonText.h"
@@ -20,6 +21,9 @@ public:
     // not count) or does not parse. Raises FileOpenError when it exists but
     // cannot be opened.
     static std::unique_ptr<TsxJSONbase> LoadFromFile(const std::u16string& srcname);
+    // The bytes LoadFromFile parses: none when the file is larger than
+    // kMaxLoadFileSize or does not exist; raises as LoadFromFile does.
+    static std::optional<std::string> LoadTextFromFile(const std::u16string& srcname);
     // The tree of the bytes from the stream's position to its end, read in
     // one read and parsed unchanged; the stream is left at its end. A null
     // stream or nothing left gives none.

@@ -1,8 +1,11 @@
 #include "session/CleaningRun.h"
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "container/MozLz4File.h"
 #include "json/JsonErrors.h"
@@ -12,6 +15,7 @@
 #include "json/JsonText.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileSystem.h"
+#include "session/SessionProjection.h"
 
 namespace nettoyer {
 namespace {
@@ -84,36 +88,38 @@ bool read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
            run_step(outcome, RunStep::Unpack, [&] { unpack_source(source, path, outcome); });
 }
 
-// Why the loader gave no tree, for the account only: it answers every
-// case alike. For text that does not parse, the parser is asked again for
-// its reason; the text is at most the loader's limit.
+// Why there is no text to load, for the account only: the loader answers
+// both cases alike.
 void record_not_loaded(const std::u16string& unpacked, RunOutcome& outcome) {
     if (!file_exists(unpacked)) return end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
-    const auto size = file_size(unpacked);
-    if (size && *size > kMaxLoadFileSize) {
-        return end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
-    }
-    run_step(outcome, RunStep::Load, [&] {
-        const ParseFailure failure = parse_with_reason(read_whole_file(unpacked).bytes()).failure;
-        end_run(outcome, RunStep::Load, RunCause::NotJson, "the unpacked text is not JSON: " + describe(failure));
-    });
+    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
 }
 
-// Loads the unpacked text; the run goes no further unless it is an object.
-std::unique_ptr<TsxJSONobject> load_document(const std::u16string& path, RunOutcome& outcome) {
+// Each ends the run as the document's state says; they answer none, for
+// their callers' returns.
+std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) {
+    end_run(outcome, RunStep::Load, RunCause::NotJson, "the unpacked text is not JSON: " + describe(failure));
+    return nullptr;
+}
+
+std::nullptr_t end_not_an_object(RunOutcome& outcome) {
+    end_run(outcome, RunStep::NotAnObject, RunCause::NotAnObject, "the session is not a JSON object");
+    return nullptr;
+}
+
+std::nullptr_t end_no_windows(RunOutcome& outcome) {
+    end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
+    return nullptr;
+}
+
+// Reads the unpacked text whole, as the loader does.
+std::optional<std::string> load_text(const std::u16string& path, RunOutcome& outcome) {
     const std::u16string unpacked = path + std::u16string(kUnpackedSuffix);
-    std::unique_ptr<TsxJSONbase> root;
-    if (!run_step(outcome, RunStep::Load, [&] { root = TsxJSONstreamed::LoadFromFile(unpacked); }))
-        return nullptr;
-    if (root == nullptr) {
-        record_not_loaded(unpacked, outcome);
-        return nullptr;
-    }
-    if (root->SelfType() != jsObject) {
-        end_run(outcome, RunStep::NotAnObject, RunCause::NotAnObject, "the session is not a JSON object");
-        return nullptr;
-    }
-    return std::unique_ptr<TsxJSONobject>(static_cast<TsxJSONobject*>(root.release()));
+    std::optional<std::string> text;
+    if (!run_step(outcome, RunStep::Load, [&] { text = TsxJSONstreamed::LoadTextFromFile(unpacked); }))
+        return std::nullopt;
+    if (!text) record_not_loaded(unpacked, outcome);
+    return text;
 }
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
@@ -123,10 +129,39 @@ bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
         return false;
     }
     if (result == PruneResult::NoWindows) {
-        end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
+        end_no_windows(outcome);
         return false;
     }
     return true;
+}
+
+// The whole text parsed into its tree, then pruned.
+std::unique_ptr<TsxJSONobject> clean_full_tree(std::string_view text, RunOutcome& outcome) {
+    ParseResult parsed = parse_with_reason(text);
+    if (parsed.tree == nullptr) return end_not_parsed(outcome, parsed.failure);
+    if (parsed.tree->SelfType() != jsObject) return end_not_an_object(outcome);
+    std::unique_ptr<TsxJSONobject> document(static_cast<TsxJSONobject*>(parsed.tree.release()));
+    return prune_document(*document, outcome) ? std::move(document) : nullptr;
+}
+
+// Only what the cleaning keeps is built; a root that repeats a name is
+// left to the full tree.
+std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome& outcome) {
+    SessionProjection projection = project_session(text);
+    outcome.counts = projection.counts;
+    switch (projection.end) {
+        case ProjectionEnd::Cleaned: return std::move(projection.document);
+        case ProjectionEnd::NotParsed: return end_not_parsed(outcome, projection.failure);
+        case ProjectionEnd::NotAnObject: return end_not_an_object(outcome);
+        case ProjectionEnd::NoWindows: return end_no_windows(outcome);
+        case ProjectionEnd::PinnedNotBoolean:
+            end_run(outcome, RunStep::Prune, RunCause::PinnedNotBoolean, InvalidCast().what());
+            outcome.pinned_fault = projection.pinned_fault;
+            return nullptr;
+        case ProjectionEnd::RepeatedRootName: break;
+    }
+    outcome.counts = {};
+    return clean_full_tree(text, outcome);
 }
 
 // Saves the cleaned document, reads the saved file back whole and packs
@@ -155,24 +190,32 @@ bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, Ru
     });
 }
 
+// The cleaned document of the unpacked text, or none when the run ends
+// here. The text is released before the document is saved.
+std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, CleaningPath cleaning,
+                                                   RunOutcome& outcome) {
+    const std::optional<std::string> text = load_text(path, outcome);
+    if (!text) return nullptr;
+    return cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
+}
+
 // The steps after the unpack stage, which has returned normally, whether
 // it wrote its file or only its diagnostic. The document is released on
 // every path when it goes out of scope.
-RunOutcome continue_after_unpack(const std::u16string& path, RunOutcome outcome) {
-    const std::unique_ptr<TsxJSONobject> document = load_document(path, outcome);
-    if (document == nullptr || !prune_document(*document, outcome) || !save_and_pack(*document, path, outcome))
-        return outcome;
+RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleaning, RunOutcome outcome) {
+    const std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(path, cleaning, outcome);
+    if (document == nullptr || !save_and_pack(*document, path, outcome)) return outcome;
     outcome.step = RunStep::Complete;
     return outcome;
 }
 
 }  // namespace
 
-RunOutcome clean_moz_file(const std::u16string& path) {
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning) {
     RunOutcome outcome;
     if (!file_exists(path)) return outcome;
     if (!read_and_unpack(path, outcome)) return outcome;
-    return continue_after_unpack(path, std::move(outcome));
+    return continue_after_unpack(path, cleaning, std::move(outcome));
 }
 
 }  // namespace nettoyer

@@ -76,24 +76,34 @@ struct RunOutcome {
     std::vector<std::u16string> files_written;
 };
 
+// How a run turns the unpacked text into the cleaned document. Both give
+// the same outcome and the same files; the full tree is kept as the
+// reference the projection is tested against.
+enum class CleaningPath {
+    Projection,  // build only what the cleaning keeps (project_session)
+    FullTree,    // parse the whole text, then prune_session
+};
+
 // Runs the cleaning of the session file at `path`. When the path names an
 // existing file (links followed, directories not) it reads it whole
 // without sharing and unpacks it to path + ".decompress.txt"; loads that
-// text (at most 5,242,880 bytes) as a JSON object; applies the cleaning
-// rules (prune_session); saves the result as indented JSON to
+// text (at most 5,242,880 bytes) as a JSON object and applies the cleaning
+// rules, the way `cleaning` says; saves the result as indented JSON to
 // path + ".decompress.delete.txt" through the safe replace, so that
 // nothing planted at that name is opened or written through; reads that back and packs it into
 // path + ".compress.txt". The source is only read.
 //
 // The run ends at the first step that raises or finds nothing to work on,
 // and the outcome says which; files written before stay, and nothing of a
-// document that was not cleaned whole is saved. Complete means every step
+// document that was not cleaned whole is saved. A text that does not
+// parse ends the run at Load with the parser's reason and byte offset in
+// the message. Complete means every step
 // returned normally; a stage that could only write its diagnostic line
 // leaves its file as it was (diagnostic_written), and the run goes on.
 // The run's step recorder catches the errors of the steps
 // (std::exception and its kin) into the outcome, with their cause;
 // anything else, or running out of memory while recording the outcome,
 // reaches the caller.
-RunOutcome clean_moz_file(const std::u16string& path);
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection);
 
 }  // namespace nettoyer

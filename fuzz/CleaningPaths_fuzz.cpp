@@ -1,0 +1,27 @@
+// The input as a session's unpacked text, cleaned both ways: the projection
+// the run uses and the full tree it stands for must end the same and leave
+// the same bytes in every sibling file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tests/support/CleaningPaths.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fs::path work = fs::temp_directory_path() / ("nettoyer-paths-fuzz-" + std::to_string(::getpid()));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string difference = nettoyer::test_support::cleaning_paths_differ(work, text);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "%s\n", difference.c_str());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "json/internal/StringScan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nettoyer {
+namespace {
+
+// Every length up to past two vector widths, with the stop and a high byte
+// placed before, at and after each other, so both the vector steps and the
+// byte tail meet each case.
+TEST(StringScanTest, FindsTheFirstStopAndSeesOnlyHighBytesBeforeIt) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t stop = 0; stop <= length; ++stop) {
+            for (const char stop_byte : {'"', '\\'}) {
+                for (std::size_t high = 0; high <= length; ++high) {
+                    std::string text(length, 'a');
+                    if (high < length) text[high] = '\xC3';
+                    if (stop < length) text[stop] = stop_byte;
+                    bool non_ascii = false;
+                    const char* found = find_quote_or_backslash(text.data(), text.data() + text.size(), non_ascii);
+                    SCOPED_TRACE(::testing::Message() << "length " << length << " stop " << stop << " high " << high);
+                    const auto at = static_cast<std::size_t>(found - text.data());
+                    ASSERT_EQ(at, stop) << text;  // a stop at `high` overwrote the high byte
+                    ASSERT_EQ(non_ascii, high < stop);
+                }
+            }
+        }
+    }
+}
+
+TEST(StringScanTest, KeepsAnEarlierNonAsciiAnswer) {
+    const std::string text = "ab\"";
+    bool non_ascii = true;
+    find_quote_or_backslash(text.data(), text.data() + text.size(), non_ascii);
+    EXPECT_TRUE(non_ascii);
+}
+
+TEST(StringScanTest, WidensEveryAsciiByte) {
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+    for (std::size_t length = 0; length <= ascii.size(); length += 7) {
+        std::u16string wide(length, u'\xFFFF');
+        widen_ascii(std::string_view(ascii).substr(0, length), wide.data());
+        for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(wide[i], static_cast<char16_t>(i)) << length;
+    }
+}
+
+}  // namespace
+}  // namespace nettoyer
