@@ -58,6 +58,6 @@ function(nettoyer_tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} nettoyer_whole_tree GTest::gtest_main)
     nettoyer_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "NETTOYER_TOOL=$<TARGET_FILE:nettoyer_cli>\;NETTOYER_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "NETTOYER_TOOL=$<TARGET_FILE:nettoyer_cli>")
   endforeach()
 endfunction()
