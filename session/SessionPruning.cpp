@@ -72,7 +72,7 @@ std::optional<PinnedFault> pinned_fault_in(const TsxJSONobject& window, std::int
 }  // namespace
 
 std::optional<PinnedFault> find_pinned_fault(const TsxJSONobject& root) {
-    const TsxJSONlist* windows = as_list(root.OldGetField(std::u16string(kWindowsMember)));
+    const TsxJSONlist* windows = list_member(&root, kWindowsMember);
     if (windows == nullptr) return std::nullopt;
     for (std::int32_t i = 0; i < windows->Count(); ++i) {
         const TsxJSONobject* window = as_object(windows->Child(i));
