@@ -23,15 +23,7 @@ namespace {
 using namespace number;
 
 // 10^0 to 10^27 are exact in extended precision (5^27 < 2^64).
-constexpr std::array<long double, 28> kExtendedPow10 = [] {
-    std::array<long double, 28> table{};
-    long double power = 1.0L;
-    for (auto& entry : table) {
-        entry = power;
-        power *= 10.0L;
-    }
-    return table;
-}();
+constexpr auto kExtendedPow10 = exact_powers<long double, 28>(10.0L);
 
 // The written exponent is kept up to this magnitude, far beyond both the
 // extended range and the length of any text, so that it can be added to

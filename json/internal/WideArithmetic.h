@@ -205,10 +205,11 @@ std::uint64_t divide_rounded(BigUnsigned& numerator, const BigUnsigned& divisor)
 // ---------------------------------------------------------------------------
 // Small exact tables.
 
-template <std::size_t N>
-constexpr std::array<std::uint64_t, N> integer_powers(std::uint64_t base) {
-    std::array<std::uint64_t, N> table{};
-    std::uint64_t power = 1;
+// base^0 to base^(N - 1); exact as long as Number holds every one of them.
+template <typename Number, std::size_t N>
+constexpr std::array<Number, N> exact_powers(Number base) {
+    std::array<Number, N> table{};
+    Number power = 1;
     for (auto& entry : table) {
         entry = power;
         power *= base;
@@ -216,8 +217,8 @@ constexpr std::array<std::uint64_t, N> integer_powers(std::uint64_t base) {
     return table;
 }
 
-inline constexpr auto kPow10 = integer_powers<20>(10);  // up to 10^19
-inline constexpr auto kPow5 = integer_powers<28>(5);    // up to 5^27, below 2^63
+inline constexpr auto kPow10 = exact_powers<std::uint64_t, 20>(10);  // up to 10^19
+inline constexpr auto kPow5 = exact_powers<std::uint64_t, 28>(5);    // up to 5^27, below 2^63
 
 // ---------------------------------------------------------------------------
 // Any power of ten from about 10^-4970 to 10^4950, the decimal exponents
