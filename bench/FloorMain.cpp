@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bench/RawIo.h"
+#include "bench/RunFloor.h"
 #include "platform/ProcessTuning.h"
 
 using namespace nettoyer::bench;
@@ -23,12 +24,7 @@ int main(int argc, char** argv) {
     if (tuned) nettoyer::tune_process_for_short_work();
     const std::string path = argv[argc - 1];
     try {
-        const std::string cleaned = raw_read_file(path + ".decompress.delete.txt");
-        const std::string text = raw_unpack(raw_read_file(path));
-        raw_write_file(path + ".decompress.txt", text);
-        if (raw_read_file(path + ".decompress.txt").size() != text.size()) return 1;
-        raw_write_file(path + ".decompress.delete.txt", cleaned);
-        raw_write_file(path + ".compress.txt", raw_pack(raw_read_file(path + ".decompress.delete.txt")));
+        run_floor_steps(path, raw_read_file(Siblings(path).cleaned));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nettoyer_floor: %s\n", e.what());
         return 1;

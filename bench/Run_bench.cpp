@@ -14,23 +14,13 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
+#include "bench/RunFloor.h"
 #include "session/CleaningRun.h"
 #include "export/nettoyer.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::bench {
 namespace {
-
-// The sibling files of a source, named as the run names them.
-struct Siblings {
-    explicit Siblings(const std::string& source)
-        : unpacked(source + ".decompress.txt"),
-          cleaned(source + ".decompress.delete.txt"),
-          packed(source + ".compress.txt") {}
-    std::string unpacked;
-    std::string cleaned;
-    std::string packed;
-};
 
 struct RunCase {
     std::string whole_source;  // the container the export cleans
@@ -101,14 +91,7 @@ const RunCase& prepared_case(const BenchInput& input) {
 
 void run_floor(benchmark::State& state, const BenchInput& input) {
     const RunCase& run_case = prepared_case(input);
-    const Siblings files(run_case.floor_source);
-    for (auto _ : state) {
-        raw_write_file(files.unpacked, raw_unpack(raw_read_file(run_case.floor_source)));
-        const std::string unpacked = raw_read_file(files.unpacked);
-        benchmark::DoNotOptimize(unpacked.data());
-        raw_write_file(files.cleaned, run_case.cleaned);
-        raw_write_file(files.packed, raw_pack(raw_read_file(files.cleaned)));
-    }
+    for (auto _ : state) run_floor_steps(run_case.floor_source, run_case.cleaned);
     count_input_bytes(state, input);
     state.counters["cleaned_bytes"] = static_cast<double>(run_case.cleaned.size());
 }

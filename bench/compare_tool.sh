@@ -19,11 +19,8 @@ work=$build/compare
 seed=7
 sessions=(100KiB:100KiB 1MiB:1MiB 5MB:5000000)
 
-command -v hyperfine >/dev/null || { echo "compare_tool: hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
-if [ ! -x /usr/bin/time ]; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q time
-fi
+source scripts/lib/install.sh
+install_groups bench
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_BENCHMARKS=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target nettoyer_cli nettoyer_floor

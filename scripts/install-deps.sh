@@ -6,6 +6,7 @@
 #   wine       run the DLL's host tests under Wine
 #   browser    the browser for a test against a real one
 #   packaging  build and check a Debian package
+#   bench      bench/compare_tool.sh's timing and memory tools
 # The base group always comes along. Run as root (or through sudo).
 #   bash scripts/install-deps.sh test windows wine
 set -euo pipefail

@@ -33,10 +33,12 @@ group_packages() {
     # dependencies with dpkg-shlibdeps; the package's test reads its manual
     # page with man.
     packaging) echo dpkg-dev file man-db ;;
+    # bench/compare_tool.sh times whole processes and reads their peak memory.
+    bench) echo hyperfine time ;;
     *) return 1 ;;
   esac
 }
-install_group_names="base, test, windows, wine, browser, packaging"
+install_group_names="base, test, windows, wine, browser, packaging, bench"
 
 install_sudo=""
 [ "$(id -u)" -eq 0 ] || install_sudo="sudo"
