@@ -18,10 +18,12 @@ const OptionSpec kOptions[] = {{kNames, false}};
 std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
     const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
     std::string lines = files.empty() ? "  no session files\n" : "";
+    SessionFileReadings readings;
     for (const profile::SessionFile& file : files) {
-        lines += "  " + file.label + ": " + reading_line(read_session_file(file.path), now) + "\n";
+        const SessionFileReading& reading = readings.emplace(file.path, read_session_file(file.path)).first->second;
+        lines += "  " + file.label + ": " + reading_line(reading, now) + "\n";
     }
-    return lines + "  next start: " + next_session_of(profile).reason + "\n";
+    return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
 }
 
 std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
