@@ -50,9 +50,16 @@ std::string folder_name(const std::u16string& folder) {
     return shown(std::u16string(separator == std::u16string_view::npos ? name : name.substr(separator + 1)));
 }
 
+// The items shown by `show`, in order, with ", " between them.
+template <typename Item, typename Show>
+std::string joined(const std::vector<Item>& items, Show show) {
+    std::string text;
+    for (const Item& item : items) text += (text.empty() ? "" : ", ") + show(item);
+    return text;
+}
+
 std::string names_of(const std::vector<Profile>& profiles) {
-    std::string names;
-    for (const Profile& profile : profiles) names += (names.empty() ? "" : ", ") + ("'" + profile.name + "'");
+    const std::string names = joined(profiles, [](const Profile& profile) { return "'" + profile.name + "'"; });
     return names.empty() ? "none" : names;
 }
 
@@ -81,8 +88,7 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
         throw ProfileError(message);
     }
     if (matches.size() > 1) {
-        std::string folders;
-        for (const Profile& match : matches) folders += (folders.empty() ? "" : ", ") + shown(match.folder);
+        const std::string folders = joined(matches, [](const Profile& match) { return shown(match.folder); });
         throw ProfileError(std::to_string(matches.size()) + " profiles are named " + quoted + " (" + folders +
                            "); name its folder instead");
     }
@@ -109,8 +115,7 @@ Catalog read_catalog(const std::vector<std::u16string>& roots) {
     Catalog catalog;
     for (const std::u16string& root : roots) read_root(catalog, root);
     if (catalog.lists.empty()) {
-        std::string looked;
-        for (const std::u16string& root : roots) looked += (looked.empty() ? "" : ", ") + shown(root);
+        const std::string looked = joined(roots, shown);
         throw ProfileError("no profiles.ini found (looked in " + (looked.empty() ? "no folder: HOME is not set" : looked) +
                            ")");
     }
