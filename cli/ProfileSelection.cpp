@@ -13,7 +13,7 @@ SelectedProfile select_profile(const std::string& wanted) {
 namespace {
 
 std::string named(const profile::Profile& profile) {
-    return "'" + profile.name + "' (" + utf16_to_utf8(profile.folder) + ")";
+    return "'" + profile.name + "' (" + shown_path(profile.folder) + ")";
 }
 
 }  // namespace
