@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ContainerCause.h"
 #include "cli/InPlaceReplace.h"
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
@@ -19,13 +20,6 @@ constexpr std::string_view kForce = "--force";
 constexpr std::string_view kAllSessionFiles = "--all-session-files";
 const OptionSpec kOptions[] = {
     {kInPlace, false}, {kForce, false}, {kProfileOption, true}, {kAllSessionFiles, false}};
-
-bool has_wrong_magic(const RunOutcome& outcome) {
-    for (const ContainerIssue& issue : outcome.container_issues) {
-        if (issue.fault == ContainerFault::WrongMagic) return true;
-    }
-    return false;
-}
 
 void warn_of_other_names(const std::string& name, const std::u16string& path) {
     const std::optional<std::int64_t> links = file_link_count(path);
@@ -78,8 +72,10 @@ void clean_one(const std::string& name, InPlaceReplace* replacement, bool force)
         outcome = clean_moz_file(path);
     }
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
-    if (replacement != nullptr && !force && has_wrong_magic(outcome)) {
-        throw CommandFailure(name + ": not a mozLz4 file: wrong magic; not replaced without --force");
+    if (replacement != nullptr && !force) {
+        if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic)) {
+            throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
+        }
     }
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     write_standard_output(run_summary(name, outcome));

@@ -10,13 +10,13 @@ bool stops_unpacking(ContainerFault fault) {
     return fault != ContainerFault::WrongMagic && fault != ContainerFault::SizeMismatch;
 }
 
+}  // namespace
+
 const ContainerIssue* find_fault(const std::vector<ContainerIssue>& issues, ContainerFault fault) {
     const auto found = std::find_if(issues.begin(), issues.end(),
                                     [fault](const ContainerIssue& issue) { return issue.fault == fault; });
     return found == issues.end() ? nullptr : &*found;
 }
-
-}  // namespace
 
 std::string container_cause(const ContainerIssue& issue) {
     constexpr std::string_view kArticle = "the ";

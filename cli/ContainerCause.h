@@ -11,6 +11,9 @@
 
 namespace nettoyer::cli {
 
+// The first finding of the kind `fault`, or nothing.
+const ContainerIssue* find_fault(const std::vector<ContainerIssue>& issues, ContainerFault fault);
+
 // "not a mozLz4 file: wrong magic", "shorter than its 12-byte header",
 // "damaged LZ4 block", "size field says N bytes, the block holds M"; the
 // finding's own message for the rest.

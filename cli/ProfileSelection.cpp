@@ -1,6 +1,5 @@
 #include "cli/ProfileSelection.h"
 
-#include "cli/SessionFileReading.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
@@ -14,7 +13,7 @@ SelectedProfile select_profile(const std::string& wanted) {
 namespace {
 
 std::string named(const profile::Profile& profile) {
-    return "'" + profile.name + "' (" + utf16_to_utf8(profile.folder) + ")";
+    return "'" + profile.name + "' (" + shown_path(profile.folder) + ")";
 }
 
 }  // namespace
@@ -27,9 +26,11 @@ std::string next_session_lines(const profile::Profile& profile, const profile::N
     return profile_title(profile) + "\n  next start: " + next.reason + "\n";
 }
 
-profile::NextSession next_session_of(const profile::Profile& profile) {
-    return profile::next_session(profile.folder,
-                                 [](const std::u16string& path) { return read_session_file(path).problem; });
+profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known) {
+    return profile::next_session(profile.folder, [&known](const std::u16string& path) {
+        const auto found = known.find(path);
+        return found != known.end() ? found->second.problem : read_session_file(path).problem;
+    });
 }
 
 }  // namespace nettoyer::cli

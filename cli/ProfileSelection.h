@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/SessionFileReading.h"
 #include "profile/ProfileCatalog.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
@@ -31,7 +32,7 @@ std::string profile_title(const profile::Profile& profile);
 std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next);
 
 // The file the browser will read at its next start, each candidate read
-// as the browser would read it.
-profile::NextSession next_session_of(const profile::Profile& profile);
+// as the browser would read it, or taken from `known` where it was read.
+profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known = {});
 
 }  // namespace nettoyer::cli

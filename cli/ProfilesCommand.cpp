@@ -18,15 +18,17 @@ const OptionSpec kOptions[] = {{kNames, false}};
 std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
     const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
     std::string lines = files.empty() ? "  no session files\n" : "";
+    SessionFileReadings readings;
     for (const profile::SessionFile& file : files) {
-        lines += "  " + file.label + ": " + reading_line(read_session_file(file.path), now) + "\n";
+        const SessionFileReading& reading = readings.emplace(file.path, read_session_file(file.path)).first->second;
+        lines += "  " + file.label + ": " + reading_line(reading, now) + "\n";
     }
-    return lines + "  next start: " + next_session_of(profile).reason + "\n";
+    return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
 }
 
 std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
     std::string lines = "Profile '" + profile.name + "'" + (profile.is_default ? " (default)" : "") +
-                        "\n  folder: " + utf16_to_utf8(profile.folder);
+                        "\n  folder: " + shown_path(profile.folder);
     if (path_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
     lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
     return lines + session_files_lines(profile, now);
@@ -40,7 +42,7 @@ std::string catalog_lines(const profile::Catalog& catalog) {
     for (const profile::Profile& profile : catalog.profiles) {
         if (profile.root != root) {
             root = profile.root;
-            lines += "In " + utf16_to_utf8(root) + ":\n";
+            lines += "In " + shown_path(root) + ":\n";
         }
         lines += profile_lines(profile, now);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,9 @@ struct SessionFileReading {
 // Reads the file at `path` whole, without writing anything. Raises only
 // std::bad_alloc.
 SessionFileReading read_session_file(const std::u16string& path);
+
+// Readings already made, by the file's path, so that a file is read once.
+using SessionFileReadings = std::map<std::u16string, SessionFileReading>;
 
 // The one line, without line end, that tells of `reading`: its size, age
 // and totals, or why it cannot be read; `now` is the current time.

@@ -14,8 +14,6 @@
 namespace nettoyer::profile {
 namespace {
 
-std::string shown(const std::u16string& path) { return utf16_to_utf8(path); }
-
 void add_root(std::vector<std::u16string>& roots, const std::optional<std::u16string>& base, std::u16string_view under) {
     if (!base) return;
     std::u16string root = join_path(*base, under);
@@ -38,7 +36,7 @@ void read_root(Catalog& catalog, const std::u16string& root) {
             catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root});
         }
     } catch (const Error& e) {
-        catalog.problems.push_back(shown(root) + ": " + e.what());
+        catalog.problems.push_back(shown_path(root) + ": " + e.what());
     }
 }
 
@@ -47,12 +45,19 @@ std::string folder_name(const std::u16string& folder) {
     std::u16string_view name = folder;
     while (name.size() > 1 && (name.back() == u'/' || name.back() == u'\\')) name.remove_suffix(1);
     const std::size_t separator = name.find_last_of(u"/\\");
-    return shown(std::u16string(separator == std::u16string_view::npos ? name : name.substr(separator + 1)));
+    return utf16_to_utf8(separator == std::u16string_view::npos ? name : name.substr(separator + 1));
+}
+
+// The items shown by `show`, in order, with ", " between them.
+template <typename Item, typename Show>
+std::string joined(const std::vector<Item>& items, Show show) {
+    std::string text;
+    for (const Item& item : items) text += (text.empty() ? "" : ", ") + show(item);
+    return text;
 }
 
 std::string names_of(const std::vector<Profile>& profiles) {
-    std::string names;
-    for (const Profile& profile : profiles) names += (names.empty() ? "" : ", ") + ("'" + profile.name + "'");
+    const std::string names = joined(profiles, [](const Profile& profile) { return "'" + profile.name + "'"; });
     return names.empty() ? "none" : names;
 }
 
@@ -81,13 +86,12 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
         throw ProfileError(message);
     }
     if (matches.size() > 1) {
-        std::string folders;
-        for (const Profile& match : matches) folders += (folders.empty() ? "" : ", ") + shown(match.folder);
+        const std::string folders = joined(matches, [](const Profile& match) { return shown_path(match.folder); });
         throw ProfileError(std::to_string(matches.size()) + " profiles are named " + quoted + " (" + folders +
                            "); name its folder instead");
     }
     if (path_info(matches.front().folder).kind != PathKind::Folder) {
-        throw ProfileError("profile " + quoted + ": its folder " + shown(matches.front().folder) + " does not exist");
+        throw ProfileError("profile " + quoted + ": its folder " + shown_path(matches.front().folder) + " does not exist");
     }
     return matches.front();
 }
@@ -109,8 +113,7 @@ Catalog read_catalog(const std::vector<std::u16string>& roots) {
     Catalog catalog;
     for (const std::u16string& root : roots) read_root(catalog, root);
     if (catalog.lists.empty()) {
-        std::string looked;
-        for (const std::u16string& root : roots) looked += (looked.empty() ? "" : ", ") + shown(root);
+        const std::string looked = joined(roots, shown_path);
         throw ProfileError("no profiles.ini found (looked in " + (looked.empty() ? "no folder: HOME is not set" : looked) +
                            ")");
     }

@@ -183,6 +183,24 @@ TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {
         << listing.out;
 }
 
+// The listing's last line for a profile says which file the next start
+// reads, from the same readings as the lines above it.
+TEST_F(ProfileCommandsTest, TheListingNamesTheFileTheNextStartReads) {
+    list(entry(0, "work", "w"));
+    const fs::path folder = profile("w", false);
+    write_file(folder / "sessionstore.jsonlz4", "no container");
+    fs::create_directories(folder / "sessionstore-backups");
+    write_file(folder / "sessionstore-backups" / "recovery.jsonlz4", pack_container(kSession));
+    const ToolRun result = run("profiles");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  sessionstore.jsonlz4: 12 bytes, "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\n  next start: sessionstore.jsonlz4 cannot be read: not a mozLz4 container, so the "
+                              "browser reads sessionstore-backups/recovery.jsonlz4 (the state saved last while the "
+                              "browser ran)\n"),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(ProfileCommandsTest, NamesOnlyOneALine) {
     list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "a") + entry(1, "work", "b"));
     const ToolRun result = run("profiles --names");

@@ -128,6 +128,20 @@ TEST_F(FindProfileTest, ABadListIsNamedWithTheOthersStillRead) {
     }
 }
 
+// A Path holding a NUL byte is shown as \0, as every path is, rather than
+// cutting the message there.
+TEST_F(FindProfileTest, AFolderWithANulIsShownWhole) {
+    static constexpr char kList[] = "[Profile0]\nName=nul\nIsRelative=1\nPath=no\0where\n";
+    test_support::write_file(old_root_ / "profiles.ini", std::string(kList, sizeof kList - 1));
+    try {
+        find_profile(roots(), "nul");
+        ADD_FAILURE() << "no error";
+    } catch (const ProfileError& e) {
+        EXPECT_EQ(std::string(e.what()), "profile 'nul': its folder " + (old_root_ / "no\\0where").string() +
+                                             " does not exist");
+    }
+}
+
 TEST_F(FindProfileTest, NoListAnywhere) {
     const std::vector<std::u16string> none = {(dir_ / "a").u16string(), (dir_ / "b").u16string()};
     try {
