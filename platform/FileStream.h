@@ -2,7 +2,8 @@
 // without sharing: while a FileStream holds it, no other open of it by the
 // library succeeds (and on Windows no open by anyone), and opening a file
 // that another handle holds fails. On POSIX this is an exclusive,
-// non-blocking advisory lock taken at open and held until close.
+// non-blocking advisory lock taken at open and held until close, on
+// regular files only: a device is shared by every process on the machine.
 #pragma once
 
 #include <memory>

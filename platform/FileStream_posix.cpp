@@ -58,17 +58,18 @@ std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16strin
     const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) raise<Failure>(verb, shown, errno);
     auto handle = std::make_unique<Handle>(fd, std::move(shown));
+    // Only a regular file is locked and cut. A device such as /dev/zero or
+    // /dev/null is one node for every process on the machine: a lock on it
+    // would make unrelated readers fail each other, and it has no length.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) raise<Failure>(verb, handle->shown_path, errno);
+    if (!S_ISREG(info.st_mode)) return handle;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         raise<Failure>(verb, handle->shown_path, error,
                        error == EWOULDBLOCK ? " (held open by another handle)" : "");
     }
-    // Only a regular file has a length to cut; devices such as /dev/null
-    // take writes without one.
-    struct stat info {};
-    if (truncate && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
-        raise<Failure>(verb, handle->shown_path, errno);
-    }
+    if (truncate && ::ftruncate(fd, 0) != 0) raise<Failure>(verb, handle->shown_path, errno);
     return handle;
 }
 
