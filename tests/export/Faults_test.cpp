@@ -20,6 +20,7 @@
 
 #include "container/MozLz4.h"
 #include "json/JsonText.h"
+#include "tests/support/ContainerBytes.h"
 #include "tests/support/ForeignLock.h"
 #include "tests/support/ImmutableFolder.h"
 #include "tests/support/StdoutRedirect.h"
@@ -32,15 +33,11 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::StdoutRedirect;
 using test_support::TempDir;
+using test_support::with_size_field;
 using test_support::write_file;
 
 constexpr std::array<const char*, 3> kSuffixes = {".decompress.txt", ".decompress.delete.txt", ".compress.txt"};
 const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true,"t":"\u00e9"},{"pinned":false}]}],"version":1})";
-
-std::string with_size_field(std::string container, std::uint32_t size) {
-    for (int i = 0; i < 4; ++i) container[8 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return container;
-}
 
 // A session nested `depth` containers deep: five to reach the tab, the
 // rest in it.
