@@ -1,5 +1,6 @@
 #include "platform/Temporaries.h"
 
+#include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/ProcessIdentity.h"
 
@@ -43,7 +44,7 @@ std::vector<RemovedTemporary> remove_dead_temporaries(const std::u16string& path
     for (const std::u16string& name : names_in_folder(folder)) {
         const std::optional<std::int64_t> owner = temporary_owner(name);
         if (!owner || *owner == current_process_id() || process_is_running(*owner)) continue;
-        if (remove_entry(folder + name)) removed.push_back({folder + name, *owner});
+        if (delete_file(folder + name)) removed.push_back({folder + name, *owner});
     }
     return removed;
 }

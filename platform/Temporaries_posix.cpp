@@ -29,13 +29,4 @@ std::vector<std::u16string> names_in_folder(const std::u16string& folder) {
     return names;
 }
 
-bool remove_entry(const std::u16string& path) noexcept {
-    try {
-        const std::optional<std::string> native = posix::native_path(path);
-        return native && ::unlink(native->c_str()) == 0;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace nettoyer

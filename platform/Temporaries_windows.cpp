@@ -32,13 +32,4 @@ std::vector<std::u16string> names_in_folder(const std::u16string& folder) {
     return names;
 }
 
-bool remove_entry(const std::u16string& path) noexcept {
-    try {
-        const std::optional<std::wstring> native = windows::native_path(path);
-        return native && DeleteFileW(native->c_str());
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace nettoyer

@@ -1,6 +1,6 @@
 // What the temporaries' clean-up asks of each system: this process's
-// number, whether another still runs, the names in a folder, a quiet
-// removal. Only platform/ includes this.
+// number, whether another still runs, the names in a folder. Only
+// platform/ includes this.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,5 @@ bool process_is_running(std::int64_t process) noexcept;
 // The names of the entries of `folder` (its separator included; empty for
 // the working folder), none when it cannot be listed.
 std::vector<std::u16string> names_in_folder(const std::u16string& folder);
-
-// Removes the file `path`; answers whether it did.
-bool remove_entry(const std::u16string& path) noexcept;
 
 }  // namespace nettoyer
