@@ -1,7 +1,6 @@
 #include "export/nettoyer.h"
 
 #include "export/PathArgument.h"
-#include "export/PathArgument.h"
 #include "session/CleaningRun.h"
 
 // The caller learns nothing from the call but the files it leaves, so

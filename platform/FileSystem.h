@@ -22,8 +22,9 @@ bool file_exists(const std::u16string& path) noexcept;
 // when the query fails. Raises nothing.
 std::optional<std::int64_t> file_size(const std::u16string& path) noexcept;
 
-// Deletes the file; the outcome is ignored (a missing file is fine).
-void delete_file(const std::u16string& path) noexcept;
+// Deletes the file and answers whether it did; a file that cannot be
+// deleted (a missing one included) is no error.
+bool delete_file(const std::u16string& path) noexcept;
 
 // Opens the file for reading without sharing and reads it whole, from its
 // first byte to its end, into a new buffer. Raises FileOpenError when it

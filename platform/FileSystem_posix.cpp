@@ -51,11 +51,12 @@ std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept
     return static_cast<std::int64_t>(info->st_nlink);
 }
 
-void delete_file(const std::u16string& path) noexcept {
+bool delete_file(const std::u16string& path) noexcept {
     try {
-        if (const std::optional<std::string> native = posix::native_path(path)) ::unlink(native->c_str());
+        const std::optional<std::string> native = posix::native_path(path);
+        return native && ::unlink(native->c_str()) == 0;
     } catch (const std::bad_alloc&) {
-        // The outcome of a delete is ignored, a failure to attempt it too.
+        return false;
     }
 }
 

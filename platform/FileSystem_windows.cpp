@@ -82,11 +82,12 @@ std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept
     }
 }
 
-void delete_file(const std::u16string& path) noexcept {
+bool delete_file(const std::u16string& path) noexcept {
     try {
-        if (const std::optional<std::wstring> native = windows::native_path(path)) DeleteFileW(native->c_str());
+        const std::optional<std::wstring> native = windows::native_path(path);
+        return native && DeleteFileW(native->c_str());
     } catch (const std::bad_alloc&) {
-        // The outcome of a delete is ignored, a failure to attempt it too.
+        return false;
     }
 }
 

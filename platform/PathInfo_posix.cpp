@@ -6,11 +6,12 @@
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 #include <new>
 
-#include "platform/Error.h"
-#include "platform/internal/PosixSupport.h"
 #include "platform/TextConversion.h"
+#include "platform/internal/FolderEntries.h"
+#include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
 namespace {
@@ -35,20 +36,17 @@ PathInfo path_info(const std::u16string& path) noexcept {
     }
 }
 
-std::vector<std::u16string> list_folder(const std::u16string& path) {
+FolderEntries folder_entries(const std::u16string& path) {
     const std::optional<std::string> native = posix::native_path(path);
-    DIR* folder = native ? ::opendir(native->c_str()) : nullptr;
-    if (folder == nullptr) {
-        const int error = native ? errno : EINVAL;
-        throw FileOpenError("Cannot list folder \"" + shown_path(path) + "\": " + posix::error_text(error));
-    }
-    std::vector<std::u16string> names;
-    while (const dirent* entry = ::readdir(folder)) {
+    if (!native) return {{}, EINVAL};
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(native->c_str()), ::closedir);
+    if (folder == nullptr) return {{}, errno};
+    FolderEntries entries;
+    while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(utf8_to_utf16(name));
+        if (name != "." && name != "..") entries.names.push_back(utf8_to_utf16(name));
     }
-    ::closedir(folder);
-    return names;
+    return entries;
 }
 
 std::optional<std::u16string> link_target(const std::u16string& path) {

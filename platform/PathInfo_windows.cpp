@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "platform/Error.h"
-#include "platform/TextConversion.h"
+#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/internal/FolderEntries.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
@@ -37,21 +37,21 @@ PathInfo path_info(const std::u16string& path) noexcept {
     }
 }
 
-std::vector<std::u16string> list_folder(const std::u16string& path) {
+// A folder named with its trailing separator gets no second one.
+FolderEntries folder_entries(const std::u16string& path) {
     const std::optional<std::wstring> native = windows::native_path(path);
+    if (!native) return {{}, ERROR_INVALID_NAME};
+    const bool ends_with_separator = !path.empty() && kPathSeparators.find(path.back()) != std::u16string_view::npos;
     WIN32_FIND_DATAW entry{};
-    const HANDLE search = native ? FindFirstFileW((*native + L"\\*").c_str(), &entry) : INVALID_HANDLE_VALUE;
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD error = native ? GetLastError() : ERROR_INVALID_NAME;
-        throw FileOpenError("Cannot list folder \"" + shown_path(path) + "\": " + windows::error_text(error));
-    }
-    std::vector<std::u16string> names;
+    const HANDLE search = FindFirstFileW((*native + (ends_with_separator ? L"*" : L"\\*")).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return {{}, GetLastError()};
+    FolderEntries entries;
     do {
         const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.emplace_back(name.begin(), name.end());
+        if (name != L"." && name != L"..") entries.names.emplace_back(name.begin(), name.end());
     } while (FindNextFileW(search, &entry));
     FindClose(search);
-    return names;
+    return entries;
 }
 
 // The browser's profile lock on Windows is a file held open, never a link,

@@ -54,7 +54,7 @@ std::u16string SafeReplace::write_temporary(const std::u16string& target, std::s
                                             const std::u16string* model) {
     const std::u16string folder(folder_of(target));
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::u16string name = folder + u".nettoyer-" + utf8_to_utf16(names_());
+        std::u16string name = folder + std::u16string(kTemporaryPrefix) + utf8_to_utf16(names_());
         if (write_new(name, bytes, model)) return name;
     }
     throw FileCreateError("Cannot create a temporary file beside \"" + shown_path(target) + "\": " +

@@ -1,6 +1,9 @@
 #include "platform/Temporaries.h"
 
+#include "platform/FileSystem.h"
 #include "platform/TextConversion.h"
+#include "platform/internal/FileSystemPrimitives.h"
+#include "platform/internal/FolderEntries.h"
 #include "platform/internal/ProcessIdentity.h"
 
 namespace nettoyer {
@@ -40,10 +43,10 @@ std::optional<std::int64_t> temporary_owner(std::u16string_view file_name) {
 std::vector<RemovedTemporary> remove_dead_temporaries(const std::u16string& path) {
     std::vector<RemovedTemporary> removed;
     const std::u16string folder(folder_of(path));
-    for (const std::u16string& name : names_in_folder(folder)) {
+    for (const std::u16string& name : folder_entries(folder.empty() ? u"." : folder).names) {
         const std::optional<std::int64_t> owner = temporary_owner(name);
         if (!owner || *owner == current_process_id() || process_is_running(*owner)) continue;
-        if (remove_entry(folder + name)) removed.push_back({folder + name, *owner});
+        if (delete_file(folder + name)) removed.push_back({folder + name, *owner});
     }
     return removed;
 }

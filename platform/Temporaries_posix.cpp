@@ -1,13 +1,9 @@
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "platform/Temporaries.h"
-#include "platform/TextConversion.h"
-#include "platform/internal/PosixSupport.h"
 #include "platform/internal/ProcessIdentity.h"
 
 namespace nettoyer {
@@ -17,25 +13,6 @@ std::int64_t current_process_id() noexcept { return ::getpid(); }
 bool process_is_running(std::int64_t process) noexcept {
     if (process <= 0 || process > 0x7FFFFFFF) return false;
     return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
-}
-
-std::vector<std::u16string> names_in_folder(const std::u16string& folder) {
-    std::vector<std::u16string> names;
-    const std::optional<std::string> native = posix::native_path(folder.empty() ? u"." : folder);
-    if (!native) return names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(native->c_str()), ::closedir);
-    if (listing == nullptr) return names;
-    while (const struct dirent* entry = ::readdir(listing.get())) names.push_back(utf8_to_utf16(entry->d_name));
-    return names;
-}
-
-bool remove_entry(const std::u16string& path) noexcept {
-    try {
-        const std::optional<std::string> native = posix::native_path(path);
-        return native && ::unlink(native->c_str()) == 0;
-    } catch (...) {
-        return false;
-    }
 }
 
 }  // namespace nettoyer

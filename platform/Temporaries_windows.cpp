@@ -18,27 +18,4 @@ bool process_is_running(std::int64_t process) noexcept {
     return running;
 }
 
-std::vector<std::u16string> names_in_folder(const std::u16string& folder) {
-    std::vector<std::u16string> names;
-    const std::optional<std::wstring> pattern = windows::native_path(folder + u"*");
-    if (!pattern) return names;
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(pattern->c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
-bool remove_entry(const std::u16string& path) noexcept {
-    try {
-        const std::optional<std::wstring> native = windows::native_path(path);
-        return native && DeleteFileW(native->c_str());
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace nettoyer

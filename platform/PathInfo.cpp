@@ -1,0 +1,17 @@
+#include "platform/PathInfo.h"
+
+#include "platform/Error.h"
+#include "platform/TextConversion.h"
+#include "platform/internal/FolderEntries.h"
+
+namespace nettoyer {
+
+std::vector<std::u16string> list_folder(const std::u16string& path) {
+    FolderEntries entries = folder_entries(path);
+    if (entries.failure) {
+        throw FileOpenError("Cannot list folder \"" + shown_path(path) + "\": " + os::error_text(*entries.failure));
+    }
+    return std::move(entries.names);
+}
+
+}  // namespace nettoyer
