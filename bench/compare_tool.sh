@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The tool as a whole process against the Python script people write today
-# (bench/clean_session.py: python3-lz4 and the json module), and the peak
-# memory of a clean for each session size.
+# (bench/clean_session.py: python3-lz4 and the json module), `nettoyer json`
+# against `jq .`, and the peak memory of a clean for each session size.
 #   bash bench/compare_tool.sh
 # Builds `nettoyer` and the floor program (Release) in build-bench,
 # generates mozLz4 sessions of about 100 KiB, 1 MiB and 5 MB of text into
-# build-bench/compare, times the tool, the Python script and the floor
-# (without and with the tool's allocator preparation) with hyperfine on the
-# 1 MiB and 5 MB sessions (build-bench/compare-hyperfine-*.json and .md;
-# medians and their ratios in build-bench/compare-ratios.md), then measures
-# the peak resident memory with /usr/bin/time -v
-# (build-bench/compare-memory.md).
+# build-bench/compare, and the 5 MB one with every tab pinned
+# (bench/pin_every_tab.py: a clean that keeps nearly the whole document);
+# times the tool, the Python script and the floor (without and with the
+# tool's allocator preparation) with hyperfine on the 1 MiB, 5 MB and
+# all-pinned 5 MB sessions, and `nettoyer json` against `jq .` on the 5 MB
+# text (build-bench/compare-hyperfine-*.json and .md; medians and their
+# ratios in build-bench/compare-ratios.md), then measures the peak resident
+# memory with /usr/bin/time -v (build-bench/compare-memory.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -18,12 +20,14 @@ build=build-bench
 work=$build/compare
 seed=7
 sessions=(100KiB:100KiB 1MiB:1MiB 5MB:5000000)
+# The sessions timed side by side; 5MB-pinned is made from 5MB.
+timed=(1MiB 5MB 5MB-pinned)
 
 source scripts/lib/install.sh
 install_groups bench
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_BENCHMARKS=ON -DNETTOYER_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target nettoyer_cli nettoyer_floor
+cmake --build "$build" -j"${NETTOYER_JOBS:-$(nproc)}" --target nettoyer_cli nettoyer_floor
 tool=$build/bin/nettoyer
 floor=$build/bin/nettoyer_floor
 
@@ -34,6 +38,10 @@ mkdir -p "$work"
 for entry in "${sessions[@]}"; do
   name=${entry%%:*} size=${entry#*:}
   "$python" examples/generate_session.py --size "$size" --seed "$seed" --format mozlz4 -o "$work/session-$name.mozlz4"
+done
+"$python" examples/generate_session.py --size 5000000 --seed "$seed" --format json -o "$work/session-5MB.json"
+"$python" bench/pin_every_tab.py --base "$work/session-5MB.json" --format mozlz4 -o "$work/session-5MB-pinned.mozlz4"
+for name in "${timed[@]}"; do
   cp "$work/session-$name.mozlz4" "$work/session-$name.python.mozlz4"
   cp "$work/session-$name.mozlz4" "$work/session-$name.floor.mozlz4"
 done
@@ -47,9 +55,10 @@ check_clean() {
   [ -s "$file.compress.txt" ] || { echo "compare_tool: $label did not complete on $file" >&2; exit 1; }
 }
 
-# The whole processes side by side, at 1 MiB and 5 MB: the tool, the
-# Python recipe, and the floor without and with the allocator preparation.
-for name in 1MiB 5MB; do
+# The whole processes side by side, at 1 MiB, 5 MB and 5 MB all pinned: the
+# tool, the Python recipe, and the floor without and with the allocator
+# preparation.
+for name in "${timed[@]}"; do
   file=$work/session-$name
   check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
   check_clean python "$file.python.mozlz4" "$python" bench/clean_session.py "$file.python.mozlz4"
@@ -61,16 +70,32 @@ for name in 1MiB 5MB; do
     -n "floor" "$floor $file.floor.mozlz4" \
     -n "floor, tuned" "$floor --tuned $file.floor.mozlz4"
 done
-"$python" - "$build" <<'PY' | tee "$build/compare-ratios.md"
+
+# Reading and writing a whole document again, indented: the tool's json
+# command against jq, on the 5 MB session's text.
+hyperfine -N --warmup 3 --min-runs 30 \
+  --export-json "$build/compare-hyperfine-json.json" --export-markdown "$build/compare-hyperfine-json.md" \
+  -n "nettoyer json" "$tool json $work/session-5MB.json" \
+  -n "jq ." "jq . $work/session-5MB.json"
+
+"$python" - "$build" "${timed[@]}" <<'PY' | tee "$build/compare-ratios.md"
 import json, sys
+
+def medians(name):
+    with open(f"{sys.argv[1]}/compare-hyperfine-{name}.json") as f:
+        return {r["command"]: r["median"] for r in json.load(f)["results"]}
+
 print("| session | nettoyer ms | Python / nettoyer | nettoyer / floor | nettoyer / tuned floor |")
 print("|---|---|---|---|---|")
-for name in ("1MiB", "5MB"):
-    with open(f"{sys.argv[1]}/compare-hyperfine-{name}.json") as f:
-        median = {r["command"]: r["median"] for r in json.load(f)["results"]}
+for name in sys.argv[2:]:
+    median = medians(name)
     ours = median["nettoyer clean"]
     print(f"| {name} | {ours * 1000:.1f} | {median['clean_session.py'] / ours:.2f} | "
           f"{ours / median['floor']:.2f} | {ours / median['floor, tuned']:.2f} |")
+median = medians("json")
+print()
+print(f"`nettoyer json` {median['nettoyer json'] * 1000:.1f} ms, `jq .` {median['jq .'] * 1000:.1f} ms on the 5 MB "
+      f"text: jq / nettoyer {median['jq .'] / median['nettoyer json']:.2f}")
 PY
 
 # peak_kib COMMAND...: the peak resident set of COMMAND in KiB.
@@ -88,12 +113,13 @@ baseline=$(peak_kib "$tool" --version)
   echo
   echo "| session | text bytes | nettoyer peak | peak / text | (peak - baseline) / text | Python peak / text |"
   echo "|---|---|---|---|---|---|"
-  for entry in "${sessions[@]}"; do
-    file=$work/session-${entry%%:*}
+  for name in 100KiB 1MiB 5MB 5MB-pinned; do
+    file=$work/session-$name
+    [ -f "$file.python.mozlz4" ] || cp "$file.mozlz4" "$file.python.mozlz4"
     ours=$(peak_kib "$tool" clean "$file.mozlz4")
     theirs=$(peak_kib "$python" bench/clean_session.py "$file.python.mozlz4")
     text=$(stat -c %s "$file.mozlz4.decompress.txt")
-    awk -v n="${entry%%:*}" -v t="$text" -v o="$ours" -v p="$theirs" -v b="$baseline" 'BEGIN {
+    awk -v n="$name" -v t="$text" -v o="$ours" -v p="$theirs" -v b="$baseline" 'BEGIN {
       printf "| %s | %d | %d | %.2f | %.2f | %.2f |\n", n, t, o, o * 1024 / t, (o - b) * 1024 / t, p * 1024 / t }'
   done
 } | tee "$build/compare-memory.md"

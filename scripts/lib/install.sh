@@ -33,8 +33,9 @@ group_packages() {
     # dependencies with dpkg-shlibdeps; the package's test reads its manual
     # page with man.
     packaging) echo dpkg-dev file man-db ;;
-    # bench/compare_tool.sh times whole processes and reads their peak memory.
-    bench) echo hyperfine time ;;
+    # bench/compare_tool.sh times whole processes (jq as the peer of the json
+    # command) and reads their peak memory.
+    bench) echo hyperfine time jq ;;
     *) return 1 ;;
   esac
 }
