@@ -1,16 +1,13 @@
 #include "platform/PathInfo.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
-#include <memory>
 #include <new>
 
 #include "platform/TextConversion.h"
-#include "platform/internal/FolderEntries.h"
 #include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
@@ -34,19 +31,6 @@ PathInfo path_info(const std::u16string& path) noexcept {
     } catch (const std::bad_alloc&) {
         return {};
     }
-}
-
-FolderEntries folder_entries(const std::u16string& path) {
-    const std::optional<std::string> native = posix::native_path(path);
-    if (!native) return {{}, EINVAL};
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(native->c_str()), ::closedir);
-    if (folder == nullptr) return {{}, errno};
-    FolderEntries entries;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.names.push_back(utf8_to_utf16(name));
-    }
-    return entries;
 }
 
 std::optional<std::u16string> link_target(const std::u16string& path) {

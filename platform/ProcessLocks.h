@@ -1,6 +1,7 @@
-// Whether another program is at work on a file or still runs: the questions
-// the tool asks before it changes files that a running program would write
-// again. Nothing here takes a lock or changes what it looks at.
+// Whether another program is at work on a file: the question the tool asks
+// before it changes files that a running program would write again (whether
+// that program still runs is Process.h's). Nothing here takes a lock or
+// changes what it looks at.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,6 @@
 #include <string>
 
 namespace nettoyer {
-
-// True when a process with the id `pid` exists now, one that the caller
-// may not signal or inspect included. Raises nothing.
-bool process_exists(std::uint32_t pid) noexcept;
 
 enum class LockHold { Free, Held, Unknown };
 

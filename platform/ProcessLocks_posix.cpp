@@ -1,7 +1,6 @@
 #include "platform/ProcessLocks.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,11 +8,6 @@
 #include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
-
-bool process_exists(std::uint32_t pid) noexcept {
-    if (pid == 0 || pid > static_cast<std::uint32_t>(INT32_MAX)) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 
 // Only an open descriptor can be asked about its locks; opening without
 // following a link and without blocking on a FIFO keeps the question from

@@ -4,15 +4,6 @@
 
 namespace nettoyer {
 
-bool process_exists(std::uint32_t pid) noexcept {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD status = 0;
-    const bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-}
-
 // Opening for reading while sharing everything conflicts only with a
 // handle that shares nothing, so the question itself never keeps the
 // holder (or anyone) from the file.

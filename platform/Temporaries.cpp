@@ -1,10 +1,10 @@
 #include "platform/Temporaries.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/FolderEntries.h"
-#include "platform/internal/ProcessIdentity.h"
 
 namespace nettoyer {
 namespace {

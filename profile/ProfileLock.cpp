@@ -1,6 +1,7 @@
 #include "profile/ProfileLock.h"
 
 #include "platform/PathInfo.h"
+#include "platform/Process.h"
 #include "platform/ProcessLocks.h"
 #include "platform/TextConversion.h"
 #include "profile/PathJoin.h"
@@ -54,7 +55,7 @@ ProfileLock profile_lock(const std::u16string& folder) {
     }
     if (!target) return {LockState::Free, std::nullopt, "free"};
     const std::string shown_target = '\'' + utf16_to_utf8(*target) + '\'';
-    if (link_pid && process_exists(*link_pid)) {
+    if (link_pid && process_is_running(*link_pid)) {
         return {LockState::Held, link_pid, by_process(link_pid) + " (the lock link " + shown_target + " names it)"};
     }
     const std::string left = link_pid ? " was left by process " + std::to_string(*link_pid) + ", which no longer runs"

@@ -1,12 +1,13 @@
-#include "platform/Temporaries.h"
-#include "platform/internal/ProcessIdentity.h"
+#include "platform/Process.h"
+
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 
 std::int64_t current_process_id() noexcept { return GetCurrentProcessId(); }
 
-// A process that has ended may still be open elsewhere: it runs only while
+// ERROR_INVALID_PARAMETER is the one answer that says no such process. A
+// process that has ended may still be open elsewhere: it runs only while
 // its exit code says so.
 bool process_is_running(std::int64_t process) noexcept {
     if (process <= 0 || process > 0xFFFFFFFF) return false;
