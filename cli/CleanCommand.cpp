@@ -9,7 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/StandardOutput.h"
 #include "platform/Temporaries.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
@@ -58,8 +58,9 @@ void replace_source(const std::string& name, InPlaceReplace& replacement) {
 // cleaned container, unless it was no mozLz4 file and `force` is not set.
 // The library's diagnostic line is withheld: its cause is in the outcome.
 // Raises CommandFailure and the library's errors for what went wrong.
-void clean_one(const std::string& name, InPlaceReplace* replacement, bool force) {
-    const std::u16string path = to_path(name);
+void clean_one(const std::string& argument, InPlaceReplace* replacement, bool force) {
+    const std::u16string path = to_path(argument);
+    const std::string name = shown_name(argument);
     say_removed_temporaries(name, path);
     if (replacement != nullptr) {
         if (const std::optional<std::string> refusal = replacement->refusal()) {
@@ -88,7 +89,7 @@ void clean_one(const std::string& name, InPlaceReplace* replacement, bool force)
 std::vector<std::string> every_session_file(const profile::Profile& profile) {
     std::vector<std::string> names;
     for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
-        names.push_back(utf16_to_utf8(file.path));
+        names.push_back(name_of(file.path));
     }
     if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
     write_standard_output(profile_title(profile) + ": every session file\n");
@@ -112,7 +113,7 @@ std::vector<std::string> profile_files(const std::string& wanted, bool all_files
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
     write_standard_output(next_session_lines(selected.profile, next));
-    return {utf16_to_utf8(next.file->path)};
+    return {name_of(next.file->path)};
 }
 
 // The files to clean, as the command line names them.

@@ -7,6 +7,7 @@
 #include "cli/TextLayout.h"
 #include "platform/BoundedRead.h"
 #include "platform/FileSystem.h"
+#include "platform/ShownText.h"
 #include "platform/StandardStreams.h"
 #include "platform/TextConversion.h"
 
@@ -15,10 +16,12 @@ namespace {
 
 constexpr std::string_view kStandardStream = "-";
 
+// The message goes through the neutraliser whole: whatever a part of it
+// brought along, it stays one line and cannot steer the terminal.
 void print_line(std::string_view prefix, std::string_view message) {
     std::string line = "nettoyer: ";
     line += prefix;
-    line += message;
+    line += shown_text(message);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
@@ -53,13 +56,15 @@ void print_error(std::string_view message) { print_line("", message); }
 void print_warning(std::string_view message) { print_line("warning: ", message); }
 
 std::string shown_name(std::string_view name) {
-    return name == kStandardStream ? "standard input" : std::string(name);
+    return name == kStandardStream ? "standard input" : shown_text(name);
 }
 
-std::u16string to_path(std::string_view name) {
-    std::u16string path = utf8_to_utf16(name);
-    if (utf16_to_utf8(path) != name) throw CommandFailure(std::string(name) + ": the file name is not UTF-8");
-    return path;
+std::u16string to_path(std::string_view name) { return name_from_bytes(name); }
+
+std::string name_of(const std::u16string& path) {
+    std::optional<std::string> name = name_bytes(path);
+    if (!name) throw CommandFailure(shown_path(path) + ": the name has no form on this system");
+    return *std::move(name);
 }
 
 std::string read_input(const std::string& name, const InputLimit& limit, const LimitNarrowing& narrowing) {

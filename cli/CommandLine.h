@@ -72,13 +72,17 @@ void print_error(std::string_view message);
 // Writes "nettoyer: warning: " and `message` as one line on standard error.
 void print_warning(std::string_view message);
 
-// How messages name the file `name`: "standard input" for "-".
+// How messages name the file `name`: "standard input" for "-", else its
+// bytes through the neutraliser (ShownText.h).
 std::string shown_name(std::string_view name);
 
-// The library's path for the command-line file name `name`. Raises
-// CommandFailure when `name` is not UTF-8, as it would name another file:
-// that file's failure, not the command line's.
+// The library's path for the command-line file name `name`: its bytes, as
+// given, whether UTF-8 or not (TextConversion.h, name_from_bytes).
 std::u16string to_path(std::string_view name);
+
+// The command-line file name of `path`, the inverse of to_path. Raises
+// CommandFailure for a path that stands for no bytes.
+std::string name_of(const std::u16string& path);
 
 // The most a command reads from one input, and what that limit is, for the
 // message that refuses more: "the most one LZ4 block holds".

@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "platform/FileSystem.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {

@@ -8,7 +8,6 @@
 #include "cli/TextLayout.h"
 #include "json/JsonParser.h"
 #include "json/uSxJSON.h"
-#include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -27,7 +26,7 @@ std::string profile_file(const std::string& wanted) {
         lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
     }
     write_standard_output(lines);
-    return utf16_to_utf8(next.file->path);
+    return name_of(next.file->path);
 }
 
 std::string input_name(const Arguments& arguments) {

@@ -1,6 +1,6 @@
 #include "cli/ProfileSelection.h"
 
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 
 namespace nettoyer::cli {
 
@@ -13,7 +13,7 @@ SelectedProfile select_profile(const std::string& wanted) {
 namespace {
 
 std::string named(const profile::Profile& profile) {
-    return "'" + profile.name + "' (" + shown_path(profile.folder) + ")";
+    return "'" + shown_text(profile.name) + "' (" + shown_path(profile.folder) + ")";
 }
 
 }  // namespace

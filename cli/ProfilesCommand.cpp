@@ -4,7 +4,7 @@
 #include "cli/ProfileSelection.h"
 #include "cli/SessionFileReading.h"
 #include "platform/PathInfo.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "profile/ProfileCatalog.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
@@ -27,7 +27,7 @@ std::string session_files_lines(const profile::Profile& profile, std::int64_t no
 }
 
 std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
-    std::string lines = "Profile '" + profile.name + "'" + (profile.is_default ? " (default)" : "") +
+    std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
                         "\n  folder: " + shown_path(profile.folder);
     if (path_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
     lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
@@ -56,7 +56,7 @@ int run_profiles(const Arguments& arguments) {
     if (!arguments.operands.empty()) throw UsageError("takes no operand");
     const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
     std::string names;
-    for (const profile::Profile& profile : catalog.profiles) names += profile.name + "\n";
+    for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
     write_standard_output(arguments.has(kNames) ? names : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);
     return catalog.problems.empty() ? kExitSuccess : kExitFailure;

@@ -5,7 +5,7 @@
 #include "cli/ContainerCause.h"
 #include "cli/TextLayout.h"
 #include "platform/FileSystem.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 
 namespace nettoyer::cli {
 namespace {

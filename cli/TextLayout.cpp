@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer::cli {
 namespace {
 
 constexpr std::string_view kCut = "...";
-
-bool is_control(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
 // The number of code units that the first `characters` characters of
 // `text` take; a surrogate pair is one character.
@@ -69,9 +68,7 @@ std::string grouped_number(std::int64_t number) {
 std::string one_line(std::u16string_view text, std::size_t max_characters) {
     max_characters = std::max<std::size_t>(max_characters, kCut.size() + 1);
     const bool cut = units_of_characters(text, max_characters) < text.size();
-    std::u16string shown(text.substr(0, cut ? units_of_characters(text, max_characters - kCut.size()) : text.size()));
-    std::replace_if(shown.begin(), shown.end(), is_control, u' ');
-    std::string line = utf16_to_utf8(shown);
+    std::string line = shown_path(text.substr(0, cut ? units_of_characters(text, max_characters - kCut.size()) : text.size()));
     if (cut) line += kCut;
     return line;
 }

@@ -22,9 +22,8 @@ std::string age_text(std::int64_t seconds);
 // words allow, each starting with `indent` and ended by '\n'.
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent);
 
-// `text` as UTF-8 on one line: control characters (line ends, tabs,
-// escapes, C1 controls) become spaces, unpaired surrogates U+FFFD, and a
-// text of more than `max_characters` characters (code points) is cut to
+// `text` as UTF-8 on one line, through the neutraliser (ShownText.h): its
+// controls escaped; a text of more than `max_characters` characters (code points) is cut to
 // `max_characters` - 3 of them followed by "...". A `max_characters` below
 // 4 is taken as 4.
 std::string one_line(std::u16string_view text, std::size_t max_characters);

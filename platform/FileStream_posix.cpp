@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {

@@ -10,7 +10,7 @@
 #include "platform/BoundedRead.h"
 #include "platform/FileStream.h"
 #include "platform/SafeReplace.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "platform/internal/FileSystemPrimitives.h"
 
 namespace nettoyer {

@@ -1,6 +1,7 @@
 // The few file-system questions and actions the library needs besides
 // opening files. Paths are UTF-16 text, passed to the system unchanged on
-// Windows and as UTF-8 on POSIX.
+// Windows and on POSIX as the bytes they were made from (TextConversion.h,
+// name_from_bytes and name_bytes).
 #pragma once
 
 #include <cstdint>

@@ -18,7 +18,7 @@ FolderEntries folder_entries(const std::u16string& path) {
     FolderEntries entries;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") entries.names.push_back(utf8_to_utf16(name));
+        if (name != "." && name != "..") entries.names.push_back(name_from_bytes(name));
     }
     return entries;
 }

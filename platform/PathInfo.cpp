@@ -1,7 +1,7 @@
 #include "platform/PathInfo.h"
 
 #include "platform/Error.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "platform/internal/FolderEntries.h"
 
 namespace nettoyer {

@@ -39,7 +39,7 @@ std::optional<std::u16string> link_target(const std::u16string& path) {
     char target[4096];
     const ssize_t length = ::readlink(native->c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
-    return utf8_to_utf16(std::string_view(target, static_cast<std::size_t>(length)));
+    return name_from_bytes(std::string_view(target, static_cast<std::size_t>(length)));
 }
 
 std::int64_t current_time() noexcept { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -13,7 +13,7 @@ const os::ErrorCode os::kInvalidName = EINVAL;
 
 std::optional<os::NativePath> os::native_path(std::u16string_view path) {
     if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-    return utf16_to_utf8(path);
+    return name_bytes(path);
 }
 
 std::string os::error_text(ErrorCode error) { return std::generic_category().message(error); }

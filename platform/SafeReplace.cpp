@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/Temporaries.h"
+#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
 

@@ -38,19 +38,31 @@ constexpr LeadRule lead_rule(std::uint8_t lead) {
 
 bool is_continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
+// What a decoder writes for the `count` bytes at `in` of an ill-formed
+// subpart: one U+FFFD, or with `kKeepBytes` each byte as U+DC00 + byte.
+template <bool kKeepBytes>
+void ill_formed(const std::uint8_t* in, std::size_t count, char16_t*& out) {
+    if constexpr (kKeepBytes) {
+        for (std::size_t i = 0; i < count; ++i) *out++ = static_cast<char16_t>(0xDC00 + in[i]);
+    } else {
+        *out++ = kReplacement;
+    }
+}
+
 // Decodes the non-ASCII sequence at `in` (in < end, *in >= 0x80), writes
 // its code units at `out` and returns the number of input bytes used.
+template <bool kKeepBytes>
 std::size_t decode_sequence(const std::uint8_t* in, const std::uint8_t* end, char16_t*& out) {
     const LeadRule rule = lead_rule(in[0]);
     const std::size_t available = static_cast<std::size_t>(end - in);
     if (rule.length == 0 || available < 2 || in[1] < rule.second_low || in[1] > rule.second_high) {
-        *out++ = kReplacement;
+        ill_formed<kKeepBytes>(in, 1, out);
         return 1;
     }
     std::size_t used = 2;
     while (used < rule.length && used < available && is_continuation(in[used])) ++used;
     if (used < rule.length) {
-        *out++ = kReplacement;
+        ill_formed<kKeepBytes>(in, used, out);
         return used;
     }
     char32_t cp = in[0] & (0x7F >> rule.length);
@@ -65,10 +77,8 @@ std::size_t decode_sequence(const std::uint8_t* in, const std::uint8_t* end, cha
     return used;
 }
 
-
-}  // namespace
-
-std::u16string utf8_to_utf16(std::string_view utf8) {
+template <bool kKeepBytes>
+std::u16string decoded(std::string_view utf8) {
     // Never more code units than bytes: every sequence of n bytes gives at
     // most n units (four bytes give two, an ill-formed byte one).
     std::u16string result(utf8.size(), u'\0');
@@ -85,10 +95,34 @@ std::u16string utf8_to_utf16(std::string_view utf8) {
             out += 8;
         }
         while (in < end && *in < 0x80) *out++ = *in++;
-        if (in < end) in += decode_sequence(in, end, out);
+        if (in < end) in += decode_sequence<kKeepBytes>(in, end, out);
     }
     result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
+}
+
+}  // namespace
+
+std::u16string utf8_to_utf16(std::string_view utf8) { return decoded<false>(utf8); }
+
+std::u16string name_from_bytes(std::string_view bytes) { return decoded<true>(bytes); }
+
+std::optional<std::string> name_bytes(std::u16string_view name) {
+    std::string bytes;
+    bytes.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i];
+        if (is_high_surrogate(unit) && i + 1 < name.size() && is_low_surrogate(name[i + 1])) {
+            append_utf8(bytes, name.substr(i++, 2));
+        } else if (is_escaped_byte(unit)) {
+            bytes.push_back(static_cast<char>(unit - 0xDC00));
+        } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+            return std::nullopt;
+        } else {
+            append_utf8_code_point(bytes, unit);
+        }
+    }
+    return bytes;
 }
 
 void append_utf8(std::string& out, std::u16string_view utf16) {
@@ -145,18 +179,6 @@ std::u16string utf16le_units(std::string_view bytes) {
                                          static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
     }
     return units;
-}
-
-std::string shown_path(std::u16string_view path) {
-    std::string shown;
-    for (const char c : utf16_to_utf8(path)) {
-        if (c == '\0') {
-            shown += "\\0";
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
 }
 
 }  // namespace nettoyer

@@ -2,6 +2,7 @@
 // UTF-16 (paths, names and string values) and the 8-bit ANSI code page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,22 @@ void append_utf8(std::string& out, std::u16string_view utf16);
 // last byte is not used.
 std::u16string utf16le_units(std::string_view bytes);
 
-// `path` as messages show it: UTF-8, with a NUL code unit written as the
-// two characters \0 so that the message is not cut there. The one way the
-// library and the tool show a path.
-std::string shown_path(std::u16string_view path);
+// A name as a POSIX system gives and takes it, bytes that are mostly UTF-8
+// (a path on the command line or in profiles.ini, a folder's entry, a
+// link's target), as UTF-16 without loss: well-formed UTF-8 is decoded as
+// utf8_to_utf16 does, and each byte of an ill-formed subpart becomes the
+// unpaired surrogate U+DC00 + byte (U+DC80..U+DCFF), which decoded text
+// never holds. name_bytes gives the bytes back, so that the name reaches
+// the system as it was given, never as another name.
+std::u16string name_from_bytes(std::string_view bytes);
+
+// The bytes of the name `name`: its UTF-8, each unpaired U+DC80..U+DCFF
+// as the byte it stands for. Nothing when it holds any other unpaired
+// surrogate, which stands for no byte.
+std::optional<std::string> name_bytes(std::u16string_view name);
+
+// Whether `unit`, standing alone, is a byte that name_from_bytes kept.
+constexpr bool is_escaped_byte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 // UTF-16 to the 8-bit ANSI code page and back. On Windows this is the
 // system's ANSI code page. Elsewhere it is Windows-1252; characters it

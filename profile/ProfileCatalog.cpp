@@ -6,6 +6,7 @@
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
+#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "profile/PathJoin.h"
 #include "profile/ProfileError.h"
@@ -40,12 +41,12 @@ void read_root(Catalog& catalog, const std::u16string& root) {
     }
 }
 
-// "the folder of the profile at `folder`": its last component.
+// "the folder of the profile at `folder`": its last component, as shown.
 std::string folder_name(const std::u16string& folder) {
     std::u16string_view name = folder;
     while (name.size() > 1 && (name.back() == u'/' || name.back() == u'\\')) name.remove_suffix(1);
     const std::size_t separator = name.find_last_of(u"/\\");
-    return utf16_to_utf8(separator == std::u16string_view::npos ? name : name.substr(separator + 1));
+    return shown_path(separator == std::u16string_view::npos ? name : name.substr(separator + 1));
 }
 
 // The items shown by `show`, in order, with ", " between them.
@@ -57,7 +58,7 @@ std::string joined(const std::vector<Item>& items, Show show) {
 }
 
 std::string names_of(const std::vector<Profile>& profiles) {
-    const std::string names = joined(profiles, [](const Profile& profile) { return "'" + profile.name + "'"; });
+    const std::string names = joined(profiles, [](const Profile& profile) { return "'" + shown_text(profile.name) + "'"; });
     return names.empty() ? "none" : names;
 }
 
@@ -79,7 +80,7 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
     std::vector<Profile> matches;
     std::copy_if(catalog.profiles.begin(), catalog.profiles.end(), std::back_inserter(matches),
                  [&](const Profile& profile) { return profile.name == wanted; });
-    const std::string quoted = '\'' + std::string(wanted) + '\'';
+    const std::string quoted = '\'' + shown_text(wanted) + '\'';
     if (matches.empty()) {
         std::string message = "no profile or folder named " + quoted + " (profiles: " + names_of(catalog.profiles) + ")";
         for (const std::string& problem : catalog.problems) message += "; " + problem;
@@ -121,7 +122,7 @@ Catalog read_catalog(const std::vector<std::u16string>& roots) {
 }
 
 Profile find_profile(const std::vector<std::u16string>& roots, std::string_view wanted) {
-    const std::u16string as_folder = utf8_to_utf16(wanted);
+    const std::u16string as_folder = name_from_bytes(wanted);
     if (path_info(as_folder).kind == PathKind::Folder) return profile_at(roots, as_folder);
     return profile_named(roots, wanted);
 }

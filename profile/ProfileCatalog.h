@@ -17,7 +17,7 @@ namespace nettoyer::profile {
 std::vector<std::u16string> profile_roots();
 
 struct Profile {
-    std::string name;  // UTF-8
+    std::string name;  // as the list holds it: bytes, meant as UTF-8; shown through shown_text
     std::u16string folder;
     bool is_default = false;
     std::u16string root;  // the folder whose profiles.ini lists it; empty for a folder named directly

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "profile/IniFile.h"
 #include "profile/PathJoin.h"
@@ -27,7 +28,7 @@ std::set<std::string> installation_defaults(const std::vector<IniSection>& profi
 std::string required(const IniSection& section, std::string_view key) {
     const std::optional<std::string> value = section.value(key);
     if (!value || value->empty()) {
-        throw ProfileError("profiles.ini [" + section.name + "] has no " + std::string(key));
+        throw ProfileError("profiles.ini [" + shown_text(section.name) + "] has no " + std::string(key));
     }
     return *value;
 }
@@ -51,7 +52,7 @@ std::vector<ListedProfile> list_profiles(const std::u16string& root, std::string
         if (!section.name.starts_with("Profile")) continue;
         const std::string name = required(section, "Name");
         const std::string path = required(section, "Path");
-        const std::u16string path16 = utf8_to_utf16(path);
+        const std::u16string path16 = name_from_bytes(path);
         const bool is_default = defaults.empty() ? section.value("Default") == "1" : defaults.contains(path);
         profiles.push_back({name, section.value("IsRelative") == "1" ? join_path(root, path16) : path16, is_default});
     }

@@ -3,6 +3,7 @@
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
 #include "platform/ProcessLocks.h"
+#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "profile/PathJoin.h"
 
@@ -54,7 +55,7 @@ ProfileLock profile_lock(const std::u16string& folder) {
         if (std::optional<ProfileLock> held = held_file(folder, name, link_pid)) return *held;
     }
     if (!target) return {LockState::Free, std::nullopt, "free"};
-    const std::string shown_target = '\'' + utf16_to_utf8(*target) + '\'';
+    const std::string shown_target = '\'' + shown_path(*target) + '\'';
     if (link_pid && process_is_running(*link_pid)) {
         return {LockState::Held, link_pid, by_process(link_pid) + " (the lock link " + shown_target + " names it)"};
     }

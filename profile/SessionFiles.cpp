@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/PathInfo.h"
-#include "platform/TextConversion.h"
+#include "platform/ShownText.h"
 #include "profile/PathJoin.h"
 
 namespace nettoyer::profile {
@@ -33,7 +33,7 @@ struct Listed {
 };
 
 Listed listed(const std::u16string& folder, std::u16string_view relative, const char* role, const char* missing) {
-    return {{utf16_to_utf8(relative), join_path(folder, relative), role}, missing};
+    return {{shown_path(relative), join_path(folder, relative), role}, missing};
 }
 
 // The upgrade backups, newest first: build ids are timestamps of one width.

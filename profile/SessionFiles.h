@@ -16,7 +16,7 @@
 namespace nettoyer::profile {
 
 struct SessionFile {
-    std::string label;    // the path under the profile folder, '/'-separated, UTF-8
+    std::string label;    // the path under the profile folder, '/'-separated, as shown
     std::u16string path;  // the full path
     std::string role;     // what the browser keeps in it
 };

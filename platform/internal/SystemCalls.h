@@ -17,7 +17,7 @@ using ErrorCode = unsigned long;  // as GetLastError gives it
 using NativePath = std::wstring;  // for the W functions, code units unchanged
 #else
 using ErrorCode = int;            // errno
-using NativePath = std::string;   // UTF-8
+using NativePath = std::string;   // the name's bytes (TextConversion.h, name_bytes)
 #endif
 
 // The code the system gives a name it cannot take (EINVAL,
@@ -26,7 +26,8 @@ extern const ErrorCode kInvalidName;
 
 // The system form of `path`, NUL-terminated. Nothing when the path holds a
 // NUL code unit: the system would read only the part before it and so act
-// on another file. Raises std::bad_alloc when memory runs out.
+// on another file; nor on POSIX when it holds an unpaired surrogate that
+// stands for no byte, which only another name could stand for. Raises std::bad_alloc when memory runs out.
 std::optional<NativePath> native_path(std::u16string_view path);
 
 // The system's text for `error`, e.g. "Permission denied", in UTF-8 and

@@ -98,7 +98,7 @@ TEST_F(InfoTest, OddDocumentsShowQuestionMarks) {
         {"pinned of another kind", tab(R"({"pinned":"true","entries":[{"url":"u","title":"t"}]})"),
          "1 window, 1 tab, 0 pinned\nWindow 1: 1 tab, 0 pinned\n  1. [pinned ?] t\n"},
         {"controls in a title", tab(R"({"entries":[{"url":"u","title":"a\nb\tc\u001b[31m\u0085d"}]})"),
-         "  1. a b c [31m d\n"},
+         "  1. a\\x0Ab\\x09c\\x1B[31m\\u0085d\n"},
         {"a long title cut, a character kept whole",
          tab(R"({"entries":[{"url":"u","title":")" + std::string(68, 'a') + cat + std::string(40, 'b') + R"("}]})"),
          "  1. " + std::string(68, 'a') + cat + "...\n"},

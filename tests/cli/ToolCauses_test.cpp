@@ -179,7 +179,7 @@ std::vector<Case> cases() {
          [](const fs::path& d) {
              return "nettoyer clean " + quoted(d / "s") + " \"$(printf 'bad\\377')\" " + quoted(d / "t");
          },
-         1, [](const fs::path&) { return std::string("nettoyer: bad\xFF: the file name is not UTF-8"); }, Out::Summary,
+         1, [](const fs::path&) { return std::string("nettoyer: bad\\xFF: No such file or directory"); }, Out::Summary,
          [](const fs::path& d) { EXPECT_TRUE(entry_exists(d / "t.compress.txt")); }},
         {"an identical FILE.bak",
          [packed](const fs::path& d) {

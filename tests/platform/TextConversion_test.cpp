@@ -105,6 +105,44 @@ TEST(TextConversion, WellFormedTextRoundTrips) {
     }
 }
 
+// Names keep every byte: each byte of an ill-formed subpart stands alone
+// as U+DC00 + byte, and comes back as that byte.
+TEST(NameFromBytes, KeepsEveryByteOfAnIllFormedSubpart) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string name;
+    } cases[] = {
+        {"UTF-8 decoded", "caf\xC3\xA9", u"caf\u00E9"},
+        {"a Latin-1 byte", "caf\xE9", u"caf\xDCE9"},
+        {"a broken-off sequence, each byte", "\xF0\x9F" "A", u"\xDCF0\xDC9F" "A"},
+        {"an encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"a raw CSI byte", "\x9B", u"\xDC9B"},
+        {"what U+FFFD is made of stays U+FFFD", "\xEF\xBF\xBD", u"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(name_from_bytes(c.bytes), c.name);
+        EXPECT_EQ(name_bytes(c.name), c.bytes);
+    }
+}
+
+TEST(NameBytes, AnUnpairedSurrogateThatStandsForNoByteHasNone) {
+    for (const std::u16string name : {std::u16string(u"a\xD800"), std::u16string(u"\xDC41"), std::u16string(u"\xDE00")}) {
+        EXPECT_EQ(name_bytes(name), std::nullopt);
+    }
+}
+
+TEST(NameBytes, EveryByteStringComesBack) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 24; ++i) bytes.push_back(static_cast<char>(byte(random)));
+        ASSERT_EQ(name_bytes(name_from_bytes(bytes)), bytes);
+    }
+}
+
 TEST(AnsiCodePage, MapsEveryByteAndBack) {
     std::string all_bytes;
     for (int b = 0; b < 256; ++b) all_bytes.push_back(static_cast<char>(b));
