@@ -201,6 +201,28 @@ TEST_F(ProfileCommandsTest, TheListingNamesTheFileTheNextStartReads) {
         << result.out;
 }
 
+// A path is its bytes: a Latin-1 byte in Path= or on the command line
+// names that folder, not the one whose name is the byte's U+FFFD.
+TEST_F(ProfileCommandsTest, APathIsUsedAsItsBytesBesideItsReplacementDecoy) {
+    const std::string latin1 = "caf\xE9";
+    const std::string decoy = "caf\xEF\xBF\xBD";
+    for (const std::string& arguments :
+         {std::string("clean --in-place --profile work"), "clean --in-place --profile " + quoted(root_ / latin1),
+          "clean --in-place " + quoted(root_ / latin1 / "sessionstore.jsonlz4")}) {
+        SCOPED_TRACE(arguments);
+        fs::remove_all(home_);
+        list(entry(0, "work", latin1));
+        const fs::path real = profile(latin1);
+        const fs::path decoyed = profile(decoy);
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(real / "sessionstore.jsonlz4.bak"), pack_container(kSession));
+        EXPECT_EQ(read_file(decoyed / "sessionstore.jsonlz4"), pack_container(kSession));
+        EXPECT_FALSE(fs::exists(decoyed / "sessionstore.jsonlz4.bak"));
+        EXPECT_NE(result.out.find("caf\\xE9"), std::string::npos) << result.out;
+    }
+}
+
 TEST_F(ProfileCommandsTest, NamesOnlyOneALine) {
     list(entry(0, "Caf\xC3\xA9 Ol\xC3\xA9", "a") + entry(1, "work", "b"));
     const ToolRun result = run("profiles --names");
