@@ -39,7 +39,6 @@ const char* step_name(RunStep step) {
         case RunStep::NoWindows: return "NoWindows";
         case RunStep::Prune: return "Prune";
         case RunStep::Save: return "Save";
-        case RunStep::ReadBack: return "ReadBack";
         case RunStep::Pack: return "Pack";
         case RunStep::Complete: return "Complete";
     }

@@ -41,9 +41,9 @@ void say_removed_temporaries(const std::string& name, const std::u16string& path
 
 // Puts the cleaned container of a completed run in place of the file
 // `name`, saying how that went. Raises CommandFailure when it did not.
-void replace_source(const std::string& name, InPlaceReplace& replacement) {
+void replace_source(const std::string& name, InPlaceReplace& replacement, const RunOutcome& outcome) {
     warn_of_other_names(name, replacement.source());
-    replacement.run();
+    replacement.run(outcome.packed);
     std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
     if (replacement.replaces_stale_backup()) {
         report += "  the earlier " + name + ".bak held the same bytes as " + name + " and was replaced\n";
@@ -80,7 +80,7 @@ void clean_one(const std::string& argument, InPlaceReplace* replacement, bool fo
     }
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     write_standard_output(run_summary(name, outcome));
-    if (replacement != nullptr) return replace_source(name, *replacement);
+    if (replacement != nullptr) return replace_source(name, *replacement, outcome);
     write_standard_output(siblings_line(path, outcome));
 }
 

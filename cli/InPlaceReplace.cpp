@@ -28,10 +28,9 @@ std::optional<std::string> InPlaceReplace::refusal() {
 
 // The translation of a step's error into CommandFailure adds what the
 // source then holds, which only this frame knows.
-void InPlaceReplace::run() {
+void InPlaceReplace::run(std::string_view cleaned) {
     std::vector<std::u16string> made;
     try {
-        const std::string cleaned = operations_.read(source_ + std::u16string(kPackedSuffix));
         made.push_back(replace_.write_temporary(source_, cleaned, &source_));
         keep_backup(made);
         operations_.rename_over(made.front(), source_);

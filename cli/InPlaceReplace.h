@@ -1,6 +1,7 @@
 // Puts the cleaned session in place of its source once a run completed,
 // so that at every instant the source's name holds either the original
-// file or the whole cleaned container: the container is written to a new
+// file or the whole cleaned container: the run's container, in hand (never
+// read back from the sibling it wrote), is written to a new
 // temporary file beside the source through SafeReplace and flushed to the
 // disk, the original gets a second name, FILE.bak (a hard link, or a new
 // file made exclusively where the file system has none), and the temporary
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ReplaceOperations.h"
@@ -39,8 +41,8 @@ public:
     // run() replaces.
     bool replaces_stale_backup() const { return stale_backup_; }
 
-    // Replaces the source with the run's packed sibling (FILE.compress.txt)
-    // as the header describes, then removes the three siblings. Raises
+    // Replaces the source with `cleaned`, the container the run packed, as
+    // the header describes, then removes the three siblings. Raises
     // CommandFailure with a message that says what failed and what the
     // source then holds:
     // - until the rename, this run has not replaced the source (another
@@ -50,7 +52,7 @@ public:
     // - after it, the source holds the cleaned container and FILE.bak the
     //   original; a failure to flush the folder or to remove a sibling
     //   leaves the siblings not yet removed.
-    void run();
+    void run(std::string_view cleaned);
 
     const std::u16string& source() const { return source_; }
     std::u16string backup() const { return source_ + u".bak"; }

@@ -22,7 +22,6 @@ const char* step_description(RunStep step) {
         case RunStep::NoWindows:
         case RunStep::Prune: return "cleaning";
         case RunStep::Save: return "saving the cleaned session";
-        case RunStep::ReadBack: return "reading back the cleaned session";
         case RunStep::Pack: return "packing";
         case RunStep::Complete: break;
     }

@@ -1,7 +1,6 @@
 #include "container/MozLz4File.h"
 
 #include "container/MozLz4.h"
-#include "platform/FileSystem.h"
 #include "platform/StandardOutput.h"
 
 namespace nettoyer {
@@ -10,10 +9,10 @@ namespace {
 using Result = MozFileReport::Result;
 
 // The answer the container's rules give to an output that cannot be had:
-// the diagnostic line, the target untouched.
+// the diagnostic line, no output.
 MozFileReport diagnostic_for(const ContainerError& e) {
     write_diagnostic_line(std::string(kDiagnosticPrefix) + e.what());
-    return {Result::DiagnosticWritten, {{e.fault(), e.what()}}};
+    return {Result::DiagnosticWritten, {{e.fault(), e.what()}}, {}};
 }
 
 // The decompressed bytes; a damaged block gives none, and says so.
@@ -31,28 +30,23 @@ std::string unpacked_or_empty(std::string_view container, MozFileReport& report)
 
 }  // namespace
 
-MozFileReport pack_moz_file(const ByteBuffer& source, const std::u16string& target_path) {
-    std::string container;
+MozFileReport pack_moz_file(std::string_view source) {
     try {
-        container = pack_container(source.bytes());
+        return {Result::TargetWritten, {}, pack_container(source)};
     } catch (const OutputBufferUnavailable& e) {
         return diagnostic_for(e);
     }
-    replace_file(target_path, container);
-    return {};
 }
 
-MozFileReport unpack_moz_file(const ByteBuffer& source, const std::u16string& target_path) {
+MozFileReport unpack_moz_file(const ByteBuffer& source) {
     MozFileReport report;
-    std::string bytes;
     try {
-        bytes = unpacked_or_empty(source.bytes(), report);
+        report.output = unpacked_or_empty(source.bytes(), report);
     } catch (const OutputBufferUnavailable& e) {
         return diagnostic_for(e);
     } catch (const ContainerTooShort& e) {
         return diagnostic_for(e);
     }
-    replace_file(target_path, bytes);
     return report;
 }
 

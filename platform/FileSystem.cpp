@@ -25,6 +25,12 @@ std::optional<std::string> read_to_end(FileStream& file, const ReadLimit& limit)
                         limit);
 }
 
+std::optional<ByteBuffer> read_at_most(FileStream& file, const ReadLimit& limit) {
+    std::optional<std::string> bytes = read_to_end(file, limit);
+    if (!bytes) return std::nullopt;
+    return ByteBuffer(std::move(*bytes));
+}
+
 const ReadLimit kUnlimited{std::numeric_limits<std::size_t>::max() - 1};
 
 }  // namespace
@@ -39,10 +45,11 @@ ByteBuffer read_whole_file(const std::u16string& path) {
 }
 
 std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit) {
-    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
-    std::optional<std::string> bytes = read_to_end(*file, limit);
-    if (!bytes) return std::nullopt;
-    return ByteBuffer(std::move(*bytes));
+    return read_at_most(*FileStream::open_read(path), limit);
+}
+
+std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit) {
+    return read_at_most(*FileStream::open_read_regular(path), limit);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {

@@ -44,6 +44,9 @@ ByteBuffer read_regular_file(const std::u16string& path);
 // read_whole_file does, and what `limit.narrow` raises.
 std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit);
 
+// read_file_at_most for a file opened as read_regular_file opens it.
+std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit);
+
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or
 // directory", "Permission denied", "File name too long"), "is a

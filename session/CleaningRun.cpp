@@ -62,37 +62,42 @@ bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
 }
 
 // Keeps what a container routine found; answers whether it wrote its file.
-bool take_report(MozFileReport report, RunOutcome& outcome) {
+bool take_report(const MozFileReport& report, RunOutcome& outcome) {
     outcome.container_issues.insert(outcome.container_issues.end(), report.issues.begin(), report.issues.end());
     if (report.result == MozFileReport::Result::TargetWritten) return true;
     outcome.diagnostic_written = true;
     return false;
 }
 
-void unpack_source(const ByteBuffer& source, const std::u16string& path, RunOutcome& outcome) {
-    const std::u16string target = path + std::u16string(kUnpackedSuffix);
-    if (!take_report(unpack_moz_file(source, target), outcome)) return;
+// Puts `bytes` at the sibling of `path` with `suffix` and accounts for it.
+void put_sibling(const std::u16string& path, std::u16string_view suffix, std::string_view bytes,
+                 std::optional<std::int64_t>& size, RunOutcome& outcome) {
+    const std::u16string target = path + std::u16string(suffix);
+    replace_file(target, bytes);
     outcome.files_written.push_back(target);
-    outcome.unpacked_size = file_size(target);
+    size = static_cast<std::int64_t>(bytes.size());
 }
 
-// Reads the source whole and unpacks it. The source buffer lives only as
-// long as this stage.
-bool read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
+// Reads the source whole, unpacks it and puts the text at the unpacked
+// sibling. Answers the unpack stage's report, the text in it, or nothing
+// when the run ended. The source buffer lives only as long as this stage.
+std::optional<MozFileReport> read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
     ByteBuffer source;
-    return run_step(outcome, RunStep::ReadSource,
-                    [&] {
-                        source = read_whole_file(path);
-                        outcome.source_size = source.Size();
-                    }) &&
-           run_step(outcome, RunStep::Unpack, [&] { unpack_source(source, path, outcome); });
-}
-
-// Why there is no text to load, for the account only: the loader answers
-// both cases alike.
-void record_not_loaded(const std::u16string& unpacked, RunOutcome& outcome) {
-    if (!file_exists(unpacked)) return end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
-    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
+    std::optional<MozFileReport> unpacked;
+    if (!run_step(outcome, RunStep::ReadSource, [&] {
+            source = read_whole_file(path);
+            outcome.source_size = source.Size();
+        }))
+        return std::nullopt;
+    if (!run_step(outcome, RunStep::Unpack, [&] {
+            MozFileReport report = unpack_moz_file(source);
+            if (take_report(report, outcome)) {
+                put_sibling(path, kUnpackedSuffix, report.output, outcome.unpacked_size, outcome);
+            }
+            unpacked = std::move(report);
+        }))
+        return std::nullopt;
+    return unpacked;
 }
 
 // Each ends the run as the document's state says; they answer none, for
@@ -112,14 +117,41 @@ std::nullptr_t end_no_windows(RunOutcome& outcome) {
     return nullptr;
 }
 
-// Reads the unpacked text whole, as the loader does.
-std::optional<std::string> load_text(const std::u16string& path, RunOutcome& outcome) {
+void end_too_large(RunOutcome& outcome) {
+    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
+}
+
+// The text an earlier run left at the unpacked sibling's name, which the
+// loader takes when the unpack stage could only write its diagnostic: at
+// most the load limit, and never through a link, a FIFO or a device
+// planted there, since nothing this run made stands at that name.
+std::optional<std::string> load_earlier_text(const std::u16string& path, RunOutcome& outcome) {
     const std::u16string unpacked = path + std::u16string(kUnpackedSuffix);
-    std::optional<std::string> text;
-    if (!run_step(outcome, RunStep::Load, [&] { text = TsxJSONstreamed::LoadTextFromFile(unpacked); }))
+    if (!file_exists(unpacked)) {
+        end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
         return std::nullopt;
-    if (!text) record_not_loaded(unpacked, outcome);
-    return text;
+    }
+    std::optional<ByteBuffer> text;
+    if (!run_step(outcome, RunStep::Load, [&] {
+            text = read_regular_file_at_most(unpacked, {static_cast<std::size_t>(kMaxLoadFileSize)});
+        }))
+        return std::nullopt;
+    if (!text) {
+        end_too_large(outcome);
+        return std::nullopt;
+    }
+    return text->take_bytes();
+}
+
+// The text to clean: the unpack stage's, in hand, unless it is over the
+// load limit, or an earlier run's when the stage wrote only its diagnostic.
+std::optional<std::string> load_text(const std::u16string& path, MozFileReport unpacked, RunOutcome& outcome) {
+    if (unpacked.result != MozFileReport::Result::TargetWritten) return load_earlier_text(path, outcome);
+    if (unpacked.output.size() > static_cast<std::size_t>(kMaxLoadFileSize)) {
+        end_too_large(outcome);
+        return std::nullopt;
+    }
+    return std::move(unpacked.output);
 }
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
@@ -164,46 +196,42 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
     return clean_full_tree(text, outcome);
 }
 
-// Saves the cleaned document, reads the saved file back whole and packs
-// what was read, so that the packed file holds exactly the saved bytes.
-// The text is what SaveToFile would write; the name is one the run
-// composed, so it is replaced rather than opened in place.
+// Saves the cleaned document's text and packs that very text, so that the
+// packed sibling holds exactly the saved bytes. The text is what
+// SaveToFile would write; the names are ones the run composed, so they are
+// replaced rather than opened in place.
 bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, RunOutcome& outcome) {
-    const std::u16string cleaned = path + std::u16string(kCleanedSuffix);
-    const std::u16string packed = path + std::u16string(kPackedSuffix);
+    std::string cleaned;
     if (!run_step(outcome, RunStep::Save, [&] {
             std::int32_t level = 0;
-            replace_file(cleaned, GenerateIndentedText(&document, level));
-        }))
-        return false;
-    outcome.files_written.push_back(cleaned);
-    ByteBuffer saved;
-    if (!run_step(outcome, RunStep::ReadBack, [&] {
-            saved = read_whole_file(cleaned);
-            outcome.cleaned_size = saved.Size();
+            cleaned = GenerateIndentedText(&document, level);
+            put_sibling(path, kCleanedSuffix, cleaned, outcome.cleaned_size, outcome);
         }))
         return false;
     return run_step(outcome, RunStep::Pack, [&] {
-        if (!take_report(pack_moz_file(saved, packed), outcome)) return;
-        outcome.files_written.push_back(packed);
-        outcome.packed_size = file_size(packed);
+        MozFileReport packed = pack_moz_file(cleaned);
+        if (!take_report(packed, outcome)) return;
+        put_sibling(path, kPackedSuffix, packed.output, outcome.packed_size, outcome);
+        outcome.packed = std::move(packed.output);
     });
 }
 
 // The cleaned document of the unpacked text, or none when the run ends
 // here. The text is released before the document is saved.
-std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, CleaningPath cleaning,
-                                                   RunOutcome& outcome) {
-    const std::optional<std::string> text = load_text(path, outcome);
+std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, MozFileReport unpacked,
+                                                   CleaningPath cleaning, RunOutcome& outcome) {
+    const std::optional<std::string> text = load_text(path, std::move(unpacked), outcome);
     if (!text) return nullptr;
     return cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
 }
 
 // The steps after the unpack stage, which has returned normally, whether
-// it wrote its file or only its diagnostic. The document is released on
-// every path when it goes out of scope.
-RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleaning, RunOutcome outcome) {
-    const std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(path, cleaning, outcome);
+// it made its text or only wrote its diagnostic. The document is released
+// on every path when it goes out of scope.
+RunOutcome continue_after_unpack(const std::u16string& path, MozFileReport unpacked, CleaningPath cleaning,
+                                 RunOutcome outcome) {
+    const std::unique_ptr<TsxJSONobject> document =
+        clean_unpacked_text(path, std::move(unpacked), cleaning, outcome);
     if (document == nullptr || !save_and_pack(*document, path, outcome)) return outcome;
     outcome.step = RunStep::Complete;
     return outcome;
@@ -214,8 +242,9 @@ RunOutcome continue_after_unpack(const std::u16string& path, CleaningPath cleani
 RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning) {
     RunOutcome outcome;
     if (!file_exists(path)) return outcome;
-    if (!read_and_unpack(path, outcome)) return outcome;
-    return continue_after_unpack(path, cleaning, std::move(outcome));
+    std::optional<MozFileReport> unpacked = read_and_unpack(path, outcome);
+    if (!unpacked) return outcome;
+    return continue_after_unpack(path, std::move(*unpacked), cleaning, std::move(outcome));
 }
 
 }  // namespace nettoyer

@@ -31,8 +31,7 @@ enum class RunStep {
     NoWindows,    // the document holds no "windows" list
     Prune,        // the cleaning rules raised on the document
     Save,         // the cleaned document could not be saved
-    ReadBack,     // the saved document could not be read back
-    Pack,         // the pack stage raised
+    Pack,         // the pack stage raised, or its file could not be written
     Complete,     // every step of the run returned normally
 };
 
@@ -65,6 +64,9 @@ struct RunOutcome {
     std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked sibling
     std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned sibling
     std::optional<std::int64_t> packed_size;    // bytes of the packed sibling
+    // The container the run put at the packed sibling, in hand, so that a
+    // caller installs it without reading the file back; empty until then.
+    std::string packed;
     // What the cleaning rules did, once they ran.
     PruneCounts counts;
     // The tab that ended the run with a "pinned" that is no boolean.
@@ -86,20 +88,24 @@ enum class CleaningPath {
 
 // Runs the cleaning of the session file at `path`. When the path names an
 // existing file (links followed, directories not) it reads it whole
-// without sharing and unpacks it to path + ".decompress.txt"; loads that
+// without sharing and unpacks it to path + ".decompress.txt"; takes that
 // text (at most 5,242,880 bytes) as a JSON object and applies the cleaning
 // rules, the way `cleaning` says; saves the result as indented JSON to
-// path + ".decompress.delete.txt" through the safe replace, so that
-// nothing planted at that name is opened or written through; reads that back and packs it into
-// path + ".compress.txt". The source is only read.
+// path + ".decompress.delete.txt" and packs that same text into
+// path + ".compress.txt". Each sibling is put in place through the safe
+// replace, so that nothing planted at its name is opened or written
+// through, and nothing the run wrote is read back: the bytes in hand go on
+// to the next step. The source is only read.
 //
 // The run ends at the first step that raises or finds nothing to work on,
 // and the outcome says which; files written before stay, and nothing of a
 // document that was not cleaned whole is saved. A text that does not
 // parse ends the run at Load with the parser's reason and byte offset in
-// the message. Complete means every step
-// returned normally; a stage that could only write its diagnostic line
-// leaves its file as it was (diagnostic_written), and the run goes on.
+// the message. Complete means every step returned normally; a stage that
+// could only write its diagnostic line leaves its file as it was
+// (diagnostic_written), and the run goes on: after the unpack stage's, with
+// the text an earlier run left at the unpacked sibling's name, opened
+// without following a link and only when it is a regular file.
 // The run's step recorder catches the errors of the steps
 // (std::exception and its kin) into the outcome, with their cause;
 // anything else, or running out of memory while recording the outcome,

@@ -102,7 +102,7 @@ protected:
         fs::permissions(source_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         write_file(sibling(".decompress.txt"), "unpacked");
         write_file(sibling(".decompress.delete.txt"), "cleaned text");
-        write_file(sibling(".compress.txt"), cleaned_);
+        write_file(sibling(".compress.txt"), "the packed sibling, which the replacement never reads");
     }
 
     fs::path sibling(const std::string& suffix) const { return source_.string() + suffix; }
@@ -146,7 +146,7 @@ TEST_F(InPlaceReplaceTest, ReplacesTheSourceAndKeepsTheOriginalAsBackup) {
         struct stat before {};
         ASSERT_EQ(::stat(source_.c_str(), &before), 0);
         FailingOperations operations(Op::None, 0, links);
-        InPlaceReplace(operations, u16(source_)).run();
+        InPlaceReplace(operations, u16(source_)).run(cleaned_);
 
         expect_replaced();
         EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak"}));
@@ -168,13 +168,12 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
         bool links;
         Expect expect;
     } cases[] = {
-        {"reading the packed sibling", Op::Read, 1, true, Unchanged},
         {"creating the temporary", Op::Create, 1, true, Unchanged},
         {"writing the temporary: disk full", Op::Write, 1, true, Unchanged},
         {"flushing the temporary", Op::Flush, 1, true, Unchanged},
         {"linking the backup", Op::Link, 1, true, Unchanged},
         {"renaming, after the link", Op::Rename, 1, true, Unchanged},
-        {"reading the source for the copy", Op::Read, 2, false, Unchanged},
+        {"reading the source for the copy", Op::Read, 1, false, Unchanged},
         {"creating the copy", Op::Create, 2, false, Unchanged},
         {"writing the copy: disk full", Op::Write, 2, false, Unchanged},
         {"flushing the copy", Op::Flush, 2, false, Unchanged},
@@ -190,7 +189,7 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
         SetUp();
         FailingOperations operations(c.op, c.occurrence, c.links);
         try {
-            InPlaceReplace(operations, u16(source_)).run();
+            InPlaceReplace(operations, u16(source_)).run(cleaned_);
             ADD_FAILURE() << "no failure";
         } catch (const CommandFailure& e) {
             const std::string message = e.what();
@@ -217,7 +216,7 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
     const auto system = system_replace_operations();
 
     int calls = 0;
-    InPlaceReplace(*system, u16(source_), [&] { return ++calls == 1 ? "taken" : "free"; }).run();
+    InPlaceReplace(*system, u16(source_), [&] { return ++calls == 1 ? "taken" : "free"; }).run(cleaned_);
     EXPECT_EQ(read_file(source_), cleaned_);
     EXPECT_EQ(read_file(backup()), original_);
     EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak", ".nettoyer-taken"}));
@@ -225,9 +224,8 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
 
     fs::rename(backup(), dir_ / "elsewhere");
     write_file(source_, original_);
-    write_file(sibling(".compress.txt"), cleaned_);
     try {
-        InPlaceReplace(*system, u16(source_), [] { return "taken"; }).run();
+        InPlaceReplace(*system, u16(source_), [] { return "taken"; }).run(cleaned_);
         ADD_FAILURE() << "no failure";
     } catch (const CommandFailure& e) {
         EXPECT_NE(std::string(e.what()).find("16 names tried were all taken"), std::string::npos) << e.what();
@@ -243,7 +241,7 @@ TEST_F(InPlaceReplaceTest, ABackupMadeMeanwhileIsLeftAlone) {
         SCOPED_TRACE(links ? "hard link" : "copy");
         write_file(backup(), "someone else's");
         FailingOperations operations(Op::None, 0, links);
-        EXPECT_THROW(InPlaceReplace(operations, u16(source_)).run(), CommandFailure);
+        EXPECT_THROW(InPlaceReplace(operations, u16(source_)).run(cleaned_), CommandFailure);
         EXPECT_EQ(read_file(backup()), "someone else's");
         fs::remove(backup());
         expect_unchanged();
@@ -286,7 +284,7 @@ TEST_F(InPlaceReplaceTest, AFolderThatTakesNoNewFileChangesNothing) {
     test_support::ImmutableFolder folder(dir_.path());
     if (!folder.set()) GTEST_SKIP() << "cannot make the folder immutable here";
     try {
-        InPlaceReplace(*system, u16(source_)).run();
+        InPlaceReplace(*system, u16(source_)).run(cleaned_);
         ADD_FAILURE() << "no failure";
     } catch (const CommandFailure& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + (dir_ / ".nettoyer-").string(), 0), 0u)

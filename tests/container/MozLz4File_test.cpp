@@ -11,7 +11,6 @@
 #include "platform/Error.h"
 #include "tests/support/ContainerBytes.h"
 #include "tests/support/StdoutRedirect.h"
-#include "tests/support/TestFiles.h"
 
 namespace nettoyer {
 namespace {
@@ -19,10 +18,7 @@ namespace {
 using test_support::compressible_bytes;
 using test_support::with_size_field;
 
-using test_support::read_file;
 using test_support::StdoutRedirect;
-using test_support::TempDir;
-using test_support::write_file;
 
 const std::string kEmptyContainer("mozLz40\0\0\0\0\0\0", 13);
 
@@ -33,23 +29,17 @@ std::string random_bytes(std::size_t size) {
     return bytes;
 }
 
-class MozLz4FileTest : public ::testing::Test {
-protected:
-    std::u16string target() const { return (dir_ / "target").u16string(); }
-    std::string target_bytes() const { return read_file(dir_ / "target"); }
+TEST(MozLz4FileTest, EmptyInputPacksToThirteenBytesAndUnpacksToNothing) {
+    const MozFileReport packed = pack_moz_file("");
+    EXPECT_EQ(packed.result, MozFileReport::Result::TargetWritten);
+    EXPECT_EQ(packed.output, kEmptyContainer);
 
-    TempDir dir_;
-};
-
-TEST_F(MozLz4FileTest, EmptyInputPacksToThirteenBytesAndUnpacksToAnEmptyFile) {
-    EXPECT_EQ(pack_moz_file(ByteBuffer(), target()).result, MozFileReport::Result::TargetWritten);
-    EXPECT_EQ(target_bytes(), kEmptyContainer);
-
-    EXPECT_EQ(unpack_moz_file(ByteBuffer(kEmptyContainer), target()).result, MozFileReport::Result::TargetWritten);
-    EXPECT_EQ(target_bytes(), "");
+    const MozFileReport unpacked = unpack_moz_file(ByteBuffer(kEmptyContainer));
+    EXPECT_EQ(unpacked.result, MozFileReport::Result::TargetWritten);
+    EXPECT_EQ(unpacked.output, "");
 }
 
-TEST_F(MozLz4FileTest, PackThenUnpackGivesBackTheSameBytes) {
+TEST(MozLz4FileTest, PackThenUnpackGivesBackTheSameBytes) {
     const struct {
         const char* what;
         std::string (*make)(std::size_t);
@@ -58,25 +48,11 @@ TEST_F(MozLz4FileTest, PackThenUnpackGivesBackTheSameBytes) {
         for (const auto& kind : kinds) {
             SCOPED_TRACE(std::string(kind.what) + " " + std::to_string(size));
             const std::string bytes = kind.make(size);
-            pack_moz_file(ByteBuffer(bytes), target());
-            const std::string container = target_bytes();
+            const std::string container = pack_moz_file(bytes).output;
             EXPECT_EQ(container_size_field(container), size);
-
-            unpack_moz_file(ByteBuffer(container), target());
-            EXPECT_EQ(target_bytes(), bytes);
+            EXPECT_EQ(unpack_moz_file(ByteBuffer(container)).output, bytes);
         }
     }
-}
-
-TEST_F(MozLz4FileTest, ExistingLongerTargetIsReplaced) {
-    const std::string container = pack_container("short");
-    write_file(dir_.path() / "target", std::string(10000, 'z'));
-    pack_moz_file(ByteBuffer("short"), target());
-    EXPECT_EQ(target_bytes(), container);
-
-    write_file(dir_.path() / "target", std::string(10000, 'z'));
-    unpack_moz_file(ByteBuffer(container), target());
-    EXPECT_EQ(target_bytes(), "short");
 }
 
 struct UnpackCase {
@@ -94,7 +70,7 @@ std::vector<ContainerFault> faults_of(const MozFileReport& report) {
 
 // The magic is never examined, the block must fill the rest exactly, and a
 // damaged block leaves an empty target; the report names each oddity.
-TEST_F(MozLz4FileTest, UnpackWritesWhatTheBlockGives) {
+TEST(MozLz4FileTest, UnpackGivesWhatTheBlockGives) {
     const std::string text = compressible_bytes(5000);
     const std::string good = pack_container(text);
     const UnpackCase cases[] = {
@@ -110,15 +86,14 @@ TEST_F(MozLz4FileTest, UnpackWritesWhatTheBlockGives) {
     };
     for (const UnpackCase& c : cases) {
         SCOPED_TRACE(c.what);
-        write_file(dir_.path() / "target", "old");
-        const MozFileReport report = unpack_moz_file(ByteBuffer(c.container), target());
+        const MozFileReport report = unpack_moz_file(ByteBuffer(c.container));
         EXPECT_EQ(report.result, MozFileReport::Result::TargetWritten);
         EXPECT_EQ(faults_of(report), c.found);
-        EXPECT_EQ(target_bytes(), c.output);
+        EXPECT_EQ(report.output, c.output);
     }
 }
 
-TEST_F(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndLeavesTheTarget) {
+TEST(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndGivesNothing) {
     const std::string good = pack_container("text");
     const struct {
         const char* what;
@@ -136,29 +111,19 @@ TEST_F(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndLeavesTheTarget) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        write_file(dir_.path() / "target", "old");
         StdoutRedirect out = StdoutRedirect::to_pipe();
-        const MozFileReport report = unpack_moz_file(ByteBuffer(c.source), target());
+        const MozFileReport report = unpack_moz_file(ByteBuffer(c.source));
         EXPECT_EQ(out.captured(), "Could not create destination memory: " + std::string(c.reason) + "\r\n");
         EXPECT_EQ(report.result, MozFileReport::Result::DiagnosticWritten);
         EXPECT_EQ(faults_of(report), std::vector<ContainerFault>{c.fault});
-        EXPECT_EQ(target_bytes(), "old");
+        EXPECT_EQ(report.output, "");
     }
 }
 
-TEST_F(MozLz4FileTest, DiagnosticWithoutStandardOutputRaises) {
-    write_file(dir_.path() / "target", "old");
+TEST(MozLz4FileTest, DiagnosticWithoutStandardOutputRaises) {
     StdoutRedirect out = StdoutRedirect::closed();
-    EXPECT_THROW(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000)), target()), InOutError);
-    EXPECT_EQ(target_bytes(), "old");
+    EXPECT_THROW(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000))), InOutError);
 }
-
-TEST_F(MozLz4FileTest, TargetThatCannotBeCreatedRaises) {
-    const std::u16string target = (dir_ / "missing" / "target").u16string();
-    EXPECT_THROW(pack_moz_file(ByteBuffer("x"), target), FileCreateError);
-    EXPECT_THROW(unpack_moz_file(ByteBuffer(kEmptyContainer), target), FileCreateError);
-}
-
 
 }  // namespace
 }  // namespace nettoyer

@@ -1,15 +1,19 @@
 #include "session/CleaningRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
-#include <vector>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "container/MozLz4.h"
 #include "tests/support/StdoutRedirect.h"
@@ -239,6 +243,72 @@ TEST_F(CleaningRunTest, UncreatablePackedFileEndsTheRunAtPacking) {
     const RunOutcome outcome = clean_moz_file(source());
     EXPECT_EQ(outcome.step, RunStep::Pack);
     EXPECT_EQ(read_file(fs::path(source() + u".decompress.delete.txt")), "{\r\n  \"windows\":[]\r\n}");
+}
+
+// Whoever controls the folder renames a link to a file of theirs over each
+// sibling the moment the run puts it in place. What the run made goes on to
+// the next step in hand, so the link's target reaches no product: the
+// packed sibling and the outcome hold the cleaned text, whoever won.
+class SiblingSwapper {
+public:
+    SiblingSwapper(const fs::path& folder, std::vector<std::string> names)
+        : folder_(folder), names_(std::move(names)), watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(watch_, folder.c_str(), IN_MOVED_TO);
+        thread_ = std::thread([this] { swap_until_stopped(); });
+    }
+    ~SiblingSwapper() {
+        stop_ = true;
+        thread_.join();
+        ::close(watch_);
+    }
+    SiblingSwapper(const SiblingSwapper&) = delete;
+    SiblingSwapper& operator=(const SiblingSwapper&) = delete;
+
+    int swaps() const { return swaps_; }
+
+private:
+    void swap_until_stopped() {
+        alignas(inotify_event) char events[4096];
+        while (!stop_) {
+            pollfd ready{watch_, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0) continue;
+            const ssize_t got = ::read(watch_, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->len == 0 || std::find(names_.begin(), names_.end(), event->name) == names_.end()) continue;
+                const fs::path link = folder_ / "planted";
+                std::error_code ignored;
+                fs::create_symlink("secret", link, ignored);
+                if (::rename(link.c_str(), (folder_ / event->name).c_str()) == 0) ++swaps_;
+            }
+        }
+    }
+
+    fs::path folder_;
+    std::vector<std::string> names_;
+    int watch_;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> swaps_ = 0;
+    std::thread thread_;
+};
+
+TEST_F(CleaningRunTest, ASiblingSwappedForALinkIsNeverReadBack) {
+    const std::string secret = R"({"windows":[{"tabs":[{"pinned":true,"secret":"the owner's"}]}]})";
+    write_file(dir_ / "secret", secret);
+    write_file(source_, pack_container(R"({"windows":[{"tabs":[{"pinned":true,"id":1},{"id":2}]}]})"));
+    const std::string cleaned = "{\r\n  \"windows\":[\r\n    {\r\n      \"tabs\":[\r\n        {\r\n"
+                                "          \"pinned\":true,\r\n          \"id\":1\r\n        }\r\n      ]\r\n"
+                                "    }\r\n  ]\r\n}";
+    const SiblingSwapper swapper(dir_.path(), {"session.mozlz4.decompress.txt", "session.mozlz4.decompress.delete.txt"});
+    for (int run = 0; run < 200; ++run) {
+        const RunOutcome outcome = clean_moz_file(source());
+        ASSERT_EQ(outcome.step, RunStep::Complete) << outcome.message;
+        ASSERT_EQ(unpack_container(outcome.packed), cleaned);
+        ASSERT_EQ(unpack_container(read_file(source_.string() + ".compress.txt")), cleaned);
+    }
+    EXPECT_EQ(read_file(dir_ / "secret"), secret);
+    EXPECT_GT(swapper.swaps(), 0) << "the racer never got in: the test proved nothing";
 }
 
 }  // namespace
