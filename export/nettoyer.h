@@ -22,9 +22,16 @@
  * the outcome from the files alone. A missing path, or one naming a
  * directory, returns at once and writes nothing.
  *
- * On 32-bit Windows the function is exported by this name with the
- * standard calling convention (the callee removes its 8 bytes of
- * arguments); elsewhere it has the platform's C convention.
+ * On Windows the function is exported by this bare name, undecorated, on
+ * both widths. The declaration reads, by platform:
+ *   32-bit Windows   void __stdcall nettoyer_moz_file(const void *, int32_t);
+ *                    (the standard calling convention: the callee removes
+ *                    its 8 bytes of arguments)
+ *   64-bit Windows   void nettoyer_moz_file(const void *, int32_t);
+ *                    (x64 has one calling convention; __stdcall, which a
+ *                    host's own declaration may keep, means nothing there)
+ *   elsewhere        void nettoyer_moz_file(const void *, int32_t);
+ *                    (the platform's C convention)
  */
 #ifndef NETTOYER_H
 #define NETTOYER_H
@@ -37,7 +44,11 @@
 #  else
 #    define NETTOYER_API __declspec(dllimport)
 #  endif
-#  define NETTOYER_CALL __stdcall
+#  if defined(_WIN64)
+#    define NETTOYER_CALL
+#  else
+#    define NETTOYER_CALL __stdcall
+#  endif
 #else
 #  if defined(NETTOYER_BUILDING)
 #    define NETTOYER_API __attribute__((visibility("default")))

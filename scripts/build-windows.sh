@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Cross-builds the 32-bit Windows DLL and tool with Debian's MinGW-w64:
-# build-win/bin/nettoyer.dll and build-win/bin/nettoyer.exe. liblz4 is
-# compiled for the target from Debian's lz4 source package. Then checks
-# that the DLL exports exactly nettoyer_moz_file, undecorated, with a
-# callee-pops-8 return, and imports system DLLs only, and puts what a
-# Windows developer takes into build-win/nettoyer-VERSION-win32.zip.
+# Cross-builds the Windows DLL and tool with Debian's MinGW-w64 for both
+# widths: build-win/WIDTH/bin/nettoyer.dll and nettoyer.exe, WIDTH being
+# win32 (x86) or win64 (x64). liblz4 is compiled for each target from
+# Debian's lz4 source package. Then checks that each DLL is of its width,
+# exports exactly nettoyer_moz_file, undecorated (on win32 with a
+# callee-pops-8 return), and imports system DLLs only, and puts what a
+# Windows developer takes into build-win/nettoyer-VERSION-WIDTH.zip.
 #
-#   bash scripts/build-windows.sh          build and check the DLL, make the zip
-#   bash scripts/build-windows.sh --test   also run the Windows host tests
-#                                          under Wine, from the unpacked zip,
-#                                          against the outputs of the Linux
-#                                          build on the same inputs
+#   bash scripts/build-windows.sh          build and check both DLLs, make the zips
+#   bash scripts/build-windows.sh --test   also run the Windows host tests of
+#                                          each width under Wine, from its
+#                                          unpacked zip, against the outputs
+#                                          of the Linux build on the same inputs
 #
 # Debian 12, as root (or with sudo); installs what it needs. Safe to run
 # again: finished steps are kept.
@@ -18,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-win
-triplet=i686-w64-mingw32
+widths=(win32 win64)
 
 run_tests=false
 for arg in "$@"; do
@@ -31,14 +32,20 @@ done
 source scripts/lib/install.sh
 jobs=${NETTOYER_JOBS:-$(nproc)}
 
-# liblz4.a for the target, from Debian's source package. Only the block
-# codec (lib/lz4.c) is used.
-build_lz4() {
-  local prefix=$out/lz4/prefix
-  lz4_root=$prefix
-  [ -f "$prefix/lib/liblz4.a" ] && [ -f "$prefix/include/lz4.h" ] && return
-  local src=$out/lz4/source
-  local lib
+fail() { echo "build-windows: $*" >&2; exit 1; }
+
+# The compiler triplet and the processor of a width.
+triplet() {
+  case "$1" in
+    win32) echo i686-w64-mingw32 ;;
+    win64) echo x86_64-w64-mingw32 ;;
+  esac
+}
+
+# The folder of LZ4's lib/ from Debian's source package, fetched once for
+# both widths; left in lz4_source.
+fetch_lz4() {
+  local src=$out/lz4-source lib
   lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit 2>/dev/null || true)
   if [ -z "$lib" ]; then
     apt_update_once
@@ -46,12 +53,20 @@ build_lz4() {
     (cd "$src" && apt-get source -q lz4)
     lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit)
   fi
-  lib=$(dirname "$lib")
-  mkdir -p "$out/lz4/obj" "$prefix/lib" "$prefix/include"
-  $triplet-gcc -O2 -c "$lib/lz4.c" -o "$out/lz4/obj/lz4.o"
+  lz4_source=$(dirname "$lib")
+}
+
+# liblz4.a for a width, under build-win/WIDTH/lz4. Only the block codec
+# (lib/lz4.c) is used.
+build_lz4() {
+  local width=$1 prefix=$out/$1/lz4 cc
+  cc=$(triplet "$width")-gcc
+  [ -f "$prefix/lib/liblz4.a" ] && [ -f "$prefix/include/lz4.h" ] && return
+  mkdir -p "$prefix/obj" "$prefix/lib" "$prefix/include"
+  "$cc" -O2 -c "$lz4_source/lz4.c" -o "$prefix/obj/lz4.o"
   rm -f "$prefix/lib/liblz4.a"
-  $triplet-ar rcs "$prefix/lib/liblz4.a" "$out/lz4/obj/lz4.o"
-  cp "$lib/lz4.h" "$prefix/include/"
+  "$(triplet "$width")-ar" rcs "$prefix/lib/liblz4.a" "$prefix/obj/lz4.o"
+  cp "$lz4_source/lz4.h" "$prefix/include/"
 }
 
 # CLI11's headers for the tool (the windows group installs them), in a
@@ -63,73 +78,86 @@ cli11_headers() {
   cp -r /usr/include/CLI "$cli11_root/"
 }
 
-build_windows() {
-  cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$lz4_root" -DCLI11_INCLUDE_DIR="$cli11_root" \
+build_width() {
+  local width=$1 toolchain
+  toolchain=$root/cmake/mingw-w64-$(triplet "$width" | cut -d- -f1).cmake
+  cmake -S . -B "$out/$width" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$out/$width/lz4" -DCLI11_INCLUDE_DIR="$cli11_root" \
         -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out" --target nettoyer nettoyer_cli -j"$jobs"
+  cmake --build "$out/$width" --target nettoyer nettoyer_cli -j"$jobs"
 }
 
-fail() { echo "build-windows: $*" >&2; exit 1; }
-
-# The export table, the imports and the return of the export.
+# The width of the image, the export table, the imports and the return of
+# the export.
 check_dll() {
-  local dll=$out/bin/nettoyer.dll dump names imports base rva ret
-  dump=$($triplet-objdump -p "$dll")
+  local width=$1 dll=$out/$1/bin/nettoyer.dll objdump dump machine names imports base rva ret
+  objdump=$(triplet "$width")-objdump
+  dump=$("$objdump" -p "$dll")
+  machine=$(sed -n 's/.*file format //p' <<<"$dump")
+  case "$width:$machine" in
+    win32:pei-i386 | win64:pei-x86-64) ;;
+    *) fail "$width/nettoyer.dll is of the format '$machine'" ;;
+  esac
   names=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && NF == 0 {on=0} on {print $NF}' <<<"$dump")
-  [ "$names" = "nettoyer_moz_file" ] || fail "nettoyer.dll exports '${names//$'\n'/ }', not exactly nettoyer_moz_file"
+  [ "$names" = "nettoyer_moz_file" ] || fail "$width/nettoyer.dll exports '${names//$'\n'/ }', not exactly nettoyer_moz_file"
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump")
   local system='^(KERNEL32|msvcrt|USER32|ADVAPI32|ntdll|api-ms-win-[a-z0-9-]+)\.dll$'
   local dllname
   for dllname in $imports; do
-    grep -qiE "$system" <<<"$dllname" || fail "nettoyer.dll imports $dllname, which is not a system DLL"
+    grep -qiE "$system" <<<"$dllname" || fail "$width/nettoyer.dll imports $dllname, which is not a system DLL"
   done
-  # stdcall: the callee removes its two 4-byte arguments, so the export's
-  # first return (the end of its straight-line code) is `ret $0x8`.
+  # The export's first return (the end of its straight-line code): on x86,
+  # stdcall's callee removes its two 4-byte arguments (`ret $0x8`); x64's
+  # one convention leaves them to the caller (a bare `ret`).
   base=$(awk '/^ImageBase/ {print $2}' <<<"$dump")
   rva=$(awk '/^Export Address Table --/ {on=1; next} on && /Export RVA/ {print $(NF-2); exit}' <<<"$dump")
-  ret=$($triplet-objdump -d --no-show-raw-insn --start-address=$((0x$base + 0x$rva)) \
+  ret=$("$objdump" -d --no-show-raw-insn --start-address=$((0x$base + 0x$rva)) \
           --stop-address=$((0x$base + 0x$rva + 0x4000)) "$dll" | grep -m1 -E $'\tret' || true)
-  grep -qE 'ret +[$]0x8' <<<"$ret" || fail "the export returns with '${ret##*:}', not 'ret \$0x8'"
-  echo "nettoyer.dll: exports nettoyer_moz_file only; imports ${imports//$'\n'/ }; returns with ret \$0x8"
+  local wanted='ret +[$]0x8$'
+  [ "$width" = win64 ] && wanted='ret *$'
+  grep -qE "$wanted" <<<"$ret" || fail "the $width export returns with '${ret##*:}'"
+  echo "$width/nettoyer.dll: $machine; exports nettoyer_moz_file only; imports ${imports//$'\n'/ };" \
+       "returns with ${ret##*$'\t'}"
 }
 
-# The zip a Windows developer takes, nettoyer-VERSION-win32.zip: one folder
-# with the DLL, the tool, what linking against the DLL needs, and how to
-# call it. Its path is left in zip_file.
+# The zip a Windows developer takes, nettoyer-VERSION-WIDTH.zip: one folder
+# with the DLL, the tool, what linking against the DLL needs, how to call
+# it, and the licences. Prints its path.
 package_zip() {
-  local version name stage
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
-  [ -n "$version" ] || fail "no project version in $out/CMakeCache.txt"
-  name=nettoyer-$version-win32
-  stage=$out/zip/$name
-  rm -rf "$out/zip" && mkdir -p "$stage"
-  cp "$out/bin/nettoyer.dll" "$out/bin/nettoyer.exe" "$out/lib/libnettoyer.dll.a" \
-     export/nettoyer.h export/nettoyer.def "$stage/"
+  local width=$1 build=$out/$1 version name stage zip_file file
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+  name=nettoyer-$version-$width
+  stage=$build/zip/$name
+  rm -rf "$build/zip" && mkdir -p "$stage"
+  cp "$build/bin/nettoyer.dll" "$build/bin/nettoyer.exe" "$build/lib/libnettoyer.dll.a" \
+     export/nettoyer.h "$build/export/nettoyer.def" "$stage/"
   # What ships is stripped of its symbol tables; the tests run these copies.
-  $triplet-strip "$stage/nettoyer.dll" "$stage/nettoyer.exe"
-  windows_readme "$version" >"$stage/README-windows.txt"
+  "$(triplet "$width")-strip" "$stage/nettoyer.dll" "$stage/nettoyer.exe"
+  # The texts with the CR LF line ends that every Windows editor shows.
+  windows_readme "$version" "$width" | crlf >"$stage/README-windows.txt"
+  for file in LICENSE THIRD-PARTY-NOTICES.txt; do crlf <"$file" >"$stage/$file"; done
   zip_file=$out/$name.zip
   rm -f "$zip_file"
-  (cd "$out/zip" && zip -q -r -X "$zip_file" "$name")
+  (cd "$build/zip" && zip -q -r -X "$zip_file" "$name")
   echo "$zip_file"
 }
 
-# README-windows.txt, with the CR LF line ends that every Windows editor
-# shows: what the zip holds, then README.md's section on calling the DLL.
+crlf() { sed 's/$/\r/'; }
+
+# README-windows.txt for VERSION and WIDTH.
 windows_readme() {
-  local calling
-  calling=$(awk '/^### Calling the DLL from a host/ {on = 1; sub(/^### /, "")} on && /^## / {exit}
-                 on && !/^```/ {print}' README.md)
-  [ -n "$calling" ] || fail "README.md has no section 'Calling the DLL from a host'"
-  { sed "s/@VERSION@/$1/" doc/README-windows.txt; printf '%s\n' "$calling"; } | sed 's/$/\r/'
+  local bits=32 machine=x86
+  [ "$2" = win64 ] && bits=64 machine=x64
+  sed -e "s/@VERSION@/$1/" -e "s/@BITS@/$bits/g" -e "s/@MACHINE@/$machine/" doc/README-windows.txt
 }
 
-# The Linux tool's clean of every case is what the DLL must reproduce.
+# The Linux tool's clean of every case is what each DLL must reproduce;
+# made once for both widths.
 expected_outputs() {
   cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
   cmake --build "$out/linux" --target nettoyer_cli -j"$jobs"
-  local expected=$out/host-test/expected
+  expected=$out/host-test/expected
   rm -rf "$expected" && mkdir -p "$expected"
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
   cp examples/sample-session.mozlz4 "$expected/"
@@ -146,32 +174,44 @@ expected_outputs() {
   done
 }
 
+# The zip's own test and the host cases for one width, in a folder of its
+# own, under the one Wine prefix (a 64-bit one runs both widths).
 run_host_tests() {
-  expected_outputs
-  local host=$out/host-test
+  local width=$1 zip_file=$2 host=$out/host-test/$1 lz4=$out/$1/lz4
+  rm -rf "$host" && mkdir -p "$host/work"
   # The host test is a program of its own: it reaches the library only
   # through LoadLibraryW, and links LZ4 only to compare containers.
-  $triplet-g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -municode -static -static-libgcc -static-libstdc++ \
-    -I"$lz4_root/include" tests/windows/host_test.cpp "$lz4_root/lib/liblz4.a" -o "$host/host_test.exe"
-  rm -rf "$host/work" && mkdir -p "$host/work"
-  # A prefix of our own, without the .NET and browser add-ons that a new
-  # prefix would otherwise offer to download.
-  export WINEPREFIX=$host/wineprefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$host/expected"
-  local unpacked
+  "$(triplet "$width")-g++" -std=c++20 -O2 -Wall -Wextra -Wpedantic -municode -static -static-libgcc \
+    -static-libstdc++ -I"$lz4/include" tests/windows/host_test.cpp "$lz4/lib/liblz4.a" -o "$host/host_test.exe"
+  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$expected"
+  local unpacked win=() path
   unpacked=$host/unzipped/$(basename "$zip_file" .zip)
-  local win=()
-  local path
-  for path in "$unpacked/nettoyer.dll" "$unpacked/nettoyer.exe" "$host/expected" "$host/work"; do
+  for path in "$unpacked/nettoyer.dll" "$unpacked/nettoyer.exe" "$expected" "$host/work"; do
     win+=("$(winepath -w "$path" 2>/dev/null)")
   done
+  echo "--- the host cases on $width"
   wine "$host/host_test.exe" "${win[@]}"
 }
 
 if $run_tests; then install_groups windows wine; else install_groups windows; fi
-build_lz4
+fetch_lz4
 cli11_headers
-build_windows
-check_dll
-package_zip
-if $run_tests; then run_host_tests; fi
+zips=()
+for width in "${widths[@]}"; do
+  build_lz4 "$width"
+  build_width "$width"
+  check_dll "$width"
+  zips+=("$(package_zip "$width")")
+  echo "${zips[-1]}"
+done
+if $run_tests; then
+  expected_outputs
+  # A prefix of our own, without the .NET and browser add-ons that a new
+  # prefix would otherwise offer to download.
+  export WINEPREFIX=$out/host-test/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  status=0
+  for i in "${!widths[@]}"; do
+    run_host_tests "${widths[i]}" "${zips[i]}" || status=1
+  done
+  exit $status
+fi

@@ -2,8 +2,8 @@
 # Installs what the tests need, builds and runs every test, stage by stage:
 # the layer check, the unit and end-to-end suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer and under memcheck, a short
-# run of each fuzzer, a smoke run of the benchmarks, the 32-bit Windows
-# DLL and its zip under Wine, and the Debian package.
+# run of each fuzzer, a smoke run of the benchmarks, the Windows DLLs of
+# both widths and their zips under Wine, and the Debian package.
 #
 # Each stage's output (compiler, ctest, fuzzer, benchmark and apt lines)
 # goes to its log, build-logs/STAGE.log; the terminal shows one line per
@@ -71,7 +71,7 @@ plan memcheck test "memcheck of the end-to-end tests" memcheck
 [ -f fuzz/run.sh ] && plan fuzz test "fuzzers, 30 s each" bash fuzz/run.sh 30
 [ -f bench/run.sh ] && plan bench test "benchmarks run once (no speed asserted)" bash bench/run.sh --smoke
 [ -f scripts/build-windows.sh ] &&
-  plan windows "windows wine" "Windows DLL and zip under Wine" bash scripts/build-windows.sh --test
+  plan windows "windows wine" "Windows DLLs and zips, 32- and 64-bit, under Wine" bash scripts/build-windows.sh --test
 plan package packaging "Debian package: installed into a fresh root, used, removed" bash scripts/package.sh --test
 
 duration() {

@@ -22,12 +22,13 @@ group_packages() {
     # man-db reads the manual page for the test that holds it to the tool.
     test) echo libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev llvm-14 \
                libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales man-db ;;
-    # The cross build compiles LZ4 from Debian's source package (apt-get
-    # source, from dpkg-dev) and zips what a Windows developer takes.
-    windows) echo g++-mingw-w64-i686 dpkg-dev cmake make zip libcli11-dev ;;
-    # The DLL's host tests, run from the unzipped zip; wine32 comes from the
-    # i386 architecture.
-    wine) echo wine wine32 python3 python3-lz4 unzip ;;
+    # The cross builds of both widths compile LZ4 from Debian's source
+    # package (apt-get source, from dpkg-dev) and zip what a Windows
+    # developer takes.
+    windows) echo g++-mingw-w64-i686 g++-mingw-w64-x86-64 dpkg-dev cmake make zip libcli11-dev ;;
+    # The DLLs' host tests, run from the unzipped zips: wine64 for the 64-bit
+    # one, wine32 (from the i386 architecture) for the 32-bit one.
+    wine) echo wine wine32 wine64 python3 python3-lz4 unzip ;;
     browser) echo firefox-esr ;;
     # CPack's Debian generator finds the binaries with file and their
     # dependencies with dpkg-shlibdeps; the package's test reads its manual

@@ -1,46 +1,68 @@
 #!/usr/bin/env bash
-# The Windows zip as a developer gets it: unpacked into a fresh folder, it
-# holds exactly its files under one folder named after the version, its
-# header and .def are the project's, its text shows how to call the DLL, its
-# tool runs, and a C program linked with its header and import library
-# alone cleans the sample as the Linux tool does. The folder is left for the
-# host tests that follow. Runs under the caller's Wine settings.
+# A Windows zip as a developer gets it: unpacked into a fresh folder, it
+# holds exactly its files under one folder named after the version and the
+# width, its header, .def, licence and notices are the project's, its text
+# names its width and shows how to call the DLL, its tool runs, and a C
+# program linked with its header and import library alone cleans the sample
+# as the Linux tool does. The folder is left for the host tests that follow.
+# Runs under the caller's Wine settings.
 #   windows_zip_test.sh ZIP FOLDER EXPECTED
-# EXPECTED holds sample-session.mozlz4 and the Linux tool's clean of it.
+# ZIP is nettoyer-VERSION-WIDTH.zip, WIDTH win32 or win64; EXPECTED holds
+# sample-session.mozlz4 and the Linux tool's clean of it.
 set -euo pipefail
 zip=$(realpath "$1") folder=$2 expected=$(realpath "$3")
 source=$(realpath "$(dirname "$0")/../..")
-triplet=i686-w64-mingw32
 
 failures=0
 fail() { echo "windows zip: $*" >&2; failures=$((failures + 1)); }
 
 version=$(sed -nE 's/^project\(nettoyer VERSION ([0-9.]+).*/\1/p' "$source/CMakeLists.txt")
-name=nettoyer-$version-win32
+width=$(basename "$zip" .zip)
+width=${width##*-}
+case $width in
+    win32) triplet=i686-w64-mingw32 bits=32 ;;
+    win64) triplet=x86_64-w64-mingw32 bits=64 ;;
+    *) echo "windows zip: $(basename "$zip") names no width (win32, win64)" >&2; exit 1 ;;
+esac
+name=nettoyer-$version-$width
 [ "$(basename "$zip")" = "$name.zip" ] || fail "the zip is named $(basename "$zip"), not $name.zip"
 
 rm -rf "$folder" && mkdir -p "$folder"
 folder=$(realpath "$folder")
 unzip -q "$zip" -d "$folder"
 listing=$(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | sort)
-expected_listing=$(printf "$name%s\n" "" /README-windows.txt /libnettoyer.dll.a /nettoyer.def /nettoyer.dll \
-    /nettoyer.exe /nettoyer.h | sort)
+expected_listing=$(printf "$name%s\n" "" /LICENSE /README-windows.txt /THIRD-PARTY-NOTICES.txt /libnettoyer.dll.a \
+    /nettoyer.def /nettoyer.dll /nettoyer.exe /nettoyer.h | sort)
 [ "$listing" = "$expected_listing" ] || fail "the zip holds: ${listing//$'\n'/ }"
 unpacked=$folder/$name
 
-for file in nettoyer.h nettoyer.def; do
-    cmp -s "$unpacked/$file" "$source/export/$file" || fail "$file is not the project's"
+cmp -s "$unpacked/nettoyer.h" "$source/export/nettoyer.h" || fail "nettoyer.h is not the project's"
+# The 64-bit list names the export without the 32-bit stdcall decoration.
+def=$(cat "$source/export/nettoyer.def")
+[ "$width" = win64 ] && def=$(sed -E 's/^([[:space:]]+[A-Za-z_][A-Za-z0-9_]*)@[0-9]+$/\1/' <<<"$def")
+[ "$(cat "$unpacked/nettoyer.def")" = "$def" ] || fail "nettoyer.def is not the project's list for $width"
+# The texts, with CR LF line ends.
+for file in LICENSE THIRD-PARTY-NOTICES.txt README-windows.txt; do
+    [ "$(grep -c $'\r$' "$unpacked/$file")" = "$(wc -l <"$unpacked/$file")" ] || fail "$file has lines without CR LF"
 done
+for file in LICENSE THIRD-PARTY-NOTICES.txt; do
+    tr -d '\r' <"$unpacked/$file" | cmp -s - "$source/$file" || fail "$file is not the project's"
+done
+# The notice holds LZ4's licence as Debian's liblz4-dev states it.
+lz4_licence=$(awk '/^License: BSD-2-clause$/ { on = 1; next } on && /^ / { sub(/^ /, ""); sub(/^\.$/, "")
+                   sub(/[ \t]+$/, ""); print; next } { on = 0 }' /usr/share/doc/liblz4-dev/copyright)
+[ -n "$lz4_licence" ] && [[ $(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt") == *"$lz4_licence"* ]] ||
+    fail "THIRD-PARTY-NOTICES.txt does not hold LZ4's licence as /usr/share/doc/liblz4-dev/copyright states it"
 readme=$unpacked/README-windows.txt
-grep -q "^nettoyer $version for 32-bit Windows"$'\r'"$" "$readme" || fail "README-windows.txt does not name version $version"
+grep -q "^nettoyer $version for $bits-bit Windows"$'\r'"$" "$readme" || fail "README-windows.txt does not name version $version and $bits-bit"
 grep -q 'GetProcAddress(dll, "nettoyer_moz_file")' "$readme" || fail "README-windows.txt lacks the calling example"
-[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README-windows.txt has lines without CR LF"
+! grep -q '@[A-Z]*@' "$readme" || fail "README-windows.txt keeps a placeholder: $(grep -m1 '@[A-Z]*@' "$readme")"
 
 shown=$(wine "$unpacked/nettoyer.exe" --version | tr -d '\r')
 [ "$shown" = "nettoyer $version" ] || fail "nettoyer.exe --version says '$shown'"
 
-# Linked at build time through the import library: the header's stdcall
-# declaration must meet the DLL's undecorated export.
+# Linked at build time through the import library: the header's declaration
+# (stdcall on win32) must meet the DLL's undecorated export.
 host=$folder/host
 mkdir "$host"
 $triplet-gcc -std=c99 -Wall -Werror -I"$unpacked" "$source/tests/packaging/installed_host.c" \

@@ -121,7 +121,7 @@ std::optional<std::string> unpacked(const std::string& container) {
 }
 
 // From 64 KiB of input on, LZ4 picks its match finder by the machine's
-// word size, so this 32-bit build packs such a text into another block
+// word size, so a 32-bit build packs such a text into another block
 // than the 64-bit Linux build does, both valid. Two containers of that
 // size are the same when their headers are and their blocks unpack to the
 // same bytes; smaller ones must match byte for byte.
