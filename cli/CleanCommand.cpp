@@ -6,6 +6,7 @@
 #include "cli/InPlaceReplace.h"
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
+#include "cli/TextLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardOutput.h"
 #include "platform/Temporaries.h"
@@ -18,8 +19,29 @@ namespace {
 constexpr std::string_view kInPlace = "--in-place";
 constexpr std::string_view kForce = "--force";
 constexpr std::string_view kAllSessionFiles = "--all-session-files";
-const OptionSpec kOptions[] = {
-    {kInPlace, false}, {kForce, false}, {kProfileOption, true}, {kAllSessionFiles, false}};
+constexpr std::string_view kBackup = "--backup";
+const OptionSpec kOptions[] = {{kInPlace, false},
+                               {kForce, false},
+                               {kProfileOption, true},
+                               {kAllSessionFiles, false},
+                               {kBackup, true}};
+
+// The backup scheme --backup names: "simple" (the default) or "numbered".
+BackupScheme backup_scheme(const Arguments& arguments) {
+    const std::optional<std::string> scheme = arguments.value(kBackup);
+    if (!scheme) return BackupScheme::Single;
+    if (!arguments.has(kInPlace)) throw UsageError("--backup goes with --in-place");
+    if (*scheme == "simple") return BackupScheme::Single;
+    if (*scheme == "numbered") return BackupScheme::Numbered;
+    throw UsageError("--backup takes simple or numbered");
+}
+
+// True when the cleaning rules found nothing to remove: the session holds
+// only what a clean keeps, and replacing it would only write it anew.
+bool already_clean(const PruneCounts& counts) {
+    return counts.root_members_removed == 0 && counts.window_members_removed == 0 &&
+           counts.tabs_before == counts.tabs_after;
+}
 
 void warn_of_other_names(const std::string& name, const std::u16string& path) {
     const std::optional<std::int64_t> links = file_link_count(path);
@@ -39,16 +61,29 @@ void say_removed_temporaries(const std::string& name, const std::u16string& path
     if (!report.empty()) write_standard_output(report);
 }
 
+// What became of the FILE.bak that stood before the run, as a line.
+std::string earlier_backup_line(const std::string& name, const EarlierBackup& earlier) {
+    const std::string before = "  the earlier " + name + ".bak, of " + utc_time_text(earlier.modified) + ", ";
+    if (earlier.kept_as) return before + "is kept as " + shown_path(*earlier.kept_as) + "\n";
+    if (earlier.same_bytes) return before + "held the same bytes as " + name + " and was replaced\n";
+    return before + "was replaced (--backup=numbered keeps each)\n";
+}
+
 // Puts the cleaned container of a completed run in place of the file
 // `name`, saying how that went. Raises CommandFailure when it did not.
 void replace_source(const std::string& name, InPlaceReplace& replacement, const RunOutcome& outcome) {
     warn_of_other_names(name, replacement.source());
-    replacement.run(outcome.packed);
+    const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed);
     std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
-    if (replacement.replaces_stale_backup()) {
-        report += "  the earlier " + name + ".bak held the same bytes as " + name + " and was replaced\n";
-    }
+    if (earlier) report += earlier_backup_line(name, *earlier);
     write_standard_output(report);
+}
+
+// A session with nothing to remove stays as it is, and so does its
+// FILE.bak, which still holds the state before the clean that made it so.
+void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
+    replacement.remove_siblings();
+    write_standard_output("  already clean: nothing to remove; " + name + " is left as it is\n");
 }
 
 // Cleans one file, summarising a completed run on standard output and
@@ -80,6 +115,7 @@ void clean_one(const std::string& argument, InPlaceReplace* replacement, bool fo
     }
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     write_standard_output(run_summary(name, outcome));
+    if (replacement != nullptr && already_clean(outcome.counts)) return keep_clean_source(name, *replacement);
     if (replacement != nullptr) return replace_source(name, *replacement, outcome);
     write_standard_output(siblings_line(path, outcome));
 }
@@ -130,6 +166,7 @@ std::vector<std::string> files_of(const Arguments& arguments) {
 // The frame of one file: every file is tried, and one that fails gets its
 // one line; the status says whether every one succeeded.
 int run_clean(const Arguments& arguments) {
+    const BackupScheme scheme = backup_scheme(arguments);
     const std::vector<std::string> names = files_of(arguments);
     const std::unique_ptr<ReplaceOperations> operations =
         arguments.has(kInPlace) ? system_replace_operations() : nullptr;
@@ -140,7 +177,7 @@ int run_clean(const Arguments& arguments) {
                 throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
             }
             std::unique_ptr<InPlaceReplace> replacement =
-                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name)) : nullptr;
+                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name), scheme) : nullptr;
             clean_one(name, replacement.get(), arguments.has(kForce));
         } catch (const Error& e) {
             print_error(e.what());
@@ -153,11 +190,15 @@ int run_clean(const Arguments& arguments) {
 }  // namespace
 
 const Command kCleanCommand{"clean",
-                            "clean [--in-place [--force]] FILE... | "
-                            "clean --profile NAME|DIR [--in-place [--force]] [--all-session-files]",
+                            "clean [--in-place [--force] [--backup=simple|numbered]] FILE... | "
+                            "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
+                            "[--all-session-files]",
                             "clean each session file into three files beside it, or the one the profile's browser "
                             "reads next (every one with --all-session-files); --in-place replaces it, keeping "
-                            "FILE.bak (--force: also a file that is no mozLz4 file)",
+                            "the original as FILE.bak, which replaces an earlier FILE.bak (--backup=numbered first "
+                            "moves that one to FILE.bak.N, N one above the highest there, so FILE.bak.1 is the "
+                            "oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: "
+                            "also replace a file that is no mozLz4 file)",
                             kOptions, run_clean};
 
 }  // namespace nettoyer::cli

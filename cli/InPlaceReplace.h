@@ -1,17 +1,23 @@
 // Puts the cleaned session in place of its source once a run completed,
-// so that at every instant the source's name holds either the original
-// file or the whole cleaned container: the run's container, in hand (never
-// read back from the sibling it wrote), is written to a new
-// temporary file beside the source through SafeReplace and flushed to the
-// disk, the original gets a second name, FILE.bak (a hard link, or a new
-// file made exclusively where the file system has none), and the temporary
-// is then renamed over the source.
-// The three sibling files of the run go last.
+// so that at every instant the original is whole under the source's name
+// or under FILE.bak: the run's container, in hand (never read back from
+// the sibling it wrote), is written to a new temporary beside the source
+// through SafeReplace and flushed; the source gets a second
+// name, a temporary too (a hard link, or a flushed copy where the file
+// system has none), which is renamed over FILE.bak; only then is the first
+// temporary renamed over the source. FILE.bak is thus always the state
+// before the latest clean: an earlier one is replaced, or with the
+// numbered scheme first moved to FILE.bak.N, N one more than the highest
+// number there (so FILE.bak.1 is the oldest). The three sibling files of
+// the run go last.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ReplaceOperations.h"
@@ -19,57 +25,75 @@
 
 namespace nettoyer::cli {
 
+enum class BackupScheme {
+    Single,    // an earlier FILE.bak is replaced
+    Numbered,  // an earlier FILE.bak is kept as FILE.bak.N first
+};
+
+// What became of a FILE.bak that stood before the run.
+struct EarlierBackup {
+    std::int64_t modified = 0;                // its last write, seconds since 1970-01-01 UTC
+    bool same_bytes = false;                  // it held the very bytes of the source
+    std::optional<std::u16string> kept_as;    // its numbered name, when it was kept
+};
+
 class InPlaceReplace {
 public:
+    // Why the replacement must stop, asked once more just before the first
+    // name that stood before the run is changed; nothing when it may go on.
+    using Check = std::function<std::optional<std::string>()>;
+
     // Replaces the file `source` through `operations`, which must outlive
     // the object; the temporary's names come from `names`.
-    InPlaceReplace(ReplaceOperations& operations, std::u16string source,
+    InPlaceReplace(ReplaceOperations& operations, std::u16string source, BackupScheme scheme = BackupScheme::Single,
                    SafeReplace::NameSource names = SafeReplace::random_names());
 
-    // Why the source may not be replaced, to be asked before its run:
-    // something already has the backup's name (a directory, a link, even a
-    // dangling one, a file with other bytes than the source), or the source
-    // is a symbolic link, whose replacement would put a file where the link
-    // was. Nothing when it may. A FILE.bak that holds the very bytes of the
-    // source (left by a run that ended between its backup and its rename)
-    // carries nothing the source lacks: it is then replaced by the backup
-    // this run makes. Raises the platform's error when a name cannot be
-    // examined or read.
+    // Why the source may not be replaced, to be asked before its run: the
+    // source is a symbolic link, whose replacement would put a file where
+    // the link was, or FILE.bak is something else than a regular file (a
+    // folder, a link, even a dangling one, a FIFO), which is never
+    // replaced. Nothing when it may. Raises the platform's error when a
+    // name cannot be examined.
     std::optional<std::string> refusal();
 
-    // Whether refusal() found a FILE.bak identical to the source, which
-    // run() replaces.
-    bool replaces_stale_backup() const { return stale_backup_; }
-
     // Replaces the source with `cleaned`, the container the run packed, as
-    // the header describes, then removes the three siblings. Raises
+    // the header describes, then removes the three siblings; `check`,
+    // when given, is asked before FILE.bak or the source changes. Answers
+    // what became of an earlier FILE.bak (compared with the source in
+    // blocks, never read whole), nothing when there was none. Raises
     // CommandFailure with a message that says what failed and what the
     // source then holds:
-    // - until the rename, this run has not replaced the source (another
-    //   may have); the temporary and a backup this call made are removed (a
-    //   FILE.bak that appeared since refusal() is left alone), the siblings
-    //   stay;
+    // - until the rename over the source, this run has not replaced it;
+    //   the temporaries are removed and an earlier FILE.bak moved to its
+    //   numbered name is moved back, unless FILE.bak already took the
+    //   source's bytes; the siblings stay;
     // - after it, the source holds the cleaned container and FILE.bak the
     //   original; a failure to flush the folder or to remove a sibling
     //   leaves the siblings not yet removed.
-    void run(std::string_view cleaned);
+    std::optional<EarlierBackup> run(std::string_view cleaned, const Check& check = {});
+
+    // Removes the three siblings of a run whose source stays as it is.
+    // Raises the platform's error when one cannot be removed.
+    void remove_siblings();
 
     const std::u16string& source() const { return source_; }
     std::u16string backup() const { return source_ + u".bak"; }
 
 private:
-    // Makes FILE.bak a second name of the source, or a flushed copy of it
-    // made exclusively; the name goes into `made` once this call created it.
-    void keep_backup(std::vector<std::u16string>& made);
-    // Removes the files in `made`, last first; answers what could not be
-    // removed, as text to add to the failure's message.
-    std::string undo(const std::vector<std::u16string>& made);
-    void remove_siblings();
+    // The earlier FILE.bak, nothing when there is none.
+    std::optional<EarlierBackup> earlier_backup();
+    // FILE.bak.N for the first N above every number the folder holds.
+    std::u16string numbered_backup();
+    // Undoes what a failed run did, last first; answers what could not be
+    // undone, as text to add to the failure's message.
+    std::string undo();
 
     ReplaceOperations& operations_;
     SafeReplace replace_;
     std::u16string source_;
-    bool stale_backup_ = false;
+    BackupScheme scheme_;
+    std::vector<std::u16string> made_;                             // temporaries to remove on failure
+    std::optional<std::pair<std::u16string, std::u16string>> moved_;  // (from, to) to move back on failure
 };
 
 }  // namespace nettoyer::cli

@@ -1,6 +1,8 @@
 #include "cli/TextLayout.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
@@ -35,6 +37,19 @@ std::string age_text(std::int64_t seconds) {
         return grouped_number(count) + " " + unit.name + (count == 1 ? "" : "s");
     }
     return "just now";
+}
+
+std::string utc_time_text(std::int64_t seconds) {
+    using namespace std::chrono;
+    const sys_seconds moment{std::chrono::seconds(seconds)};
+    const sys_days day = floor<days>(moment);
+    const year_month_day date(day);
+    const hh_mm_ss clock(floor<minutes>(moment - day));
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+    return text;
 }
 
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {

@@ -18,6 +18,10 @@ std::string grouped_number(std::int64_t number);
 // in the future is "just now".
 std::string age_text(std::int64_t seconds);
 
+// The moment `seconds` after 1970-01-01 00:00 UTC as "2026-12-25 23:40
+// UTC", to the minute, whatever the time zone or the locale.
+std::string utc_time_text(std::int64_t seconds);
+
 // `text` broken at spaces into lines of at most `width` bytes where its
 // words allow, each starting with `indent` and ended by '\n'.
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent);

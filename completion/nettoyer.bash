@@ -10,7 +10,7 @@ _nettoyer_commands="clean info profiles unpack pack json"
 # tool's own.
 _nettoyer_options() {
     case $1 in
-        clean) echo "--in-place --force --profile --all-session-files --help" ;;
+        clean) echo "--in-place --force --backup --profile --all-session-files --help" ;;
         info) echo "--profile --help" ;;
         profiles) echo "--names --help" ;;
         unpack | pack) echo "-o --help" ;;
@@ -60,6 +60,10 @@ _nettoyer() {
             _nettoyer_profile_names "${COMP_WORDS[0]}" "$cur"
             local folder
             while IFS= read -r folder; do COMPREPLY+=("$folder"); done < <(compgen -d -- "$cur")
+            return
+            ;;
+        --backup)
+            mapfile -t COMPREPLY < <(compgen -W "simple numbered" -- "$cur")
             return
             ;;
         -o | --max-size) return ;;  # a file name or a number: nothing of ours

@@ -57,6 +57,28 @@ ByteBuffer read_regular_file(const std::u16string& path) {
     return ByteBuffer(*read_to_end(*file, kUnlimited));
 }
 
+// One file under both names could not be opened twice without sharing,
+// hence the first question. Sizes that differ settle it without a read; a
+// file that grows meanwhile is caught by the block that differs.
+bool same_bytes(const std::u16string& file, const std::u16string& other) {
+    const std::unique_ptr<FileStream> copy = FileStream::open_read_regular(other);
+    if (same_file(file, other)) return true;
+    const std::unique_ptr<FileStream> source = FileStream::open_read(file);
+    if (source->Size() != copy->Size()) return false;
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string ours(kBlock, '\0');
+    std::string theirs(kBlock, '\0');
+    for (std::int64_t left = source->Size(); left > 0;) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(left, kBlock));
+        const std::size_t got = source->Read(ours.data(), wanted);
+        if (got == 0 || copy->Read(theirs.data(), got) != got || ours.compare(0, got, theirs, 0, got) != 0) {
+            return false;
+        }
+        left -= static_cast<std::int64_t>(got);
+    }
+    return true;
+}
+
 void write_whole_file(const std::u16string& path, const std::string& bytes) {
     const std::unique_ptr<FileStream> file = FileStream::create(path);
     file->Write(bytes.data(), bytes.size());

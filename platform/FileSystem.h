@@ -54,6 +54,19 @@ std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, 
 // file_exists answers false for.
 std::string why_not_a_file(const std::u16string& path);
 
+// True when the names `file` and `other` are one file (hard links of each
+// other, or the same name); links are followed. False when either cannot
+// be asked. Raises nothing.
+bool same_file(const std::u16string& file, const std::u16string& other) noexcept;
+
+// Whether the regular file `other` holds the very bytes of the file
+// `file`: their sizes are compared first, then both are read side by side
+// in blocks, never more than `file` holds and never either whole (one file
+// under both names is the same bytes without a read). `other`
+// is opened as read_regular_file opens, never through a link, FIFO or
+// device. Raises FileOpenError or InOutError when either cannot be read.
+bool same_bytes(const std::u16string& file, const std::u16string& other);
+
 // How many names (hard links) the file has; nothing when it cannot be
 // asked. Raises nothing.
 std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept;

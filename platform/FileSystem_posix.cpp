@@ -51,6 +51,12 @@ std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept
     return static_cast<std::int64_t>(info->st_nlink);
 }
 
+bool same_file(const std::u16string& file, const std::u16string& other) noexcept {
+    const std::optional<struct stat> one = file_attributes(file);
+    const std::optional<struct stat> two = file_attributes(other);
+    return one && two && one->st_dev == two->st_dev && one->st_ino == two->st_ino;
+}
+
 bool delete_file(const std::u16string& path) noexcept {
     try {
         const std::optional<std::string> native = posix::native_path(path);

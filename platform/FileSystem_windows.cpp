@@ -65,7 +65,11 @@ std::string why_not_a_file(const std::u16string& path) {
     return flags & FILE_ATTRIBUTE_DIRECTORY ? "is a directory" : "is not a regular file";
 }
 
-std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept {
+namespace {
+
+// What a handle opened for no access right tells of the file `path`: its
+// volume, its number there and its names. Nothing when it cannot be asked.
+std::optional<BY_HANDLE_FILE_INFORMATION> handle_information(const std::u16string& path) noexcept {
     try {
         const std::optional<std::wstring> native = windows::native_path(path);
         if (!native) return std::nullopt;
@@ -76,10 +80,25 @@ std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept
         const bool known = GetFileInformationByHandle(file, &info);
         CloseHandle(file);
         if (!known) return std::nullopt;
-        return static_cast<std::int64_t>(info.nNumberOfLinks);
+        return info;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> info = handle_information(path);
+    if (!info) return std::nullopt;
+    return static_cast<std::int64_t>(info->nNumberOfLinks);
+}
+
+bool same_file(const std::u16string& file, const std::u16string& other) noexcept {
+    const std::optional<BY_HANDLE_FILE_INFORMATION> one = handle_information(file);
+    const std::optional<BY_HANDLE_FILE_INFORMATION> two = handle_information(other);
+    return one && two && one->dwVolumeSerialNumber == two->dwVolumeSerialNumber &&
+           one->nFileIndexHigh == two->nFileIndexHigh && one->nFileIndexLow == two->nFileIndexLow;
 }
 
 bool delete_file(const std::u16string& path) noexcept {

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ShownText.h"
+#include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/FolderEntries.h"
 
 namespace nettoyer {
@@ -13,5 +14,7 @@ std::vector<std::u16string> list_folder(const std::u16string& path) {
     }
     return std::move(entries.names);
 }
+
+std::u16string_view folder_part(std::u16string_view path) { return folder_of(path); }
 
 }  // namespace nettoyer

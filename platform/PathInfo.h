@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nettoyer {
@@ -31,6 +32,10 @@ std::vector<std::u16string> list_folder(const std::u16string& path);
 // The text a symbolic link holds; nothing when `path` is no symbolic link
 // or cannot be read. Raises std::bad_alloc only.
 std::optional<std::u16string> link_target(const std::u16string& path);
+
+// The folder part of `path`, its last separator included ("a/b/" of
+// "a/b/c"); empty for a bare name, which lives in the working folder.
+std::u16string_view folder_part(std::u16string_view path);
 
 // The current time, seconds since 1970-01-01 UTC.
 std::int64_t current_time() noexcept;

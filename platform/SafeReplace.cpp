@@ -51,15 +51,34 @@ bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, 
     return true;
 }
 
-std::u16string SafeReplace::write_temporary(const std::u16string& target, std::string_view bytes,
-                                            const std::u16string* model) {
-    const std::u16string folder(folder_of(target));
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::u16string name = folder + std::u16string(kTemporaryPrefix) + utf8_to_utf16(names_());
-        if (write_new(name, bytes, model)) return name;
-    }
+std::u16string SafeReplace::temporary_name(const std::u16string& target) {
+    return std::u16string(folder_of(target)) + std::u16string(kTemporaryPrefix) + utf8_to_utf16(names_());
+}
+
+void SafeReplace::all_names_taken(const std::u16string& target) {
     throw FileCreateError("Cannot create a temporary file beside \"" + shown_path(target) + "\": " +
                           std::to_string(kNameAttempts) + " names tried were all taken");
+}
+
+std::u16string SafeReplace::write_temporary(const std::u16string& target, std::string_view bytes,
+                                            const std::u16string* model) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::u16string name = temporary_name(target);
+        if (write_new(name, bytes, model)) return name;
+    }
+    all_names_taken(target);
+}
+
+// A link never opens what has the name, but fails on a taken one; names
+// carry this process's number, so only a leftover can be there first.
+std::u16string SafeReplace::second_name(const std::u16string& existing) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::u16string name = temporary_name(existing);
+        if (operations_.entry(name) != ReplaceOperations::Entry::None) continue;
+        if (operations_.hard_link(existing, name)) return name;
+        return write_temporary(existing, operations_.read(existing), &existing);
+    }
+    all_names_taken(existing);
 }
 
 void SafeReplace::replace(const std::u16string& target, std::string_view bytes, const std::u16string* model) {

@@ -44,11 +44,22 @@ public:
     std::u16string write_temporary(const std::u16string& target, std::string_view bytes,
                                    const std::u16string* model);
 
+    // A new temporary beside the file `existing` that is a second name of
+    // it (a hard link), or, where the file system has none, a flushed copy
+    // of it with its owner and permissions. Answers its name. Raises
+    // FileCreateError when kNameAttempts names were all taken, else the
+    // errors of the link or the copy.
+    std::u16string second_name(const std::u16string& existing);
+
     // write_temporary, then the rename over `target`. Raises the errors of
     // the steps; the temporary is removed and `target` is as it was.
     void replace(const std::u16string& target, std::string_view bytes, const std::u16string* model = nullptr);
 
 private:
+    // The name of the next temporary to try beside `target`.
+    std::u16string temporary_name(const std::u16string& target);
+    [[noreturn]] static void all_names_taken(const std::u16string& target);
+
     ReplaceOperations& operations_;
     NameSource names_;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "container/MozLz4.h"
 #include "tests/support/TestFiles.h"
@@ -82,7 +83,7 @@ TEST_F(CleanInPlaceTest, ReplacesEachSourceKeepingTheOriginal) {
 // was, and the others are still done.
 TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
     const fs::path backed_up = source("backed-up.mozlz4", kSession);
-    write_file(backed_up.string() + ".bak", "an older backup");
+    fs::create_directory(backed_up.string() + ".bak");
     const fs::path no_windows = source("no-windows.mozlz4", R"({"version":1})");
     const fs::path good = source("good.mozlz4", kSession);
     const std::string original = read_file(backed_up);
@@ -91,17 +92,100 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
                                quoted(good) + " " + quoted(dir_ / "missing"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "nettoyer: " + backed_up.string() + ": " + backed_up.string() +
-                              ".bak already exists and is not a copy of " + backed_up.string() + "; move it away and run again; nothing done\n"
+                              ".bak is a folder, which is never replaced; move it away and run again; nothing done\n"
                               "nettoyer: " + no_windows.string() +
                               ": the session has no \"windows\" list; wrote " +
                               no_windows.string() + ".decompress.txt\n"
                               "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n");
     EXPECT_EQ(read_file(backed_up), original);
-    EXPECT_EQ(read_file(backed_up.string() + ".bak"), "an older backup");
+    EXPECT_TRUE(fs::is_directory(backed_up.string() + ".bak"));
     EXPECT_EQ(read_file(no_windows), pack_container(R"({"version":1})"));
     EXPECT_EQ(names(), (std::set<std::string>{"backed-up.mozlz4", "backed-up.mozlz4.bak", "no-windows.mozlz4",
                                               "no-windows.mozlz4.decompress.txt", "good.mozlz4",
                                               "good.mozlz4.bak"}));
+}
+
+// Cleaning before every start: each later clean of a session the browser
+// changed keeps the state before it as FILE.bak, replacing the earlier one
+// or, numbered, keeping that one as FILE.bak.N.
+TEST_F(CleanInPlaceTest, EachCleanKeepsTheStateBeforeIt) {
+    const std::string sessions[] = {
+        kSession,
+        R"({"version":["x",1],"windows":[{"tabs":[{"id":1,"pinned":true},{"id":3},{"id":4}]}],"cookies":[]})",
+        R"({"version":["x",1],"windows":[{"tabs":[{"id":1,"pinned":true},{"id":5}]}],"_closedWindows":[]})",
+    };
+    const struct {
+        const char* option;
+        // After each clean: FILE.bak's session, then those of FILE.bak.1, .2...
+        std::vector<std::vector<int>> backups;
+    } cases[] = {
+        {"", {{0}, {1}, {2}}},
+        {"--backup=simple ", {{0}, {1}, {2}}},
+        {"--backup=numbered ", {{0}, {1, 0}, {2, 0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        const fs::path file = dir_ / "sessionstore.jsonlz4";
+        for (std::size_t round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            source("sessionstore.jsonlz4", sessions[round]);
+            const ToolRun result = run("nettoyer clean --in-place " + std::string(c.option) + quoted(file));
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(read_file(file), cleaned_container(sessions[round]));
+            std::set<std::string> expected = {"sessionstore.jsonlz4", "sessionstore.jsonlz4.bak"};
+            const std::vector<int>& kept = c.backups[round];
+            EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(sessions[kept[0]]));
+            for (std::size_t n = 1; n < kept.size(); ++n) {
+                const std::string numbered = "sessionstore.jsonlz4.bak." + std::to_string(n);
+                EXPECT_EQ(read_file(dir_ / numbered), pack_container(sessions[kept[n]])) << numbered;
+                expected.insert(numbered);
+            }
+            EXPECT_EQ(names(), expected);
+            const std::string earlier = "  the earlier " + file.string() + ".bak, of ";
+            const std::size_t at = result.out.find(earlier);
+            EXPECT_EQ(at == std::string::npos, round == 0) << result.out;
+            if (round > 0 && at != std::string::npos) {
+                const std::string rest = result.out.substr(at + earlier.size());
+                const std::string outcome = kept.size() > round ? "is kept as " + (dir_ / ("sessionstore.jsonlz4.bak." + std::to_string(round))).string()
+                                                                 : "was replaced (--backup=numbered keeps each)";
+                EXPECT_NE(rest.find(" UTC, " + outcome + "\n"), std::string::npos) << result.out;
+            }
+        }
+    }
+}
+
+// A session with nothing to remove (cleaned before, and not run since) is
+// left as it is: neither it nor its FILE.bak is written, not even touched.
+TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {
+    const fs::path file = source("s.mozlz4", kSession);
+    const fs::path bare = source("bare.mozlz4", R"({"windows":[{"tabs":[{"pinned":true}]}]})");
+    ASSERT_EQ(run("nettoyer clean --in-place " + quoted(file)).status, 0);
+    const std::set<std::string> before = names();
+    const std::string cleaned = read_file(file);
+    const std::string original = read_file(file.string() + ".bak");
+    const auto cleaned_time = fs::last_write_time(file);
+    const auto backup_time = fs::last_write_time(file.string() + ".bak");
+
+    for (const char* option : {"", "--backup=numbered "}) {
+        SCOPED_TRACE(option);
+        const ToolRun result = run("nettoyer clean --in-place " + std::string(option) + quoted(file) + " " + quoted(bare));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        for (const fs::path& clean : {file, bare}) {
+            EXPECT_NE(result.out.find("  already clean: nothing to remove; " + clean.string() + " is left as it is\n"),
+                      std::string::npos)
+                << result.out;
+        }
+        EXPECT_EQ(result.out.find("replaced"), std::string::npos) << result.out;
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(read_file(file), cleaned);
+        EXPECT_EQ(read_file(file.string() + ".bak"), original);
+        EXPECT_EQ(fs::last_write_time(file), cleaned_time);
+        EXPECT_EQ(fs::last_write_time(file.string() + ".bak"), backup_time);
+    }
 }
 
 }  // namespace

@@ -217,9 +217,10 @@ TEST_F(CliTest, VersionAndHelp) {
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack FILE|- [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
-                              "nettoyer clean [--in-place [--force]] FILE...", "nettoyer info FILE|-",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] FILE...", "nettoyer info FILE|-",
                               "nettoyer profiles [--names]",
-                              "nettoyer clean --profile NAME|DIR [--in-place [--force]] [--all-session-files]",
+                              "nettoyer clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
+                              "[--all-session-files]",
                               "nettoyer info --profile NAME|DIR"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }

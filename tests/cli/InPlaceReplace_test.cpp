@@ -1,10 +1,15 @@
 // The replacement of a source by its cleaned container: at every step that
 // can fail, the source holds either the original or the whole cleaned
-// container (with the original as FILE.bak), and no temporary stays.
+// container (with the original as FILE.bak), and no temporary stays; an
+// earlier FILE.bak is replaced, or kept under a numbered name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -129,6 +134,15 @@ protected:
     void expect_replaced() const {
         EXPECT_EQ(read_file(source_), cleaned_);
         EXPECT_EQ(read_file(backup()), original_);
+        expect_no_temporary();
+    }
+    // The source untouched, and already its own backup.
+    void expect_backed_up() const {
+        EXPECT_EQ(read_file(source_), original_);
+        EXPECT_EQ(read_file(backup()), original_);
+        expect_no_temporary();
+    }
+    void expect_no_temporary() const {
         for (const std::string& name : names()) EXPECT_EQ(name.find(".nettoyer-"), std::string::npos) << name;
     }
 
@@ -160,7 +174,7 @@ TEST_F(InPlaceReplaceTest, ReplacesTheSourceAndKeepsTheOriginalAsBackup) {
 }
 
 TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
-    enum Expect { Unchanged, Replaced };
+    enum Expect { Unchanged, BackedUp, Replaced };
     const struct {
         const char* what;
         Op op;
@@ -172,12 +186,14 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
         {"writing the temporary: disk full", Op::Write, 1, true, Unchanged},
         {"flushing the temporary", Op::Flush, 1, true, Unchanged},
         {"linking the backup", Op::Link, 1, true, Unchanged},
-        {"renaming, after the link", Op::Rename, 1, true, Unchanged},
+        {"renaming the link over the backup", Op::Rename, 1, true, Unchanged},
+        {"renaming over the source, after the link", Op::Rename, 2, true, BackedUp},
         {"reading the source for the copy", Op::Read, 1, false, Unchanged},
         {"creating the copy", Op::Create, 2, false, Unchanged},
         {"writing the copy: disk full", Op::Write, 2, false, Unchanged},
         {"flushing the copy", Op::Flush, 2, false, Unchanged},
-        {"renaming, after the copy", Op::Rename, 1, false, Unchanged},
+        {"renaming the copy over the backup", Op::Rename, 1, false, Unchanged},
+        {"renaming over the source, after the copy", Op::Rename, 2, false, BackedUp},
         {"flushing the folder", Op::FlushFolder, 1, true, Replaced},
         {"removing the first sibling", Op::Remove, 1, true, Replaced},
         {"removing the last sibling", Op::Remove, 3, false, Replaced},
@@ -194,15 +210,15 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
         } catch (const CommandFailure& e) {
             const std::string message = e.what();
             EXPECT_EQ(message.find("injected: "), 0u) << message;
-            const std::string state = c.expect == Unchanged ? "this run did not replace " + source_.string()
-                                                            : source_.string() + " holds the cleaned session and " +
-                                                                  backup().string() + " the original";
+            const std::string state = c.expect != Replaced ? "this run did not replace " + source_.string()
+                                                           : source_.string() + " holds the cleaned session and " +
+                                                                 backup().string() + " the original";
             EXPECT_TRUE(message.ends_with(state)) << message;
         }
-        if (c.expect == Unchanged) {
-            expect_unchanged();
-        } else {
-            expect_replaced();
+        switch (c.expect) {
+            case Unchanged: expect_unchanged(); break;
+            case BackedUp: expect_backed_up(); break;
+            case Replaced: expect_replaced(); break;
         }
     }
 }
@@ -216,7 +232,9 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
     const auto system = system_replace_operations();
 
     int calls = 0;
-    InPlaceReplace(*system, u16(source_), [&] { return ++calls == 1 ? "taken" : "free"; }).run(cleaned_);
+    InPlaceReplace(*system, u16(source_), BackupScheme::Single, [&] {
+        return ++calls == 1 ? std::string("taken") : "free" + std::to_string(calls);
+    }).run(cleaned_);
     EXPECT_EQ(read_file(source_), cleaned_);
     EXPECT_EQ(read_file(backup()), original_);
     EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak", ".nettoyer-taken"}));
@@ -225,7 +243,7 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
     fs::rename(backup(), dir_ / "elsewhere");
     write_file(source_, original_);
     try {
-        InPlaceReplace(*system, u16(source_), [] { return "taken"; }).run(cleaned_);
+        InPlaceReplace(*system, u16(source_), BackupScheme::Single, [] { return "taken"; }).run(cleaned_);
         ADD_FAILURE() << "no failure";
     } catch (const CommandFailure& e) {
         EXPECT_NE(std::string(e.what()).find("16 names tried were all taken"), std::string::npos) << e.what();
@@ -235,33 +253,127 @@ TEST_F(InPlaceReplaceTest, TakenTemporaryNamesArePassedOver) {
     EXPECT_EQ(read_file(taken / "inside"), "x");
 }
 
-// A backup that appears after the refusal was asked stays as it is.
-TEST_F(InPlaceReplaceTest, ABackupMadeMeanwhileIsLeftAlone) {
-    for (const bool links : {true, false}) {
-        SCOPED_TRACE(links ? "hard link" : "copy");
-        write_file(backup(), "someone else's");
-        FailingOperations operations(Op::None, 0, links);
-        EXPECT_THROW(InPlaceReplace(operations, u16(source_)).run(cleaned_), CommandFailure);
-        EXPECT_EQ(read_file(backup()), "someone else's");
-        fs::remove(backup());
-        expect_unchanged();
+// An earlier FILE.bak gives way to the state before this run: replaced, or
+// with the numbered scheme first moved above the highest number there.
+// One that holds the source's bytes is only replaced; one that is the
+// source under a second name (a run stopped before its rename) too.
+TEST_F(InPlaceReplaceTest, AnEarlierBackupIsReplacedOrNumbered) {
+    const std::string same = std::string(20000, 'o') + "original";
+    const struct {
+        const char* what;
+        BackupScheme scheme;
+        std::string earlier;  // "=" for a hard link of the source
+        std::set<std::string> numbered_before;
+        std::optional<std::string> kept_as;
+        bool same_bytes;
+    } cases[] = {
+        {"replaced", BackupScheme::Single, "an older session", {}, std::nullopt, false},
+        {"replaced, numbered ones there", BackupScheme::Single, "an older session", {"s.mozlz4.bak.1"}, std::nullopt,
+         false},
+        {"numbered, the first", BackupScheme::Numbered, "an older session", {}, "s.mozlz4.bak.1", false},
+        {"numbered above the highest",
+         BackupScheme::Numbered,
+         "an older session",
+         {"s.mozlz4.bak.1", "s.mozlz4.bak.7", "s.mozlz4.bak.x", "s.mozlz4.bak.12a"},
+         "s.mozlz4.bak.8",
+         false},
+        {"numbered, the same bytes", BackupScheme::Numbered, same, {}, std::nullopt, true},
+        {"numbered, the same bytes and one more", BackupScheme::Numbered, same + "X", {}, "s.mozlz4.bak.1", false},
+        {"numbered, one byte differing", BackupScheme::Numbered, "X" + same.substr(1), {}, "s.mozlz4.bak.1", false},
+        {"numbered, the source itself", BackupScheme::Numbered, "=", {}, std::nullopt, true},
+    };
+    const auto system = system_replace_operations();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        SetUp();
+        if (c.earlier == "=") {
+            fs::create_hard_link(source_, backup());
+        } else {
+            write_file(backup(), c.earlier);
+        }
+        const std::time_t day_ago = std::time(nullptr) - 30 * 3600;
+        const struct timespec times[2] = {{day_ago, 0}, {day_ago, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, backup().c_str(), times, 0), 0);
+        for (const std::string& name : c.numbered_before) write_file(dir_ / name, name);
+        const std::string earlier_bytes = read_file(backup());
+
+        InPlaceReplace replacement(*system, u16(source_), c.scheme);
+        ASSERT_EQ(replacement.refusal(), std::nullopt);
+        const std::optional<EarlierBackup> earlier = replacement.run(cleaned_);
+        ASSERT_TRUE(earlier.has_value());
+        EXPECT_EQ(earlier->same_bytes, c.same_bytes);
+        EXPECT_EQ(earlier->modified, day_ago);
+        expect_replaced();
+        std::set<std::string> expected = {"s.mozlz4", "s.mozlz4.bak"};
+        expected.insert(c.numbered_before.begin(), c.numbered_before.end());
+        if (c.kept_as) {
+            ASSERT_TRUE(earlier->kept_as.has_value());
+            EXPECT_EQ(*earlier->kept_as, u16(dir_ / *c.kept_as));
+            EXPECT_EQ(read_file(dir_ / *c.kept_as), earlier_bytes);
+            expected.insert(*c.kept_as);
+        } else {
+            EXPECT_FALSE(earlier->kept_as.has_value());
+        }
+        EXPECT_EQ(names(), expected);
     }
 }
 
-TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupNameIsTakenOrTheSourceIsALink) {
+// A run that stops after the earlier backup was moved to its numbered name
+// moves it back; one stopped by the check changes no name at all.
+TEST_F(InPlaceReplaceTest, AStopLeavesTheEarlierBackupWhereItWas) {
+    const struct {
+        const char* what;
+        Op op;
+        int occurrence;
+        InPlaceReplace::Check check;
+        std::string message;
+    } cases[] = {
+        {"the link's rename over the backup fails", Op::Rename, 2, {}, "injected: cannot rename"},
+        {"the check stops it", Op::None, 0, [] { return std::optional<std::string>("the profile was taken"); },
+         "the profile was taken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        SetUp();
+        write_file(backup(), "an older session");
+        FailingOperations operations(c.op, c.occurrence, true);
+        try {
+            InPlaceReplace(operations, u16(source_), BackupScheme::Numbered).run(cleaned_, c.check);
+            ADD_FAILURE() << "no failure";
+        } catch (const CommandFailure& e) {
+            EXPECT_EQ(std::string(e.what()), c.message + "; this run did not replace " + source_.string());
+        }
+        EXPECT_EQ(read_file(backup()), "an older session");
+        std::set<std::string> expected = names_before();
+        expected.insert("s.mozlz4.bak");
+        EXPECT_EQ(names(), expected);
+        EXPECT_EQ(read_file(source_), original_);
+    }
+}
+
+TEST_F(InPlaceReplaceTest, RefusesWhenTheBackupIsNoFileOrTheSourceIsALink) {
     const auto system = system_replace_operations();
     EXPECT_EQ(InPlaceReplace(*system, u16(source_)).refusal(), std::nullopt);
 
-    const std::string exists =
-        backup().string() + " already exists and is not a copy of " + source_.string() + "; move it away and run again";
+    const std::string never = ", which is never replaced; move it away and run again";
     const struct {
         const char* what;
         void (*make)(const fs::path& source, const fs::path& backup);
-        std::string refusal;
+        std::optional<std::string> refusal;
     } cases[] = {
-        {"a file", [](const fs::path&, const fs::path& b) { write_file(b, ""); }, exists},
-        {"a directory", [](const fs::path&, const fs::path& b) { fs::create_directory(b); }, exists},
-        {"a dangling link", [](const fs::path&, const fs::path& b) { fs::create_symlink("nowhere", b); }, exists},
+        {"a file", [](const fs::path&, const fs::path& b) { write_file(b, ""); }, std::nullopt},
+        {"a directory", [](const fs::path&, const fs::path& b) { fs::create_directory(b); },
+         backup().string() + " is a folder" + never},
+        {"a dangling link", [](const fs::path&, const fs::path& b) { fs::create_symlink("nowhere", b); },
+         backup().string() + " is a symbolic link" + never},
+        {"a link to the source", [](const fs::path& s, const fs::path& b) { fs::create_symlink(s.filename(), b); },
+         backup().string() + " is a symbolic link" + never},
+        {"a FIFO", [](const fs::path&, const fs::path& b) { ::mkfifo(b.c_str(), 0600); },
+         backup().string() + " is no regular file" + never},
         {"the source a link",
          [](const fs::path& s, const fs::path&) {
              fs::rename(s, s.string() + ".target");

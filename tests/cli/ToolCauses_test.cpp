@@ -191,21 +191,20 @@ std::vector<Case> cases() {
              EXPECT_EQ(read_file(d / "s.bak"), packed);
              EXPECT_NE(read_file(d / "s"), packed);
          }},
-        {"a different FILE.bak",
+        {"a folder at FILE.bak",
          [packed](const fs::path& d) {
              write_file(d / "s", packed);
-             write_file(d / "s.bak", "older");
+             fs::create_directory(d / "s.bak");
          },
          on_s("clean --in-place"), 1,
          [](const fs::path& d) {
              return "nettoyer: " + (d / "s").string() + ": " + (d / "s.bak").string() +
-                    " already exists and is not a copy of " + (d / "s").string() +
-                    "; move it away and run again; nothing done";
+                    " is a folder, which is never replaced; move it away and run again; nothing done";
          },
          Out::Nothing,
          [packed](const fs::path& d) {
              EXPECT_EQ(read_file(d / "s"), packed);
-             EXPECT_EQ(read_file(d / "s.bak"), "older");
+             EXPECT_TRUE(fs::is_directory(d / "s.bak"));
          }},
         {"stale temporaries",
          [packed](const fs::path& d) {

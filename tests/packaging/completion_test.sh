@@ -70,7 +70,9 @@ done <<'TABLE'
 clean,info,json,pack,profiles,unpack|P|
 pack,profiles|P|p
 --help,--version|P|-
---all-session-files,--force,--help,--in-place,--profile|P|clean|--
+--all-session-files,--backup,--force,--help,--in-place,--profile|P|clean|--
+numbered,simple|P|clean|--in-place|--backup|=|
+numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
 --force|P|clean|session.jsonlz4|--in-place|--f
 --max-size|P|json|--m

@@ -97,6 +97,41 @@ TEST_F(FileSystemTest, ARegularFileReadTakesNoLinkFifoOrFolder) {
     }
 }
 
+// Compared block by block: a difference in the last byte of a later block
+// counts as much as one in the first; one file under two names is equal
+// without being opened twice; the other name is never taken through a
+// link.
+TEST_F(FileSystemTest, SameBytesComparesWholeContentsInBlocks) {
+    const std::string big(200000, 'x');
+    const struct {
+        const char* what;
+        std::string file;
+        std::string other;
+        bool same;
+    } cases[] = {
+        {"both empty", "", "", true},
+        {"equal, several blocks", big, big, true},
+        {"the last byte differs", big, big.substr(0, big.size() - 1) + "y", false},
+        {"the first byte differs", big, "y" + big.substr(1), false},
+        {"one byte longer", big, big + "x", false},
+        {"one byte shorter", big, big.substr(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir_ / "a", c.file);
+        write_file(dir_ / "b", c.other);
+        EXPECT_EQ(same_bytes(path(u"a"), path(u"b")), c.same);
+    }
+    fs::create_hard_link(dir_ / "a", dir_ / "a2");
+    EXPECT_TRUE(same_file(path(u"a"), path(u"a2")));
+    EXPECT_FALSE(same_file(path(u"a"), path(u"b")));
+    EXPECT_TRUE(same_bytes(path(u"a"), path(u"a2")));
+    EXPECT_THROW(same_bytes(path(u"file"), path(u"dangling")), FileOpenError);
+    EXPECT_THROW(same_bytes(path(u"file"), path(u"dir")), FileOpenError);
+    fs::create_symlink(dir_ / "a", dir_ / "link-to-a");
+    EXPECT_THROW(same_bytes(path(u"a"), path(u"link-to-a")), FileOpenError);
+}
+
 TEST_F(FileSystemTest, WholeFileWriteFailures) {
     const std::unique_ptr<FileStream> held = FileStream::open_read(path(u"file"));
     EXPECT_THROW(write_whole_file(path(u"file"), "new"), FileCreateError);
