@@ -1,40 +1,25 @@
 #include <memory>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "cli/Commands.h"
 #include "cli/ContainerCause.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileNames.h"
 #include "cli/InPlaceReplace.h"
+#include "cli/Messages.h"
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
 #include "cli/TextLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardOutput.h"
+#include "platform/StandardStreams.h"
 #include "platform/Temporaries.h"
 #include "platform/ShownText.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
 namespace {
-
-constexpr std::string_view kInPlace = "--in-place";
-constexpr std::string_view kForce = "--force";
-constexpr std::string_view kAllSessionFiles = "--all-session-files";
-constexpr std::string_view kBackup = "--backup";
-const OptionSpec kOptions[] = {{kInPlace, false},
-                               {kForce, false},
-                               {kProfileOption, true},
-                               {kAllSessionFiles, false},
-                               {kBackup, true}};
-
-// The backup scheme --backup names: "simple" (the default) or "numbered".
-BackupScheme backup_scheme(const Arguments& arguments) {
-    const std::optional<std::string> scheme = arguments.value(kBackup);
-    if (!scheme) return BackupScheme::Single;
-    if (!arguments.has(kInPlace)) throw UsageError("--backup goes with --in-place");
-    if (*scheme == "simple") return BackupScheme::Single;
-    if (*scheme == "numbered") return BackupScheme::Numbered;
-    throw UsageError("--backup takes simple or numbered");
-}
 
 // True when the cleaning rules found nothing to remove: the session holds
 // only what a clean keeps, and replacing it would only write it anew.
@@ -153,23 +138,19 @@ std::vector<std::string> profile_files(const std::string& wanted, bool all_files
 }
 
 // The files to clean, as the command line names them.
-std::vector<std::string> files_of(const Arguments& arguments) {
-    const std::optional<std::string> wanted = arguments.value(kProfileOption);
-    if (wanted && !arguments.operands.empty()) throw UsageError("give FILE... or --profile, not both");
-    if (arguments.has(kForce) && !arguments.has(kInPlace)) throw UsageError("--force goes with --in-place");
-    if (wanted) return profile_files(*wanted, arguments.has(kAllSessionFiles));
-    if (arguments.has(kAllSessionFiles)) throw UsageError("--all-session-files needs --profile");
-    if (arguments.operands.empty()) throw UsageError("no FILE given");
-    return arguments.operands;
+std::vector<std::string> files_of(const CleanOptions& options) {
+    if (options.profile) return profile_files(*options.profile, options.all_session_files);
+    if (options.files.empty()) throw UsageError("no FILE given");
+    return options.files;
 }
+
+}  // namespace
 
 // The frame of one file: every file is tried, and one that fails gets its
 // one line; the status says whether every one succeeded.
-int run_clean(const Arguments& arguments) {
-    const BackupScheme scheme = backup_scheme(arguments);
-    const std::vector<std::string> names = files_of(arguments);
-    const std::unique_ptr<ReplaceOperations> operations =
-        arguments.has(kInPlace) ? system_replace_operations() : nullptr;
+int run_clean(const CleanOptions& options) {
+    const std::vector<std::string> names = files_of(options);
+    const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
     bool all_succeeded = true;
     for (const std::string& name : names) {
         try {
@@ -177,8 +158,8 @@ int run_clean(const Arguments& arguments) {
                 throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
             }
             std::unique_ptr<InPlaceReplace> replacement =
-                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name), scheme) : nullptr;
-            clean_one(name, replacement.get(), arguments.has(kForce));
+                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name), options.backup) : nullptr;
+            clean_one(name, replacement.get(), options.force);
         } catch (const Error& e) {
             print_error(e.what());
             all_succeeded = false;
@@ -186,19 +167,5 @@ int run_clean(const Arguments& arguments) {
     }
     return all_succeeded ? kExitSuccess : kExitFailure;
 }
-
-}  // namespace
-
-const Command kCleanCommand{"clean",
-                            "clean [--in-place [--force] [--backup=simple|numbered]] FILE... | "
-                            "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
-                            "[--all-session-files]",
-                            "clean each session file into three files beside it, or the one the profile's browser "
-                            "reads next (every one with --all-session-files); --in-place replaces it, keeping "
-                            "the original as FILE.bak, which replaces an earlier FILE.bak (--backup=numbered first "
-                            "moves that one to FILE.bak.N, N one above the highest there, so FILE.bak.1 is the "
-                            "oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: "
-                            "also replace a file that is no mozLz4 file)",
-                            kOptions, run_clean};
 
 }  // namespace nettoyer::cli

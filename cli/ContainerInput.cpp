@@ -3,7 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/CommandLine.h"
+#include "cli/CommandErrors.h"
+#include "cli/CommandInput.h"
+#include "cli/FileNames.h"
+#include "cli/Messages.h"
 #include "cli/ContainerCause.h"
 #include "cli/TextLayout.h"
 #include "container/MozLz4.h"

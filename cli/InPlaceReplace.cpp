@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/CommandLine.h"
+#include "cli/CommandErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"

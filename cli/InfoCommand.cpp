@@ -1,18 +1,20 @@
 #include <memory>
 #include <string>
 
+#include "cli/CommandErrors.h"
 #include "cli/Commands.h"
 #include "cli/ContainerInput.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileNames.h"
 #include "cli/ProfileSelection.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
 #include "json/JsonParser.h"
 #include "json/uSxJSON.h"
+#include "platform/StandardStreams.h"
 
 namespace nettoyer::cli {
 namespace {
-
-const OptionSpec kOptions[] = {{kProfileOption, true}};
 
 // The file the browser reads next from the profile --profile names, saying
 // which and why; a browser holding the profile does not keep it from being
@@ -29,17 +31,12 @@ std::string profile_file(const std::string& wanted) {
     return name_of(next.file->path);
 }
 
-std::string input_name(const Arguments& arguments) {
-    const std::optional<std::string> wanted = arguments.value(kProfileOption);
-    if (!wanted) return single_operand(arguments);
-    if (!arguments.operands.empty()) throw UsageError("give FILE or --profile, not both");
-    return profile_file(*wanted);
-}
+}  // namespace
 
 // The whole document is read in memory, without the loading limit of a
 // clean (which the sizes line points out) and without writing anything.
-int run_info(const Arguments& arguments) {
-    const std::string name = input_name(arguments);
+int run_info(const InfoOptions& options) {
+    const std::string name = options.profile ? profile_file(*options.profile) : single_file(options.files);
     const UnpackedInput input = read_unpacked(name);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
@@ -52,12 +49,5 @@ int run_info(const Arguments& arguments) {
                           describe_session(*parsed.tree));
     return kExitSuccess;
 }
-
-}  // namespace
-
-const Command kInfoCommand{"info", "info FILE|- | info --profile NAME|DIR",
-                           "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; "
-                           "writes nothing",
-                           kOptions, run_info};
 
 }  // namespace nettoyer::cli

@@ -1,15 +1,17 @@
 #include <string>
 
+#include "cli/CommandErrors.h"
+#include "cli/CommandInput.h"
+#include "cli/CommandOutput.h"
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileNames.h"
 #include "container/MozLz4.h"
 
 namespace nettoyer::cli {
-namespace {
 
-const OptionSpec kOptions[] = {{"-o", true}};
-
-int run_pack(const Arguments& arguments) {
-    const std::string& name = single_operand(arguments);
+int run_pack(const ConversionOptions& options) {
+    const std::string& name = single_file(options.files);
     const std::string bytes = read_input(name, {kLargestPackInput, "the most one LZ4 block holds"});
     std::string container;
     try {
@@ -17,13 +19,8 @@ int run_pack(const Arguments& arguments) {
     } catch (const Error& e) {
         throw CommandFailure(shown_name(name) + ": cannot pack: " + e.what());
     }
-    write_output(arguments.value("-o"), container);
+    write_output(options.output, container);
     return kExitSuccess;
 }
-
-}  // namespace
-
-const Command kPackCommand{"pack", "pack FILE|- [-o OUT]",
-                           "write a file packed as mozLz4 (to standard output by default)", kOptions, run_pack};
 
 }  // namespace nettoyer::cli

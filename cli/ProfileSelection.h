@@ -11,8 +11,6 @@
 
 namespace nettoyer::cli {
 
-inline constexpr std::string_view kProfileOption = "--profile";
-
 struct SelectedProfile {
     profile::Profile profile;
     profile::ProfileLock lock;

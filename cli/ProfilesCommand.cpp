@@ -1,19 +1,19 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/Messages.h"
 #include "cli/ProfileSelection.h"
 #include "cli/SessionFileReading.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
+#include "platform/StandardStreams.h"
 #include "profile/ProfileCatalog.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
 
 namespace nettoyer::cli {
 namespace {
-
-constexpr std::string_view kNames = "--names";
-const OptionSpec kOptions[] = {{kNames, false}};
 
 std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
     const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
@@ -49,24 +49,18 @@ std::string catalog_lines(const profile::Catalog& catalog) {
     return lines;
 }
 
+}  // namespace
+
 // Every list is read; one that cannot be is a line on standard error and
 // makes the status a failure, the others are still shown. With --names,
 // only the profiles' names, one a line, as shell completion takes them.
-int run_profiles(const Arguments& arguments) {
-    if (!arguments.operands.empty()) throw UsageError("takes no operand");
+int run_profiles(const ProfilesOptions& options) {
     const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
     std::string names;
     for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
-    write_standard_output(arguments.has(kNames) ? names : catalog_lines(catalog));
+    write_standard_output(options.names ? names : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);
     return catalog.problems.empty() ? kExitSuccess : kExitFailure;
 }
-
-}  // namespace
-
-const Command kProfilesCommand{"profiles", "profiles [--names]",
-                               "list the browser's profiles: folder, default, lock, and each session file with its "
-                               "size, age and counts; --names lists only their names",
-                               kOptions, run_profiles};
 
 }  // namespace nettoyer::cli

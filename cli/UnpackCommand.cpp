@@ -1,22 +1,14 @@
-#include <string>
-
+#include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/ContainerInput.h"
+#include "cli/ExitStatus.h"
+#include "cli/FileNames.h"
 
 namespace nettoyer::cli {
-namespace {
 
-const OptionSpec kOptions[] = {{"-o", true}};
-
-int run_unpack(const Arguments& arguments) {
-    write_output(arguments.value("-o"), read_unpacked(single_operand(arguments)).bytes);
+int run_unpack(const ConversionOptions& options) {
+    write_output(options.output, read_unpacked(single_file(options.files)).bytes);
     return kExitSuccess;
 }
-
-}  // namespace
-
-const Command kUnpackCommand{"unpack", "unpack FILE|- [-o OUT]",
-                             "write the bytes inside a mozLz4 file (to standard output by default)", kOptions,
-                             run_unpack};
 
 }  // namespace nettoyer::cli

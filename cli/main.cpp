@@ -1,23 +1,23 @@
-// The nettoyer tool: one command per file, listed in kCommands.
+// The nettoyer tool: the commands of CommandSyntax.cpp, each in its file.
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "cli/ArgumentParser.h"
-#include "cli/CommandLine.h"
-#include "cli/Commands.h"
+#include "cli/CommandErrors.h"
+#include "cli/CommandSyntax.h"
+#include "cli/ExitStatus.h"
+#include "cli/Messages.h"
 #include "cli/TextLayout.h"
 #include "platform/ProcessTuning.h"
 #include "platform/ProgramEntry.h"
+#include "platform/StandardStreams.h"
 
 namespace nettoyer::cli {
 namespace {
 
-const Command* const kCommands[] = {&kProfilesCommand, &kCleanCommand, &kInfoCommand, &kUnpackCommand, &kPackCommand, &kJsonCommand};
-
 const Command* find_command(std::string_view name) {
-    for (const Command* command : kCommands) {
-        if (command->name == name) return command;
+    for (const Command& command : tool_commands()) {
+        if (command.name == name) return &command;
     }
     return nullptr;
 }
@@ -36,8 +36,8 @@ std::string synopses(std::string_view usage) {
 
 void print_help() {
     std::string help = "usage: nettoyer COMMAND ARGUMENTS...\n\n";
-    for (const Command* command : kCommands) {
-        help += synopses(command->usage) + wrapped(command->summary, kHelpWidth, "      ");
+    for (const Command& command : tool_commands()) {
+        help += synopses(command.usage) + wrapped(command.summary, kHelpWidth, "      ");
     }
     help += "  nettoyer --help | --version\n\n" +
             wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the browser "
@@ -53,13 +53,13 @@ void print_help() {
 // Runs one command; a usage error is reported with the command's synopsis.
 int run_command(const Command& command, std::span<const std::string_view> words) {
     try {
-        const Arguments arguments = parse_arguments(words, command.options);
-        if (arguments.help) {
+        const ParsedCommand parsed = parse_command(command, words);
+        if (parsed.help) {
             write_standard_output("usage: nettoyer " + std::string(command.usage) + "\n" +
                                   wrapped(command.summary, kHelpWidth, ""));
             return kExitSuccess;
         }
-        return command.run(arguments);
+        return parsed.run();
     } catch (const UsageError& e) {
         print_error(std::string(command.name) + ": " + e.what() + " (usage: nettoyer " + std::string(command.usage) + ")");
         return kExitUsage;

@@ -5,7 +5,7 @@
 // memory. Platform errors (below) come from platform/; the container's
 // from container/ContainerError.h; the JSON library's from
 // json/JsonErrors.h; the tool's UsageError and CommandFailure from
-// cli/CommandLine.h. No function answers a failure through an out
+// cli/CommandErrors.h. No function answers a failure through an out
 // parameter or a flag: a finding that is no error (a container oddity, a
 // run that stopped at a step) is part of a returned value.
 //

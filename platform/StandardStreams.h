@@ -1,12 +1,26 @@
-// The process's standard streams as byte channels.
+// The process's standard streams as byte channels: bytes pass unchanged,
+// line ends included (no system translates them), and unbuffered, so that
+// what a write gave is out when it returns and the order of standard output
+// and standard error is the order of the writes.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <string_view>
 
 namespace nettoyer {
 
-// Makes `stream` (stdin or stdout) pass bytes through unchanged, line ends
-// included; where the system translates text streams (Windows), it stops.
-void use_binary_mode(std::FILE* stream) noexcept;
+// Reads up to `count` bytes of standard input into `into` and answers how
+// many came; 0 only at its end. Raises InOutError ("Cannot read standard
+// input: CAUSE").
+std::size_t read_standard_input(char* into, std::size_t count);
+
+// Writes every byte of `bytes` to standard output. Raises InOutError
+// ("Cannot write standard output: CAUSE") when they do not all go out (a
+// full disk, a closed pipe).
+void write_standard_output(std::string_view bytes);
+
+// Writes `bytes` to standard error. A failure is ignored: standard error is
+// where the tool would tell it.
+void write_standard_error(std::string_view bytes) noexcept;
 
 }  // namespace nettoyer

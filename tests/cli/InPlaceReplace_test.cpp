@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "cli/CommandLine.h"
+#include "cli/CommandErrors.h"
 #include "cli/InPlaceReplace.h"
 #include "platform/Error.h"
 #include "tests/support/ImmutableFolder.h"

@@ -1,0 +1,43 @@
+// What each command's command line says, as CommandSyntax.cpp binds it:
+// one struct per command, its operands and options as typed values.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/InPlaceReplace.h"
+
+namespace nettoyer::cli {
+
+struct ProfilesOptions {
+    bool names = false;  // --names
+};
+
+struct CleanOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> profile;  // --profile NAME|DIR
+    bool in_place = false;               // --in-place
+    bool force = false;                  // --force
+    bool all_session_files = false;      // --all-session-files
+    BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
+};
+
+struct InfoOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> profile;  // --profile NAME|DIR
+};
+
+// unpack and pack.
+struct ConversionOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> output;  // -o OUT
+};
+
+struct JsonOptions {
+    std::vector<std::string> files;
+    bool compact = false;                 // --compact
+    std::optional<std::string> max_size;  // --max-size N, as given
+};
+
+}  // namespace nettoyer::cli

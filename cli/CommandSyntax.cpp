@@ -1,0 +1,166 @@
+#include "cli/CommandSyntax.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "cli/CommandErrors.h"
+#include "cli/CommandOptions.h"
+#include "cli/Commands.h"
+
+namespace nettoyer::cli {
+namespace {
+
+bool is_option(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
+
+// A flag bound to `given`. CLI11 would take "--flag=VALUE" as setting the
+// flag to VALUE; the tool's flags take none.
+CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& given) {
+    const auto no_value = [name](const std::string& value) -> std::string {
+        if (value != "true") throw UsageError("option '" + name + "' takes no value");
+        return {};
+    };
+    return app.add_flag(name, given)->check(CLI::Validator(no_value, ""));
+}
+
+void bind_profiles(CLI::App& app, ProfilesOptions& options) { add_flag(app, "--names", options.names); }
+
+// The backup scheme --backup names.
+BackupScheme backup_scheme(const std::string& name) {
+    if (name == "simple") return BackupScheme::Single;
+    if (name == "numbered") return BackupScheme::Numbered;
+    throw UsageError("--backup takes simple or numbered");
+}
+
+void bind_clean(CLI::App& app, CleanOptions& options) {
+    CLI::Option* files = app.add_option("FILE...", options.files);
+    CLI::Option* in_place = add_flag(app, "--in-place", options.in_place);
+    add_flag(app, "--force", options.force)->needs(in_place);
+    app.add_option_function<std::string>("--backup", [&options](const std::string& name) {
+           options.backup = backup_scheme(name);
+       })->needs(in_place);
+    CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
+    add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
+}
+
+void bind_info(CLI::App& app, InfoOptions& options) {
+    CLI::Option* files = app.add_option("FILE", options.files);
+    app.add_option("--profile", options.profile)->excludes(files);
+}
+
+void bind_conversion(CLI::App& app, ConversionOptions& options) {
+    app.add_option("FILE", options.files);
+    app.add_option("-o", options.output);
+}
+
+void bind_json(CLI::App& app, JsonOptions& options) {
+    app.add_option("FILE", options.files);
+    add_flag(app, "--compact", options.compact);
+    app.add_option("--max-size", options.max_size);
+}
+
+// The command's struct, bound by `bind`, lives as long as the work that
+// `run` does on it.
+template <typename Options, void (*bind)(CLI::App&, Options&), int (*run)(const Options&)>
+std::function<int()> declare(CLI::App& app) {
+    auto options = std::make_shared<Options>();
+    bind(app, *options);
+    return [options] { return run(*options); };
+}
+
+const Command kCommands[] = {
+    {"profiles", "profiles [--names]",
+     "list the browser's profiles: folder, default, lock, and each session file with its size, age and counts; "
+     "--names lists only their names",
+     declare<ProfilesOptions, bind_profiles, run_profiles>},
+    {"clean",
+     "clean [--in-place [--force] [--backup=simple|numbered]] FILE... | "
+     "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] [--all-session-files]",
+     "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
+     "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
+     "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
+     "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
+     "replace a file that is no mozLz4 file)",
+     declare<CleanOptions, bind_clean, run_clean>},
+    {"info", "info FILE|- | info --profile NAME|DIR",
+     "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; writes nothing",
+     declare<InfoOptions, bind_info, run_info>},
+    {"unpack", "unpack FILE|- [-o OUT]", "write the bytes inside a mozLz4 file (to standard output by default)",
+     declare<ConversionOptions, bind_conversion, run_unpack>},
+    {"pack", "pack FILE|- [-o OUT]", "write a file packed as mozLz4 (to standard output by default)",
+     declare<ConversionOptions, bind_conversion, run_pack>},
+    {"json", "json [--compact] [--max-size N] FILE|-",
+     "parse JSON text as the library does and print it indented (or compact); at most --max-size N bytes "
+     "(5,242,880 by default)",
+     declare<JsonOptions, bind_json, run_json>},
+};
+
+// CLI11 found an option without one it needs, or with one it excludes; the
+// relation is worded from the options' own declarations.
+std::string broken_relation(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) continue;
+        for (const CLI::Option* needed : option->get_needs()) {
+            if (needed->count() == 0) return option->get_name() + " needs " + needed->get_name();
+        }
+        for (const CLI::Option* excluded : option->get_excludes()) {
+            if (excluded->count() > 0) return "give " + option->get_name() + " or " + excluded->get_name() + ", not both";
+        }
+    }
+    return "options that do not go together";
+}
+
+// Every option is taken once; CLI11, told to keep the last, counts them.
+void check_given_once(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (!option->get_positional() && option->count() > 1) {
+            throw UsageError("option '" + option->get_name() + "' given twice");
+        }
+    }
+}
+
+// What CLI11 left over: an option the command does not accept, or an
+// operand of a command that takes none.
+void check_left_over(const CLI::App& app) {
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        if (is_option(extra)) throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
+        throw UsageError("takes no operand");
+    }
+}
+
+}  // namespace
+
+std::span<const Command> tool_commands() { return kCommands; }
+
+ParsedCommand parse_command(const Command& command, std::span<const std::string_view> words) {
+    CLI::App tool;
+    tool.set_help_flag();
+    CLI::App& app = *tool.add_subcommand(std::string(command.name));
+    app.set_help_flag("-h,--help");
+    app.allow_extras();  // an unknown option is named below
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::function<int()> run = command.declare(app);
+
+    std::vector<std::string> reversed(words.rbegin(), words.rend());  // the order CLI11 takes them in
+    reversed.emplace_back(command.name);
+    try {
+        tool.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {true, {}};
+    } catch (const CLI::RequiresError&) {
+        throw UsageError(broken_relation(app));
+    } catch (const CLI::ExcludesError&) {
+        throw UsageError(broken_relation(app));
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();  // "OPTION: ...", CLI11's only word of which option it was
+        throw UsageError("option '" + what.substr(0, what.find(':')) + "' needs a value");
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    check_given_once(app);
+    check_left_over(app);
+    return {false, std::move(run)};
+}
+
+}  // namespace nettoyer::cli
