@@ -1,6 +1,12 @@
 #include "json/JsonBase.h"
 
+#include "json/internal/NodePool.h"
+
 namespace nettoyer {
+
+void* TsxJSONbase::operator new(std::size_t size) { return NodePool::allocate(size); }
+
+void TsxJSONbase::operator delete(void* node, std::size_t size) noexcept { NodePool::release(node, size); }
 
 TaggedValue TsxJSONbase::GetValue() const { return TaggedValue::Null(); }
 

@@ -3,6 +3,7 @@
 // destroys the whole tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -35,6 +36,11 @@ public:
     TsxJSONbase(const TsxJSONbase&) = delete;
     TsxJSONbase& operator=(const TsxJSONbase&) = delete;
     virtual ~TsxJSONbase() = default;
+
+    // Nodes live in pools of slots rather than one heap block each; a node
+    // is still freed on its own, by delete, wherever it ended up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
     // The virtual operations, in their fixed slot order.
 

@@ -13,18 +13,19 @@ namespace nettoyer {
 class Teardown {
 public:
     // Destroys the children of container from the last position to the
-    // first, moving none, and leaves its storage empty. Their own
-    // descendants go after them, through a worklist, so the stack a
-    // teardown needs does not grow with the depth of the tree. Runs in the
-    // destructor of the container's own class (an object's, or the base one
-    // for lists), so SelfType answers jsObject for objects there.
+    // first, moving none, and leaves its storage empty. What lies below a
+    // child that holds further nodes goes after it, through a worklist, so
+    // the stack a teardown needs does not grow with the depth of the tree.
+    // Runs in the destructor of the container's own class (an object's, or
+    // the base one for lists), so SelfType answers jsObject for objects
+    // there.
     static void ReleaseChildren(TsxJSONcustomlist& container);
 
 private:
     using Worklist = std::vector<std::unique_ptr<TsxJSONbase>>;
 
-    static bool HoldsContainers(const TsxJSONcustomlist& container);
-    static void TakeDescendants(TsxJSONbase& node, Worklist& pending);
+    static bool HoldsNodes(const TsxJSONbase* node);
+    static void Dismantle(TsxJSONbase& node, Worklist& pending);
 };
 
 }  // namespace nettoyer

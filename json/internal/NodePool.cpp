@@ -1,0 +1,205 @@
+#include "json/internal/NodePool.h"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NETTOYER_POISON_SLOTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NETTOYER_POISON_SLOTS 1
+#endif
+#endif
+#if defined(NETTOYER_POISON_SLOTS)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace nettoyer {
+namespace {
+
+// Under AddressSanitizer a slot is poisoned from the moment it is freed
+// until it is taken again, and a block's uncarved rest until it is carved,
+// so that a node used or freed after its end is reported as it would be
+// on the heap.
+void poison(const void* at, std::size_t size) {
+#if defined(NETTOYER_POISON_SLOTS)
+    ASAN_POISON_MEMORY_REGION(at, size);
+#else
+    (void)at;
+    (void)size;
+#endif
+}
+
+void unpoison(const void* at, std::size_t size) {
+#if defined(NETTOYER_POISON_SLOTS)
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+#else
+    (void)at;
+    (void)size;
+#endif
+}
+
+}  // namespace
+
+// Every block starts with this header; the slots follow it.
+struct NodePool::Block {
+    NodePool* pool;
+    Block* next;
+};
+
+// The pools of one thread: the innermost document's, and its own for the
+// nodes made outside any document. Its address tells the thread a pool is
+// open on.
+struct ThreadPools {
+    NodePool* document = nullptr;
+    NodePool* own = nullptr;
+    // Once the thread's pools are gone, nodes made during the rest of its
+    // end get a pool each, closed at once.
+    bool ended = false;
+
+    NodePool& own_pool() {
+        if (own == nullptr) {
+            own = new NodePool();
+            own->owner_.store(this, std::memory_order_relaxed);
+        }
+        return *own;
+    }
+
+    ~ThreadPools() {
+        if (own != nullptr) own->close();
+        own = nullptr;
+        ended = true;
+    }
+};
+
+namespace {
+
+thread_local ThreadPools thread_pools;
+
+std::atomic<std::size_t> blocks_held{0};
+
+}  // namespace
+
+NodePool::NodePool() = default;
+
+NodePool::~NodePool() {
+    while (blocks_ != nullptr) {
+        Block* next = blocks_->next;
+        unpoison(blocks_, kBlockSize);
+        ::operator delete(blocks_, std::align_val_t{kBlockSize});
+        blocks_held.fetch_sub(1, std::memory_order_relaxed);
+        blocks_ = next;
+    }
+}
+
+void* NodePool::allocate(std::size_t size) {
+    if (size > kLargestSlot) return ::operator new(size);
+    ThreadPools& here = thread_pools;
+    if (here.document != nullptr) return here.document->take(size);
+    if (!here.ended) return here.own_pool().take(size);
+    auto* pool = new NodePool();
+    pool->owner_.store(&here, std::memory_order_relaxed);
+    void* slot = pool->take(size);
+    pool->close();
+    return slot;
+}
+
+void NodePool::release(void* slot, std::size_t size) noexcept {
+    if (slot == nullptr) return;
+    if (size > kLargestSlot) {
+        ::operator delete(slot);
+        return;
+    }
+    of(slot)->give_back(slot, size);
+}
+
+std::size_t NodePool::blocks_in_use() { return blocks_held.load(std::memory_order_relaxed); }
+
+NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_pools.document) {
+    pool_->owner_.store(&thread_pools, std::memory_order_relaxed);
+    thread_pools.document = pool_;
+}
+
+NodePool::DocumentScope::~DocumentScope() {
+    thread_pools.document = outer_;
+    pool_->close();
+}
+
+NodePool* NodePool::of(const void* slot) {
+    const auto address = reinterpret_cast<std::uintptr_t>(slot);
+    return reinterpret_cast<const Block*>(address & ~std::uintptr_t{kBlockSize - 1})->pool;
+}
+
+bool NodePool::owned_here(const NodePool& pool) {
+    return pool.owner_.load(std::memory_order_relaxed) == &thread_pools;
+}
+
+void* NodePool::take(std::size_t size) {
+    const std::size_t index = slot_index(size);
+    void* slot = free_[index];
+    if (slot != nullptr) {
+        unpoison(slot, slot_size(index));
+        free_[index] = free_[index]->next;
+    } else {
+        slot = carve(slot_size(index));
+    }
+    ++open_nodes_;
+    return slot;
+}
+
+// A slot whose size is a multiple of 16 may hold a 16-aligned node (an
+// extended-precision number); the others hold nodes aligned to 8 at most.
+void* NodePool::carve(std::size_t size) {
+    static_assert(sizeof(Block) <= 16 && kBlockSize % 16 == 0, "a block's first slot must be 16-byte aligned");
+    const std::size_t align = size % 16 == 0 ? 16 : kGrain;
+    auto aligned = [align](char* at) {
+        const auto address = reinterpret_cast<std::uintptr_t>(at);
+        return reinterpret_cast<char*>((address + align - 1) & ~std::uintptr_t{align - 1});
+    };
+    char* at = cursor_ != nullptr ? aligned(cursor_) : nullptr;
+    if (at == nullptr || static_cast<std::size_t>(limit_ - at) < size) {
+        auto* block = static_cast<Block*>(::operator new(kBlockSize, std::align_val_t{kBlockSize}));
+        blocks_held.fetch_add(1, std::memory_order_relaxed);
+        block->pool = this;
+        block->next = blocks_;
+        blocks_ = block;
+        at = reinterpret_cast<char*>(block) + 16;
+        limit_ = reinterpret_cast<char*>(block) + kBlockSize;
+        poison(at, static_cast<std::size_t>(limit_ - at));
+    }
+    cursor_ = at + size;
+    unpoison(at, size);
+    return at;
+}
+
+void NodePool::give_back(void* slot, std::size_t size) noexcept {
+    const std::size_t index = slot_index(size);
+    if (!owned_here(*this)) {
+        poison(slot, slot_size(index));
+        count_free(1);
+        return;
+    }
+    auto* freed = static_cast<FreeSlot*>(slot);
+    freed->next = free_[index];
+    free_[index] = freed;
+    poison(slot, slot_size(index));
+    --open_nodes_;
+    // The thread's own pool goes as soon as it holds no node, so that its
+    // blocks do not outlive the nodes made one at a time. The frees counted
+    // from other threads are those the balance lost.
+    ThreadPools& here = thread_pools;
+    if (here.own == this && open_nodes_ == kOpenBias - balance_.load(std::memory_order_acquire)) {
+        here.own = nullptr;
+        close();
+    }
+}
+
+void NodePool::close() noexcept {
+    owner_.store(nullptr, std::memory_order_relaxed);
+    count_free(kOpenBias - open_nodes_);
+}
+
+void NodePool::count_free(std::int64_t frees) noexcept {
+    if (balance_.fetch_sub(frees, std::memory_order_acq_rel) == frees) delete this;
+}
+
+}  // namespace nettoyer

@@ -1,0 +1,97 @@
+// The storage of the JSON nodes: pools of slots carved from aligned blocks,
+// with a free list per slot size, instead of one heap allocation a node.
+// A document being read gets a pool of its own (DocumentScope), so its
+// nodes sit together and its blocks go back to the heap when its last node
+// goes; nodes made one at a time come from a pool of the thread's own.
+//
+// A node is freed on its own whatever became of its document: each block
+// begins with its pool, found from the node's address, and a pool lives
+// while it has a node, however long after its document and on whichever
+// thread its last node is freed. Only the thread a pool is open on takes
+// from it or refills its free lists; elsewhere freeing a node only counts
+// it, which is why the count is atomic.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace nettoyer {
+
+class NodePool {
+public:
+    // Storage for a node of `size` bytes (aligned as any node needs): from
+    // the pool of the innermost DocumentScope living on this thread, else
+    // from the thread's own pool. A size beyond the largest slot comes
+    // from the heap. Raises std::bad_alloc.
+    static void* allocate(std::size_t size);
+    // Gives back what allocate(size) gave, with the same size.
+    static void release(void* slot, std::size_t size) noexcept;
+
+    // While it lives, the nodes made on this thread come from a new pool.
+    // Ending the scope only closes the pool to further nodes: it goes with
+    // the last of its nodes.
+    class DocumentScope {
+    public:
+        DocumentScope();
+        ~DocumentScope();
+        DocumentScope(const DocumentScope&) = delete;
+        DocumentScope& operator=(const DocumentScope&) = delete;
+
+    private:
+        NodePool* pool_;
+        NodePool* outer_;
+    };
+
+    // For tests: the blocks held by every pool of the process.
+    static std::size_t blocks_in_use();
+
+private:
+    struct Block;
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+
+    static constexpr std::size_t kBlockSize = 32 * 1024;  // also the blocks' alignment
+    static constexpr std::size_t kGrain = 8;
+    static constexpr std::size_t kLargestSlot = 96;
+    static constexpr std::size_t kSizes = kLargestSlot / kGrain;
+    // While a pool is open its balance holds this bias on top of the
+    // frees it has counted, so that it cannot reach zero before the pool
+    // closes and adds in the nodes it gave out.
+    static constexpr std::int64_t kOpenBias = std::int64_t{1} << 62;
+
+    NodePool();
+    ~NodePool();
+
+    // The free list a node of `size` bytes goes to, and the size of its
+    // slots.
+    static constexpr std::size_t slot_index(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+    static constexpr std::size_t slot_size(std::size_t index) { return (index + 1) * kGrain; }
+
+    static NodePool* of(const void* slot);
+    static bool owned_here(const NodePool& pool);
+
+    void* take(std::size_t size);
+    void give_back(void* slot, std::size_t size) noexcept;
+    void* carve(std::size_t size);
+    // Closes the pool to further nodes: it goes now if it has none left,
+    // else with its last one.
+    void close() noexcept;
+    void count_free(std::int64_t frees) noexcept;
+
+    FreeSlot* free_[kSizes] = {};
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
+    Block* blocks_ = nullptr;
+    // Nodes given out less those given back while the pool is open; only
+    // the thread it is open on touches them.
+    std::int64_t open_nodes_ = 0;
+    std::atomic<std::int64_t> balance_{kOpenBias};
+    // The thread the pool is open on (its ThreadPools), none once closed.
+    std::atomic<const void*> owner_;
+
+    friend struct ThreadPools;
+};
+
+}  // namespace nettoyer

@@ -1,0 +1,135 @@
+#include "json/internal/NodePool.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "json/uSxJSON.h"
+
+namespace nettoyer {
+namespace {
+
+// A document with values of every kind, objects inside lists inside
+// objects, and enough members to fill several blocks.
+std::string sample_document(int tabs) {
+    std::string text = R"({"windows":[{"tabs":[)";
+    for (int i = 0; i < tabs; ++i) {
+        if (i != 0) text += ',';
+        text += R"({"url":"https://example.org/a/rather/long/path/)" + std::to_string(i) +
+                R"(","index":)" + std::to_string(i) + R"(,"pinned":true,"image":null,"entries":[1.5,"x",false]})";
+    }
+    return text + "]}],\"version\":[\"x\",1]}";
+}
+
+std::unique_ptr<TsxJSONbase> parse(const std::string& text) {
+    std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
+    EXPECT_NE(root, nullptr);
+    return root;
+}
+
+TsxJSONobject& first_tab(TsxJSONbase& root) {
+    auto& windows = *root.As<TsxJSONobject>()->OldGetField(u"windows")->As<TsxJSONlist>();
+    auto& tabs = *windows.Child(0)->As<TsxJSONobject>()->OldGetField(u"tabs")->As<TsxJSONlist>();
+    return *tabs.Child(0)->As<TsxJSONobject>();
+}
+
+TEST(NodePoolTest, ADocumentsBlocksGoWithIt) {
+    const std::size_t before = NodePool::blocks_in_use();
+    {
+        std::unique_ptr<TsxJSONbase> root = parse(sample_document(2000));
+        EXPECT_GT(NodePool::blocks_in_use(), before + 10);
+    }
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+// What a failed parse built goes at once.
+TEST(NodePoolTest, AFailedParseKeepsNoBlock) {
+    const std::size_t before = NodePool::blocks_in_use();
+    std::string text = sample_document(2000);
+    text.pop_back();
+    EXPECT_EQ(TsxJSON::ParseText(text), nullptr);
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+// A value taken out of a document lives on after it, is read, joins a tree
+// made by hand and goes with that tree; only then are the document's
+// blocks free.
+TEST(NodePoolTest, ADetachedNodeOutlivesItsDocumentAndJoinsAnother) {
+    const std::size_t before = NodePool::blocks_in_use();
+    std::unique_ptr<TsxJSONbase> url;
+    std::unique_ptr<TsxJSONbase> entries;
+    {
+        std::unique_ptr<TsxJSONbase> root = parse(sample_document(2000));
+        TsxJSONobject& tab = first_tab(*root);
+        url = tab.OldSetField(u"url", nullptr);
+        entries = tab.OldSetField(u"entries", nullptr);
+    }
+    EXPECT_GT(NodePool::blocks_in_use(), before);
+    EXPECT_EQ(url->As<TsxJSONstring>()->AsText(), u"https://example.org/a/rather/long/path/0");
+    url.reset();
+    {
+        TsxJSONobject made(true);
+        made.Add(u"entries", std::move(entries));
+        made.Add(u"more", true);
+        EXPECT_EQ(made.OldGetField(u"entries")->As<TsxJSONlist>()->getDouble(0), 1.5);
+    }
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+// Nodes made one at a time reuse what was freed: a long run of making and
+// freeing holds no more blocks than one node at a time needs.
+TEST(NodePoolTest, NodesMadeOneAtATimeReuseFreedSlots) {
+    const std::size_t before = NodePool::blocks_in_use();
+    std::unique_ptr<TsxJSONlist> keep = TsxJSONlist::Generate();
+    for (int i = 0; i < 100000; ++i) {
+        keep->Add(i);
+        keep->Delete(0);
+    }
+    EXPECT_LE(NodePool::blocks_in_use(), before + 1);
+    keep.reset();
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+// A document parsed on one thread and freed on another, in part while the
+// first still runs and in part after it ended.
+TEST(NodePoolTest, NodesMayBeFreedOnAnotherThread) {
+    const std::size_t before = NodePool::blocks_in_use();
+    std::unique_ptr<TsxJSONbase> root;
+    std::unique_ptr<TsxJSONbase> made;
+    std::thread([&] {
+        root = parse(sample_document(2000));
+        made = TsxJSONboolean::Generate(true);
+    }).join();
+    std::unique_ptr<TsxJSONbase> kept = first_tab(*root).OldSetField(u"url", nullptr);
+    std::thread([&] { root.reset(); }).join();
+    EXPECT_EQ(kept->As<TsxJSONstring>()->AsText(), u"https://example.org/a/rather/long/path/0");
+    kept.reset();
+    made.reset();
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+// Several documents read at once on several threads, each freed on the
+// thread that read the next one.
+TEST(NodePoolTest, ThreadsReadingAtOnceShareNothing) {
+    const std::size_t before = NodePool::blocks_in_use();
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<TsxJSONbase>> roots(kThreads);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kThreads; ++t) {
+        readers.emplace_back([&roots, t] {
+            for (int round = 0; round < 20; ++round) roots[t] = parse(sample_document(300));
+        });
+    }
+    for (std::thread& reader : readers) reader.join();
+    std::vector<std::thread> freers;
+    for (int t = 0; t < kThreads; ++t) freers.emplace_back([&roots, t] { roots[(t + 1) % kThreads].reset(); });
+    for (std::thread& freer : freers) freer.join();
+    EXPECT_EQ(NodePool::blocks_in_use(), before);
+}
+
+}  // namespace
+}  // namespace nettoyer
