@@ -131,5 +131,22 @@ TEST(NodePoolTest, ThreadsReadingAtOnceShareNothing) {
     EXPECT_EQ(NodePool::blocks_in_use(), before);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees through the pool: a node used after it was freed is
+// reported even while its block lives on, held by a node taken out.
+TEST(NodePoolDeathTest, ANodeUsedAfterItsEndIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<TsxJSONbase> root = parse(sample_document(3));
+            TsxJSONobject& tab = first_tab(*root);
+            std::unique_ptr<TsxJSONbase> kept = tab.OldSetField(u"url", nullptr);
+            root.reset();
+            (void)tab.Count();
+        },
+        "use-after-poison");
+}
+#endif
+
 }  // namespace
 }  // namespace nettoyer
