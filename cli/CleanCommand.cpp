@@ -12,7 +12,6 @@
 #include "cli/RunReport.h"
 #include "cli/TextLayout.h"
 #include "platform/FileSystem.h"
-#include "platform/StandardOutput.h"
 #include "platform/StandardStreams.h"
 #include "platform/Temporaries.h"
 #include "platform/ShownText.h"
@@ -76,7 +75,8 @@ void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
 // deserves). With a replacement, the source is first checked to be
 // replaceable (nothing is run otherwise), and after the run it takes the
 // cleaned container, unless it was no mozLz4 file and `force` is not set.
-// The library's diagnostic line is withheld: its cause is in the outcome.
+// The library's diagnostic line is not written: its cause is in the
+// outcome.
 // Raises CommandFailure and the library's errors for what went wrong.
 void clean_one(const std::string& argument, InPlaceReplace* replacement, bool force) {
     const std::u16string path = to_path(argument);
@@ -87,11 +87,7 @@ void clean_one(const std::string& argument, InPlaceReplace* replacement, bool fo
             throw CommandFailure(name + ": " + *refusal + "; nothing done");
         }
     }
-    RunOutcome outcome;
-    {
-        const WithheldDiagnostics withheld;
-        outcome = clean_moz_file(path);
-    }
+    const RunOutcome outcome = clean_moz_file(path);
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
     if (replacement != nullptr && !force) {
         if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic)) {

@@ -1,7 +1,8 @@
 #include "cli/ContainerCause.h"
 
 #include <algorithm>
-#include <string_view>
+
+#include "container/MozLz4.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -19,13 +20,14 @@ const ContainerIssue* find_fault(const std::vector<ContainerIssue>& issues, Cont
 }
 
 std::string container_cause(const ContainerIssue& issue) {
-    constexpr std::string_view kArticle = "the ";
     switch (issue.fault) {
         case ContainerFault::WrongMagic: return "not a mozLz4 file: wrong magic";
-        case ContainerFault::TooShort: return "shorter than its 12-byte header";
+        case ContainerFault::TooShort: return "shorter than its " + std::to_string(kMozLz4HeaderSize) + "-byte header";
         case ContainerFault::DamagedBlock: return "damaged LZ4 block";
         case ContainerFault::SizeMismatch:
-            return issue.message.starts_with(kArticle) ? issue.message.substr(kArticle.size()) : issue.message;
+            if (!issue.size_field || !issue.bytes) break;
+            return "size field says " + std::to_string(*issue.size_field) + " bytes, the block holds " +
+                   std::to_string(*issue.bytes);
         case ContainerFault::SizeTooLarge:
         case ContainerFault::NoMemory:
         case ContainerFault::InputTooLarge: break;

@@ -45,7 +45,7 @@ int run_info(const InfoOptions& options) {
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
     write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
                           " bytes, " + grouped_number(text_size) + " bytes of session text" +
-                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: 5,242,880)" : "") + "\n" +
+                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: " + grouped_number(kMaxLoadFileSize) + ")" : "") + "\n" +
                           describe_session(*parsed.tree));
     return kExitSuccess;
 }

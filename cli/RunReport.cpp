@@ -82,7 +82,7 @@ std::string failure_cause(const RunOutcome& outcome) {
 }  // namespace
 
 bool run_completed(const RunOutcome& outcome) {
-    return outcome.step == RunStep::Complete && !outcome.diagnostic_written;
+    return outcome.step == RunStep::Complete && outcome.diagnostics.empty();
 }
 
 std::string run_summary(const std::string& name, const RunOutcome& outcome) {

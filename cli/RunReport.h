@@ -10,7 +10,7 @@
 namespace nettoyer::cli {
 
 // True when the run went through all its steps and every stage wrote its
-// file: a stage that only wrote its diagnostic leaves a sibling missing.
+// file: a stage that only gave its diagnostic leaves a sibling missing.
 bool run_completed(const RunOutcome& outcome);
 
 // The first two lines, each ended by '\n', of the summary of a completed

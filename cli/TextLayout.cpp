@@ -69,17 +69,6 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
     return out + line + '\n';
 }
 
-std::string grouped_number(std::int64_t number) {
-    const std::string digits = std::to_string(number);
-    const std::size_t first = number < 0 ? 1 : 0;
-    std::string grouped = digits.substr(0, first);
-    for (std::size_t i = first; i < digits.size(); ++i) {
-        if (i > first && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string one_line(std::u16string_view text, std::size_t max_characters) {
     max_characters = std::max<std::size_t>(max_characters, kCut.size() + 1);
     const bool cut = units_of_characters(text, max_characters) < text.size();

@@ -1,5 +1,5 @@
-// How the tool lays out what it reports: grouped numbers and text fitted
-// to one line of a terminal.
+// How the tool lays out what it reports: ages, and text fitted to one line
+// of a terminal (its numbers are grouped by platform/GroupedNumber.h).
 #pragma once
 
 #include <cstddef>
@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace nettoyer::cli {
+#include "platform/GroupedNumber.h"
 
-// `number` in decimal with its digits in groups of three: "61,440",
-// "-1,000", "7". Whatever the locale.
-std::string grouped_number(std::int64_t number);
+namespace nettoyer::cli {
 
 // How long ago something happened `seconds` ago, in the largest whole
 // unit: "just now", "45 seconds", "1 minute", "3 hours", "12 days"; a time

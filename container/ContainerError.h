@@ -4,7 +4,11 @@
 // their report, so that callers can tell the causes apart by value.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Error.h"
 
@@ -24,20 +28,28 @@ enum class ContainerFault {
     InputTooLarge,      // more than one LZ4 block can hold (0x7E000000 bytes)
 };
 
-// A finding about one container: its kind and a message that says it with
-// the numbers, e.g. "the size field says 10 bytes, the block holds 8".
+// A finding about one container: its kind, the numbers it is about, and
+// the library's message that says it with them, e.g. "the size field says
+// 10 bytes, the block holds 8". Callers that word it themselves take the
+// numbers, never the message apart.
 struct ContainerIssue {
     ContainerFault fault;
     std::string message;
+    // What the size field says: for SizeTooLarge and SizeMismatch.
+    std::optional<std::uint32_t> size_field = std::nullopt;
+    // How many bytes there are: the container's for TooShort, the block's
+    // for SizeMismatch, the input's for InputTooLarge.
+    std::optional<std::size_t> bytes = std::nullopt;
 };
 
 class ContainerError : public Error {
 public:
-    ContainerError(ContainerFault fault, const std::string& message) : Error(message), fault_(fault) {}
-    ContainerFault fault() const { return fault_; }
+    explicit ContainerError(ContainerIssue issue) : Error(issue.message), issue_(std::move(issue)) {}
+    ContainerFault fault() const { return issue_.fault; }
+    const ContainerIssue& issue() const { return issue_; }
 
 private:
-    ContainerFault fault_;
+    ContainerIssue issue_;
 };
 
 // The output buffer of a pack or unpack could not be obtained: memory ran
@@ -53,20 +65,20 @@ public:
 // size; it is not one.
 class ContainerTooShort : public ContainerError {
 public:
-    explicit ContainerTooShort(const std::string& message) : ContainerError(ContainerFault::TooShort, message) {}
+    using ContainerError::ContainerError;
 };
 
 // The LZ4 block does not decode (DamagedBlock). The file routine writes an
 // empty target for it.
 class DamagedBlock : public ContainerError {
 public:
-    explicit DamagedBlock(const std::string& message) : ContainerError(ContainerFault::DamagedBlock, message) {}
+    explicit DamagedBlock(const std::string& message) : ContainerError({ContainerFault::DamagedBlock, message}) {}
 };
 
 // The input is larger than one LZ4 block can hold (InputTooLarge).
 class InputTooLarge : public ContainerError {
 public:
-    explicit InputTooLarge(const std::string& message) : ContainerError(ContainerFault::InputTooLarge, message) {}
+    using ContainerError::ContainerError;
 };
 
 }  // namespace nettoyer

@@ -22,13 +22,15 @@ std::string obtain_output(std::size_t size) {
     try {
         return std::string(size, '\0');
     } catch (const std::bad_alloc& e) {
-        throw OutputBufferUnavailable(ContainerFault::NoMemory, e.what());
+        throw OutputBufferUnavailable({ContainerFault::NoMemory, e.what()});
     }
 }
 
 [[noreturn]] void refuse_input(std::size_t size) {
-    throw InputTooLarge("Cannot pack " + std::to_string(size) + " bytes: LZ4 takes at most " +
-                        std::to_string(LZ4_MAX_INPUT_SIZE) + " bytes in one block");
+    throw InputTooLarge({ContainerFault::InputTooLarge,
+                         "Cannot pack " + std::to_string(size) + " bytes: LZ4 takes at most " +
+                             std::to_string(LZ4_MAX_INPUT_SIZE) + " bytes in one block",
+                         std::nullopt, size});
 }
 
 void put_header(std::string& container, std::uint32_t decompressed_size) {
@@ -73,12 +75,16 @@ std::optional<std::uint32_t> container_size_field(std::string_view container) {
 std::string unpack_container(std::string_view container) {
     const std::optional<std::uint32_t> size = container_size_field(container);
     if (!size) {
-        throw ContainerTooShort("the container of " + std::to_string(container.size()) +
-                                " bytes is shorter than its 12-byte header");
+        throw ContainerTooShort({ContainerFault::TooShort,
+                                 "the container of " + std::to_string(container.size()) +
+                                     " bytes is shorter than its " + std::to_string(kMozLz4HeaderSize) +
+                                     "-byte header",
+                                 std::nullopt, container.size()});
     }
     if (*size > kLargestOutput) {
-        throw OutputBufferUnavailable(ContainerFault::SizeTooLarge,
-                                      "the decompressed size of " + std::to_string(*size) + " bytes is 2^31 or more");
+        throw OutputBufferUnavailable({ContainerFault::SizeTooLarge,
+                                       "the decompressed size of " + std::to_string(*size) + " bytes is 2^31 or more",
+                                       *size});
     }
     std::string output = obtain_output(*size);
     const std::string_view block = container.substr(kMozLz4HeaderSize);
@@ -99,9 +105,10 @@ std::vector<ContainerIssue> container_oddities(std::string_view container,
     }
     const std::optional<std::uint32_t> size = container_size_field(container);
     if (size && unpacked_size && *size != *unpacked_size) {
-        issues.push_back({ContainerFault::SizeMismatch, "the size field says " + std::to_string(*size) +
-                                                            " bytes, the block holds " +
-                                                            std::to_string(*unpacked_size)});
+        issues.push_back({ContainerFault::SizeMismatch,
+                          "the size field says " + std::to_string(*size) + " bytes, the block holds " +
+                              std::to_string(*unpacked_size),
+                          *size, *unpacked_size});
     }
     return issues;
 }

@@ -3,7 +3,10 @@
 // each answered the way the container's rules say (the diagnostic line for
 // an output that cannot be had, an empty output for a damaged block). They
 // give the output in hand; putting it at a file is the caller's, so that
-// what was written is never read back to learn what it holds.
+// what was written is never read back to learn what it holds. They print
+// nothing: the diagnostic line is in their report, for the caller to write
+// where the container's rules put it (the export) or to word its cause
+// itself (the tool).
 #pragma once
 
 #include <string>
@@ -21,28 +24,29 @@ inline constexpr std::string_view kDiagnosticPrefix{"Could not create destinatio
 // What a routine made, and what it found on the way.
 struct MozFileReport {
     enum class Result {
-        TargetWritten,      // `output` holds what goes at the target
-        DiagnosticWritten,  // the output could not be had: the diagnostic
-                            // line went out and the target stays untouched
+        TargetWritten,  // `output` holds what goes at the target
+        DiagnosticDue,  // the output could not be had: the target stays
+                        // untouched, and `diagnostic` is the line due
     };
     Result result = Result::TargetWritten;
     // The findings about the input in the order they were made: the cause
     // of a diagnostic or of an empty output, and oddities that were no
     // error (a wrong magic, a size field that is not the block's size).
     std::vector<ContainerIssue> issues;
-    // The bytes for the target; empty after the diagnostic.
+    // The bytes for the target; empty with the diagnostic.
     std::string output;
+    // For DiagnosticDue, "Could not create destination memory: " and the
+    // reason, without a line end; empty otherwise.
+    std::string diagnostic;
 };
 
 // Packs the whole of `source` into a container. When the output buffer
-// cannot be had it writes "Could not create destination memory: " and the
-// reason as one line on standard output and answers DiagnosticWritten.
-// Raises InOutError when the diagnostic cannot be written, InputTooLarge
-// for an input over the codec's maximum.
+// cannot be had it answers DiagnosticDue. Raises InputTooLarge for an
+// input over the codec's maximum.
 MozFileReport pack_moz_file(std::string_view source);
 
 // Unpacks the container held whole in `source` (its position plays no
-// part). The diagnostic and the errors are those of pack_moz_file; a
+// part). The diagnostic and the error are those of pack_moz_file; a
 // source shorter than the header gets the diagnostic too. A damaged block
 // gives an empty output.
 MozFileReport unpack_moz_file(const ByteBuffer& source);

@@ -1,5 +1,5 @@
-// The library's only output besides its files: one diagnostic line on the
-// host process's standard output.
+// The library's only output besides its files: the container's diagnostic
+// line on the host process's standard output, which the export writes.
 #pragma once
 
 #include <string_view>
@@ -11,22 +11,6 @@ namespace nettoyer {
 // console and in the ANSI code page otherwise; on POSIX as UTF-8. Raises
 // InOutError when the process has no usable standard output (no handle,
 // or a handle of unknown type) or the write fails.
-// While a WithheldDiagnostics lives, that line is not written: it returns
-// as if it had been.
 void write_diagnostic_line(std::string_view utf8_text);
-
-// Keeps the diagnostic line off standard output on this thread while it
-// lives, for a caller that tells the line's cause in its own words from
-// what the container routines report (the tool). Scopes nest.
-class WithheldDiagnostics {
-public:
-    WithheldDiagnostics();
-    ~WithheldDiagnostics();
-    WithheldDiagnostics(const WithheldDiagnostics&) = delete;
-    WithheldDiagnostics& operator=(const WithheldDiagnostics&) = delete;
-};
-
-// Whether a WithheldDiagnostics lives on this thread.
-bool diagnostics_withheld() noexcept;
 
 }  // namespace nettoyer

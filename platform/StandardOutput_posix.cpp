@@ -14,7 +14,6 @@ namespace nettoyer {
 // The line goes out with one write, unbuffered, so that it is neither held
 // back nor mixed with the host's own buffered output.
 void write_diagnostic_line(std::string_view utf8_text) {
-    if (diagnostics_withheld()) return;
     struct stat info {};
     if (::fstat(STDOUT_FILENO, &info) != 0) {
         throw InOutError("Standard output is not available: " + posix::error_text(errno));

@@ -35,7 +35,6 @@ std::string narrow_for(HANDLE out, std::u16string_view line) {
 // The line goes out with one write, unbuffered, so that it is neither held
 // back nor mixed with the host's own buffered output.
 void write_diagnostic_line(std::string_view utf8_text) {
-    if (diagnostics_withheld()) return;
     const HANDLE out = usable_standard_output();
     const std::string line = narrow_for(out, utf8_to_utf16(utf8_text) + u"\r\n");
     if (const DWORD error = windows::write_fully(out, line.data(), line.size()); error != ERROR_SUCCESS) {

@@ -15,6 +15,7 @@
 #include "json/JsonText.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileSystem.h"
+#include "platform/GroupedNumber.h"
 #include "session/SessionProjection.h"
 
 namespace nettoyer {
@@ -61,11 +62,13 @@ bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
     }
 }
 
-// Keeps what a container routine found; answers whether it wrote its file.
-bool take_report(const MozFileReport& report, RunOutcome& outcome) {
+// Keeps what a container routine found and hands on its diagnostic line;
+// answers whether it made its output.
+bool take_report(const MozFileReport& report, const DiagnosticSink& diagnose, RunOutcome& outcome) {
     outcome.container_issues.insert(outcome.container_issues.end(), report.issues.begin(), report.issues.end());
     if (report.result == MozFileReport::Result::TargetWritten) return true;
-    outcome.diagnostic_written = true;
+    if (diagnose) diagnose(report.diagnostic);
+    outcome.diagnostics.push_back(report.diagnostic);
     return false;
 }
 
@@ -81,7 +84,8 @@ void put_sibling(const std::u16string& path, std::u16string_view suffix, std::st
 // Reads the source whole, unpacks it and puts the text at the unpacked
 // sibling. Answers the unpack stage's report, the text in it, or nothing
 // when the run ended. The source buffer lives only as long as this stage.
-std::optional<MozFileReport> read_and_unpack(const std::u16string& path, RunOutcome& outcome) {
+std::optional<MozFileReport> read_and_unpack(const std::u16string& path, const DiagnosticSink& diagnose,
+                                             RunOutcome& outcome) {
     ByteBuffer source;
     std::optional<MozFileReport> unpacked;
     if (!run_step(outcome, RunStep::ReadSource, [&] {
@@ -91,7 +95,7 @@ std::optional<MozFileReport> read_and_unpack(const std::u16string& path, RunOutc
         return std::nullopt;
     if (!run_step(outcome, RunStep::Unpack, [&] {
             MozFileReport report = unpack_moz_file(source);
-            if (take_report(report, outcome)) {
+            if (take_report(report, diagnose, outcome)) {
                 put_sibling(path, kUnpackedSuffix, report.output, outcome.unpacked_size, outcome);
             }
             unpacked = std::move(report);
@@ -118,11 +122,12 @@ std::nullptr_t end_no_windows(RunOutcome& outcome) {
 }
 
 void end_too_large(RunOutcome& outcome) {
-    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad, "the unpacked text is over 5,242,880 bytes");
+    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad,
+            "the unpacked text is over " + grouped_number(kMaxLoadFileSize) + " bytes");
 }
 
 // The text an earlier run left at the unpacked sibling's name, which the
-// loader takes when the unpack stage could only write its diagnostic: at
+// loader takes when the unpack stage could only give its diagnostic: at
 // most the load limit, and never through a link, a FIFO or a device
 // planted there, since nothing this run made stands at that name.
 std::optional<std::string> load_earlier_text(const std::u16string& path, RunOutcome& outcome) {
@@ -144,7 +149,7 @@ std::optional<std::string> load_earlier_text(const std::u16string& path, RunOutc
 }
 
 // The text to clean: the unpack stage's, in hand, unless it is over the
-// load limit, or an earlier run's when the stage wrote only its diagnostic.
+// load limit, or an earlier run's when the stage gave only its diagnostic.
 std::optional<std::string> load_text(const std::u16string& path, MozFileReport unpacked, RunOutcome& outcome) {
     if (unpacked.result != MozFileReport::Result::TargetWritten) return load_earlier_text(path, outcome);
     if (unpacked.output.size() > static_cast<std::size_t>(kMaxLoadFileSize)) {
@@ -200,7 +205,8 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
 // packed sibling holds exactly the saved bytes. The text is what
 // SaveToFile would write; the names are ones the run composed, so they are
 // replaced rather than opened in place.
-bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, RunOutcome& outcome) {
+bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, const DiagnosticSink& diagnose,
+                   RunOutcome& outcome) {
     std::string cleaned;
     if (!run_step(outcome, RunStep::Save, [&] {
             std::int32_t level = 0;
@@ -210,7 +216,7 @@ bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, Ru
         return false;
     return run_step(outcome, RunStep::Pack, [&] {
         MozFileReport packed = pack_moz_file(cleaned);
-        if (!take_report(packed, outcome)) return;
+        if (!take_report(packed, diagnose, outcome)) return;
         put_sibling(path, kPackedSuffix, packed.output, outcome.packed_size, outcome);
         outcome.packed = std::move(packed.output);
     });
@@ -226,25 +232,25 @@ std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, M
 }
 
 // The steps after the unpack stage, which has returned normally, whether
-// it made its text or only wrote its diagnostic. The document is released
+// it made its text or only gave its diagnostic. The document is released
 // on every path when it goes out of scope.
 RunOutcome continue_after_unpack(const std::u16string& path, MozFileReport unpacked, CleaningPath cleaning,
-                                 RunOutcome outcome) {
+                                 const DiagnosticSink& diagnose, RunOutcome outcome) {
     const std::unique_ptr<TsxJSONobject> document =
         clean_unpacked_text(path, std::move(unpacked), cleaning, outcome);
-    if (document == nullptr || !save_and_pack(*document, path, outcome)) return outcome;
+    if (document == nullptr || !save_and_pack(*document, path, diagnose, outcome)) return outcome;
     outcome.step = RunStep::Complete;
     return outcome;
 }
 
 }  // namespace
 
-RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning) {
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning, const DiagnosticSink& diagnose) {
     RunOutcome outcome;
     if (!file_exists(path)) return outcome;
-    std::optional<MozFileReport> unpacked = read_and_unpack(path, outcome);
+    std::optional<MozFileReport> unpacked = read_and_unpack(path, diagnose, outcome);
     if (!unpacked) return outcome;
-    return continue_after_unpack(path, std::move(*unpacked), cleaning, std::move(outcome));
+    return continue_after_unpack(path, std::move(*unpacked), cleaning, diagnose, std::move(outcome));
 }
 
 }  // namespace nettoyer

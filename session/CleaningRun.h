@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,7 @@ enum class RunCause {
     NoMemory,          // memory ran out
     Container,         // the container routines raised (see container_issues)
     NoUnpackedText,    // there is no unpacked text to load
-    TooLargeToLoad,    // the unpacked text is over 5,242,880 bytes
+    TooLargeToLoad,    // the unpacked text is over kMaxLoadFileSize bytes
     NotJson,           // the unpacked text does not parse
     NotAnObject,       // the document is no JSON object
     NoWindows,         // the document holds no "windows" list
@@ -71,9 +72,10 @@ struct RunOutcome {
     PruneCounts counts;
     // The tab that ended the run with a "pinned" that is no boolean.
     std::optional<PinnedFault> pinned_fault;
-    // A stage could not obtain its output buffer and wrote the diagnostic
-    // line instead of its file; that file stays as it was before the run.
-    bool diagnostic_written = false;
+    // The diagnostic lines of the stages that could not obtain their output
+    // buffer, in order; each such stage left its file as it was before the
+    // run.
+    std::vector<std::string> diagnostics;
     // The sibling files the run wrote, in order.
     std::vector<std::u16string> files_written;
 };
@@ -86,10 +88,16 @@ enum class CleaningPath {
     FullTree,    // parse the whole text, then prune_session
 };
 
+// Where a run puts a stage's diagnostic line (no line end) the moment the
+// stage gives it, as the container's rules require: the export writes it
+// on standard output, and an error it raises ends the run at that stage.
+// The tool gives none: it words the cause itself from the outcome.
+using DiagnosticSink = std::function<void(std::string_view line)>;
+
 // Runs the cleaning of the session file at `path`. When the path names an
 // existing file (links followed, directories not) it reads it whole
 // without sharing and unpacks it to path + ".decompress.txt"; takes that
-// text (at most 5,242,880 bytes) as a JSON object and applies the cleaning
+// text (at most kMaxLoadFileSize bytes) as a JSON object and applies the cleaning
 // rules, the way `cleaning` says; saves the result as indented JSON to
 // path + ".decompress.delete.txt" and packs that same text into
 // path + ".compress.txt". Each sibling is put in place through the safe
@@ -102,14 +110,15 @@ enum class CleaningPath {
 // document that was not cleaned whole is saved. A text that does not
 // parse ends the run at Load with the parser's reason and byte offset in
 // the message. Complete means every step returned normally; a stage that
-// could only write its diagnostic line leaves its file as it was
-// (diagnostic_written), and the run goes on: after the unpack stage's, with
+// could only give its diagnostic line hands it to `diagnose`, leaves its
+// file as it was (diagnostics), and the run goes on: after the unpack stage's, with
 // the text an earlier run left at the unpacked sibling's name, opened
 // without following a link and only when it is a regular file.
 // The run's step recorder catches the errors of the steps
 // (std::exception and its kin) into the outcome, with their cause;
 // anything else, or running out of memory while recording the outcome,
 // reaches the caller.
-RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection);
+RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection,
+                          const DiagnosticSink& diagnose = {});
 
 }  // namespace nettoyer

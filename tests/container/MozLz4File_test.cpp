@@ -93,7 +93,8 @@ TEST(MozLz4FileTest, UnpackGivesWhatTheBlockGives) {
     }
 }
 
-TEST(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndGivesNothing) {
+// The routines print nothing: the line is the caller's to write.
+TEST(MozLz4FileTest, UnobtainableOutputGivesTheDiagnosticAndNothingElse) {
     const std::string good = pack_container("text");
     const struct {
         const char* what;
@@ -113,16 +114,40 @@ TEST(MozLz4FileTest, UnobtainableOutputWritesTheDiagnosticAndGivesNothing) {
         SCOPED_TRACE(c.what);
         StdoutRedirect out = StdoutRedirect::to_pipe();
         const MozFileReport report = unpack_moz_file(ByteBuffer(c.source));
-        EXPECT_EQ(out.captured(), "Could not create destination memory: " + std::string(c.reason) + "\r\n");
-        EXPECT_EQ(report.result, MozFileReport::Result::DiagnosticWritten);
+        EXPECT_EQ(out.captured(), "");
+        EXPECT_EQ(report.diagnostic, "Could not create destination memory: " + std::string(c.reason));
+        EXPECT_EQ(report.result, MozFileReport::Result::DiagnosticDue);
         EXPECT_EQ(faults_of(report), std::vector<ContainerFault>{c.fault});
         EXPECT_EQ(report.output, "");
     }
 }
 
-TEST(MozLz4FileTest, DiagnosticWithoutStandardOutputRaises) {
+TEST(MozLz4FileTest, ADiagnosticNeedsNoStandardOutput) {
     StdoutRedirect out = StdoutRedirect::closed();
-    EXPECT_THROW(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000))), InOutError);
+    EXPECT_EQ(unpack_moz_file(ByteBuffer(with_size_field(kEmptyContainer, 0x80000000))).result,
+              MozFileReport::Result::DiagnosticDue);
+}
+
+// The numbers of a finding, which callers word it from.
+TEST(MozLz4FileTest, AFindingCarriesItsNumbers) {
+    const std::string good = pack_container("text");
+    const struct {
+        const char* what;
+        std::string source;
+        std::optional<std::uint32_t> size_field;
+        std::optional<std::size_t> bytes;
+    } cases[] = {
+        {"size field larger than the block gives", with_size_field(good, 9), 9, 4},
+        {"size field of 2^31", with_size_field(good, 0x80000000), 0x80000000, std::nullopt},
+        {"shorter than the header", good.substr(0, 5), std::nullopt, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MozFileReport report = unpack_moz_file(ByteBuffer(c.source));
+        ASSERT_EQ(report.issues.size(), 1u);
+        EXPECT_EQ(report.issues[0].size_field, c.size_field);
+        EXPECT_EQ(report.issues[0].bytes, c.bytes);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "container/MozLz4.h"
+#include "tests/support/ContainerBytes.h"
+#include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer {
@@ -114,6 +116,39 @@ TEST_F(ExportTest, SecondRunReplacesTheSiblingAndKeepsTheSource) {
     call_export(source_.u16string());
     EXPECT_EQ(read_file(sibling(source_)), kText);
     EXPECT_EQ(read_file(source_), source_bytes_);
+}
+
+// A size field no buffer can be had for: the diagnostic line on standard
+// output at the unpack stage, and the run goes on with whatever text an
+// earlier run left; with no standard output to write it on, the run ends.
+TEST_F(ExportTest, AnUnobtainableOutputIsTheDiagnosticLineOnStandardOutput) {
+    const struct {
+        const char* what;
+        bool earlier_text;
+        bool standard_output;
+        const char* printed;
+        bool cleaned;
+    } cases[] = {
+        {"no earlier text", false, true,
+         "Could not create destination memory: the decompressed size of 2147483648 bytes is 2^31 or more\r\n", false},
+        {"an earlier text", true, true,
+         "Could not create destination memory: the decompressed size of 2147483648 bytes is 2^31 or more\r\n", true},
+        {"an earlier text and no standard output", true, false, "", false},
+    };
+    write_file(source_, test_support::with_size_field(source_bytes_, 0x80000000));
+    const fs::path cleaned = source_.string() + ".decompress.delete.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(cleaned);
+        fs::remove(sibling(source_));
+        if (c.earlier_text) write_file(sibling(source_), kText);
+        test_support::StdoutRedirect out = c.standard_output ? test_support::StdoutRedirect::to_pipe()
+                                                             : test_support::StdoutRedirect::closed();
+        call_export(source_.u16string());
+        EXPECT_EQ(out.captured(), c.printed);
+        EXPECT_EQ(fs::exists(sibling(source_)), c.earlier_text);
+        EXPECT_EQ(fs::exists(cleaned), c.cleaned);
+    }
 }
 
 // Without the cut at the NUL, the system would read every sibling path as

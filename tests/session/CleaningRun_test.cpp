@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "container/MozLz4.h"
+#include "platform/StandardOutput.h"
 #include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
@@ -50,7 +51,7 @@ TEST_F(CleaningRunTest, CompleteRunAccountsForWhatItWrote) {
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(outcome.source_size, static_cast<std::int64_t>(container.size()));
     EXPECT_EQ(outcome.unpacked_size, static_cast<std::int64_t>(text.size()));
-    EXPECT_FALSE(outcome.diagnostic_written);
+    EXPECT_TRUE(outcome.diagnostics.empty());
     ASSERT_FALSE(outcome.files_written.empty());
     EXPECT_EQ(outcome.files_written.front(), sibling());
 }
@@ -83,11 +84,15 @@ TEST_F(CleaningRunTest, UncreatableSiblingEndsTheRunAtUnpacking) {
 TEST_F(CleaningRunTest, DiagnosticOnlyUnpackLetsTheRunGoOnAndKeepsTheOldSibling) {
     write_file(source_, "mozLz40");
     write_file(fs::path(sibling()), "earlier");
+    std::vector<std::string> given;
     StdoutRedirect out = StdoutRedirect::to_pipe();
-    const RunOutcome outcome = clean_moz_file(source());
-    EXPECT_EQ(out.captured().rfind("Could not create destination memory: ", 0), 0u);
+    const RunOutcome outcome =
+        clean_moz_file(source(), CleaningPath::Projection, [&](std::string_view line) { given.emplace_back(line); });
+    EXPECT_EQ(out.captured(), "") << "the run itself prints nothing";
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].rfind("Could not create destination memory: ", 0), 0u);
     EXPECT_TRUE(went_past_unpacking(outcome)) << outcome.message;
-    EXPECT_TRUE(outcome.diagnostic_written);
+    EXPECT_EQ(outcome.diagnostics, given);
     EXPECT_EQ(std::count(outcome.files_written.begin(), outcome.files_written.end(), sibling()), 0);
     EXPECT_EQ(read_file(fs::path(sibling())), "earlier");
 }
@@ -95,7 +100,7 @@ TEST_F(CleaningRunTest, DiagnosticOnlyUnpackLetsTheRunGoOnAndKeepsTheOldSibling)
 TEST_F(CleaningRunTest, DiagnosticWithoutStandardOutputEndsTheRunAtUnpacking) {
     write_file(source_, "mozLz40");
     StdoutRedirect out = StdoutRedirect::closed();
-    const RunOutcome outcome = clean_moz_file(source());
+    const RunOutcome outcome = clean_moz_file(source(), CleaningPath::Projection, write_diagnostic_line);
     EXPECT_EQ(outcome.step, RunStep::Unpack);
     EXPECT_FALSE(fs::exists(fs::path(sibling())));
 }

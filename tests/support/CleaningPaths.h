@@ -22,7 +22,7 @@ inline std::string run_account(const RunOutcome& outcome, const std::filesystem:
     const auto size = [](const std::optional<std::int64_t>& s) { return s ? std::to_string(*s) : "-"; };
     account += "; sizes " + size(outcome.source_size) + " " + size(outcome.unpacked_size) + " " +
                size(outcome.cleaned_size) + " " + size(outcome.packed_size);
-    account += outcome.diagnostic_written ? "; diagnostic" : "";
+    account += !outcome.diagnostics.empty() ? "; diagnostic" : "";
     if (const std::optional<PinnedFault>& fault = outcome.pinned_fault) {
         account += "; pinned fault at tab " + std::to_string(fault->tab) + " of window " +
                    std::to_string(fault->window) + ", kind " + std::to_string(static_cast<int>(fault->kind));
