@@ -29,7 +29,7 @@ std::string session_files_lines(const profile::Profile& profile, std::int64_t no
 std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
     std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
                         "\n  folder: " + shown_path(profile.folder);
-    if (path_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
+    if (target_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
     lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
     return lines + session_files_lines(profile, now);
 }

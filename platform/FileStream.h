@@ -19,11 +19,15 @@ public:
     // and the system's error text) when it cannot be opened or is held by
     // another handle.
     static std::unique_ptr<FileStream> open_read(const std::u16string& path);
+    // Whether an open goes through a symbolic link at the name.
+    enum class Links { NotFollowed, Followed };
     // Opens an existing regular file for reading, as open_read does, but
-    // never through a symbolic link, and never a FIFO, device or folder
-    // (so the open cannot block): for the files whose names the tool
-    // composes itself. Raises FileOpenError for those too.
-    static std::unique_ptr<FileStream> open_read_regular(const std::u16string& path);
+    // never a FIFO, device or folder (so the open cannot block), and by
+    // default never through a symbolic link: for the files whose names the
+    // tool composes itself. Links::Followed is for a file the browser reads
+    // through a link (profiles.ini). Raises FileOpenError for those too.
+    static std::unique_ptr<FileStream> open_read_regular(const std::u16string& path,
+                                                         Links links = Links::NotFollowed);
     // Creates the file, or truncates it when it exists, for reading and
     // writing. Raises FileCreateError (full path, system's error text) when
     // it cannot be created or is held by another handle; a held file is

@@ -81,8 +81,9 @@ std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false)));
 }
 
-std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path) {
-    std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, "open", false);
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links) {
+    const int flags = O_RDONLY | O_NONBLOCK | (links == Links::Followed ? 0 : O_NOFOLLOW);
+    std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, flags, "open", false);
     struct stat info {};
     if (::fstat(handle->fd, &info) != 0) raise<FileOpenError>("open", handle->shown_path, errno);
     if (!S_ISREG(info.st_mode)) raise<FileOpenError>("open", handle->shown_path, EINVAL, " (not a regular file)");

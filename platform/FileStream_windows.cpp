@@ -64,14 +64,15 @@ std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
         new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open")));
 }
 
-// A link (or another reparse point) is opened as itself, not followed,
-// and then refused, as is anything but a file on a disk.
-std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path) {
-    std::unique_ptr<Handle> handle =
-        Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open", FILE_FLAG_OPEN_REPARSE_POINT);
+// A link (or another reparse point) not followed is opened as itself and
+// then refused, as is anything but a file on a disk.
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links) {
+    const bool follow = links == Links::Followed;
+    std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open",
+                                                                 follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->shown_path, GetLastError());
-    const DWORD not_regular = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+    const DWORD not_regular = (follow ? 0 : FILE_ATTRIBUTE_REPARSE_POINT) | FILE_ATTRIBUTE_DIRECTORY;
     if ((info.dwFileAttributes & not_regular) != 0 || GetFileType(handle->file) != FILE_TYPE_DISK) {
         throw FileOpenError("Cannot open file \"" + handle->shown_path + "\": not a regular file");
     }

@@ -48,8 +48,9 @@ std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const Re
     return read_at_most(*FileStream::open_read(path), limit);
 }
 
-std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit) {
-    return read_at_most(*FileStream::open_read_regular(path), limit);
+std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
+                                                    FileStream::Links links) {
+    return read_at_most(*FileStream::open_read_regular(path, links), limit);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {

@@ -11,6 +11,7 @@
 
 #include "platform/BoundedRead.h"
 #include "platform/ByteBuffer.h"
+#include "platform/FileStream.h"
 
 namespace nettoyer {
 
@@ -44,8 +45,11 @@ ByteBuffer read_regular_file(const std::u16string& path);
 // read_whole_file does, and what `limit.narrow` raises.
 std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit);
 
-// read_file_at_most for a file opened as read_regular_file opens it.
-std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit);
+// read_file_at_most for a file opened as read_regular_file opens it, or
+// with Links::Followed through a symbolic link at the name (still never a
+// FIFO or device).
+std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
+                                                    FileStream::Links links = FileStream::Links::NotFollowed);
 
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or

@@ -24,6 +24,11 @@ struct PathInfo {
 // or when the path holds a NUL. Raises nothing.
 PathInfo path_info(const std::u16string& path) noexcept;
 
+// What the name `path` leads to, as a program that opens it finds it: a
+// symbolic link followed (a dangling one is Missing), never Link. Raises
+// nothing.
+PathInfo target_info(const std::u16string& path) noexcept;
+
 // The names of the entries of the folder `path`, without "." and "..", in
 // no particular order. Raises FileOpenError (the path and the system's
 // reason) when it cannot be listed.

@@ -20,18 +20,23 @@ PathKind kind_of(mode_t mode) {
     return PathKind::Other;
 }
 
-}  // namespace
-
-PathInfo path_info(const std::u16string& path) noexcept {
+// The attributes of `path` through `examine` (lstat or stat).
+PathInfo info_by(const std::u16string& path, int (*examine)(const char*, struct stat*)) noexcept {
     try {
         const std::optional<std::string> native = posix::native_path(path);
         struct stat info {};
-        if (!native || ::lstat(native->c_str(), &info) != 0) return {};
+        if (!native || examine(native->c_str(), &info) != 0) return {};
         return {kind_of(info.st_mode), static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtime)};
     } catch (const std::bad_alloc&) {
         return {};
     }
 }
+
+}  // namespace
+
+PathInfo path_info(const std::u16string& path) noexcept { return info_by(path, ::lstat); }
+
+PathInfo target_info(const std::u16string& path) noexcept { return info_by(path, ::stat); }
 
 std::optional<std::u16string> link_target(const std::u16string& path) {
     const std::optional<std::string> native = posix::native_path(path);

@@ -35,6 +35,27 @@ PathInfo path_info(const std::u16string& path) noexcept {
     }
 }
 
+// A link is followed by opening what it leads to (a folder needs backup
+// semantics to be opened at all) and asking the open handle.
+PathInfo target_info(const std::u16string& path) noexcept {
+    try {
+        const std::optional<std::wstring> native = windows::native_path(path);
+        if (!native) return {};
+        const HANDLE file = CreateFileW(native->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return {};
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        if (!known) return {};
+        const std::int64_t size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        const PathKind kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+        return {kind, size, unix_seconds(info.ftLastWriteTime)};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
 // The browser's profile lock on Windows is a file held open, never a link,
 // so no caller needs a link's text there.
 std::optional<std::u16string> link_target(const std::u16string&) { return std::nullopt; }

@@ -20,8 +20,9 @@ void take_line(std::vector<IniSection>& sections, std::string_view text, std::si
     const std::string_view line = trimmed(text);
     if (line.empty() || line.front() == ';' || line.front() == '#') return;
     if (line.front() == '[') {
-        if (line.back() != ']' || line.size() < 3) fail(number, "a section header must be [NAME]");
-        sections.push_back({std::string(trimmed(line.substr(1, line.size() - 2))), {}});
+        const std::string_view name = line.back() == ']' ? trimmed(line.substr(1, line.size() - 2)) : "";
+        if (name.empty()) fail(number, "a section header must be [NAME]");
+        sections.push_back({std::string(name), {}});
         return;
     }
     const std::size_t equals = line.find('=');

@@ -21,19 +21,33 @@ void add_root(std::vector<std::u16string>& roots, const std::optional<std::u16st
     if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(std::move(root));
 }
 
-// The text of the file `path`, or empty when there is none.
-std::string text_if_any(const std::u16string& path) {
-    if (path_info(path).kind == PathKind::Missing) return {};
-    return read_regular_file(path).take_bytes();
+// A list of a few profiles takes a few hundred bytes; one of a mebibyte
+// is no list the browser wrote, and is not read.
+constexpr std::size_t kMaxListSize = std::size_t{1} << 20;
+
+// The text of the list `name` in `root`, read as the browser reads it:
+// through a link at its name, but never a FIFO or device. Raises
+// ProfileError for a file larger than kMaxListSize, the platform's errors
+// for one that cannot be read.
+std::string list_text(const std::u16string& root, std::u16string_view name) {
+    std::optional<ByteBuffer> text =
+        read_regular_file_at_most(join_path(root, name), ReadLimit{kMaxListSize}, FileStream::Links::Followed);
+    if (!text) throw ProfileError(shown_path(name) + " is larger than 1 MiB, which no profile list is; not read");
+    return text->take_bytes();
+}
+
+// Whether `root` has the list `name`: a link to nothing is none.
+bool has_list(const std::u16string& root, std::u16string_view name) {
+    return target_info(join_path(root, name)).kind != PathKind::Missing;
 }
 
 void read_root(Catalog& catalog, const std::u16string& root) {
-    const std::u16string list = join_path(root, u"profiles.ini");
-    if (path_info(list).kind == PathKind::Missing) return;
-    catalog.lists.push_back(list);
+    if (!has_list(root, u"profiles.ini")) return;
+    catalog.lists.push_back(join_path(root, u"profiles.ini"));
     try {
-        const std::string profiles_ini = read_regular_file(list).take_bytes();
-        for (ListedProfile& listed : list_profiles(root, profiles_ini, text_if_any(join_path(root, u"installs.ini")))) {
+        const std::string profiles_ini = list_text(root, u"profiles.ini");
+        const std::string installs_ini = has_list(root, u"installs.ini") ? list_text(root, u"installs.ini") : "";
+        for (ListedProfile& listed : list_profiles(root, profiles_ini, installs_ini)) {
             catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root});
         }
     } catch (const Error& e) {
@@ -91,7 +105,7 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
         throw ProfileError(std::to_string(matches.size()) + " profiles are named " + quoted + " (" + folders +
                            "); name its folder instead");
     }
-    if (path_info(matches.front().folder).kind != PathKind::Folder) {
+    if (target_info(matches.front().folder).kind != PathKind::Folder) {
         throw ProfileError("profile " + quoted + ": its folder " + shown_path(matches.front().folder) + " does not exist");
     }
     return matches.front();
@@ -123,7 +137,7 @@ Catalog read_catalog(const std::vector<std::u16string>& roots) {
 
 Profile find_profile(const std::vector<std::u16string>& roots, std::string_view wanted) {
     const std::u16string as_folder = name_from_bytes(wanted);
-    if (path_info(as_folder).kind == PathKind::Folder) return profile_at(roots, as_folder);
+    if (target_info(as_folder).kind == PathKind::Folder) return profile_at(roots, as_folder);
     return profile_named(roots, wanted);
 }
 

@@ -39,7 +39,7 @@ Listed listed(const std::u16string& folder, std::u16string_view relative, const 
 // The upgrade backups, newest first: build ids are timestamps of one width.
 std::vector<std::u16string> upgrade_names(const std::u16string& folder) {
     const std::u16string backups = join_path(folder, kBackups);
-    if (path_info(backups).kind != PathKind::Folder) return {};
+    if (target_info(backups).kind != PathKind::Folder) return {};
     std::vector<std::u16string> names;
     for (std::u16string& name : list_folder(backups)) {
         if (name.starts_with(kUpgradePrefix)) names.push_back(std::move(name));
@@ -60,17 +60,28 @@ std::vector<Listed> candidates(const std::u16string& folder, bool newest_only) {
     return files;
 }
 
-// Only a regular file is read or cleaned: a link, FIFO or folder planted
-// at a session file's name is left alone.
-std::optional<std::string> presence_problem(const SessionFile& file, const char* missing) {
+// Why a candidate is no regular file, and whether the browser still
+// reads it (through a link, from a FIFO or device) rather than passing
+// on to the next candidate.
+struct Absence {
+    std::string text;
+    bool read_by_browser;
+};
+
+// Only a regular file is read or cleaned: a link, FIFO or device at a
+// session file's name is left alone. A link that leads nowhere, and a
+// folder, the browser cannot read and passes, as the tool does.
+std::optional<Absence> presence_problem(const SessionFile& file, const char* missing) {
     switch (path_info(file.path).kind) {
         case PathKind::File: return std::nullopt;
-        case PathKind::Missing: return missing;
-        case PathKind::Link: return "is a symbolic link, which the tool does not follow";
-        case PathKind::Folder:
+        case PathKind::Missing: return Absence{missing, false};
+        case PathKind::Folder: return Absence{"is a folder", false};
+        case PathKind::Link:
+            if (target_info(file.path).kind == PathKind::Missing) return Absence{"is a symbolic link to nothing", false};
+            return Absence{"is a symbolic link, which the tool does not follow", true};
         case PathKind::Other: break;
     }
-    return "is not a regular file";
+    return Absence{"is not a regular file (a FIFO, a device or a socket)", true};
 }
 
 }  // namespace
@@ -87,8 +98,14 @@ NextSession next_session(const std::u16string& folder, const SessionCheck& check
     std::string passed;
     for (Listed& candidate : candidates(folder, true)) {
         SessionFile& file = candidate.file;
-        std::optional<std::string> problem = presence_problem(file, candidate.missing);
-        if (!problem) problem = check(file.path);
+        const std::optional<Absence> absence = presence_problem(file, candidate.missing);
+        if (absence && absence->read_by_browser) {
+            // Cleaning the next candidate would change a file the browser
+            // does not read, and leave the one it reads as it was.
+            return {std::nullopt, passed + (passed.empty() ? "" : "; ") + file.label + " " + absence->text +
+                                      ", but the browser reads it next; no other file stands in for it"};
+        }
+        std::optional<std::string> problem = absence ? std::optional(absence->text) : check(file.path);
         if (!problem) {
             std::string reason = passed.empty() ? file.label + " comes first and is readable (" + file.role + ")"
                                                 : passed + ", so the browser reads " + file.label + " (" + file.role + ")";

@@ -37,7 +37,9 @@ struct NextSession {
 };
 
 // The file the browser will read at its next start from the profile
-// folder `folder`, asking `check` of each candidate in turn.
+// folder `folder`, asking `check` of each candidate in turn. When the
+// browser would read a candidate that the tool does not (through a
+// symbolic link, a FIFO, a device), there is none: the reason says so.
 NextSession next_session(const std::u16string& folder, const SessionCheck& check);
 
 }  // namespace nettoyer::profile

@@ -3,6 +3,8 @@
 // input gets one clear line and changes nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 
 #include "container/MozLz4.h"
@@ -220,6 +222,59 @@ TEST_F(ProfileCommandsTest, APathIsUsedAsItsBytesBesideItsReplacementDecoy) {
         EXPECT_EQ(read_file(decoyed / "sessionstore.jsonlz4"), pack_container(kSession));
         EXPECT_FALSE(fs::exists(decoyed / "sessionstore.jsonlz4.bak"));
         EXPECT_NE(result.out.find("caf\\xE9"), std::string::npos) << result.out;
+    }
+}
+
+// Links in a profile as the browser treats them: a linked profiles.ini
+// and profile folder are followed; a linked session file the browser
+// reads next is refused rather than another cleaned in its place.
+TEST_F(ProfileCommandsTest, LinksAsTheBrowserTreatsThem) {
+    fs::create_directories(dir_ / "elsewhere" / "w");
+    write_file(dir_ / "elsewhere" / "profiles.ini", entry(0, "work", "w"));
+    write_file(dir_ / "elsewhere" / "w" / "sessionstore.jsonlz4", pack_container(kSession));
+    fs::create_directories(root_);
+    fs::create_symlink(dir_ / "elsewhere" / "profiles.ini", root_ / "profiles.ini");
+    fs::create_directory_symlink(dir_ / "elsewhere" / "w", root_ / "w");
+    const ToolRun listing = run("profiles");
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    EXPECT_NE(listing.out.find("  next start: sessionstore.jsonlz4 comes first"), std::string::npos) << listing.out;
+    const ToolRun cleaned = run("clean --in-place --profile work");
+    EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_EQ(read_file(dir_ / "elsewhere" / "w" / "sessionstore.jsonlz4.bak"), pack_container(kSession));
+
+    fs::create_directories(dir_ / "elsewhere" / "w" / "sessionstore-backups");
+    write_file(dir_ / "elsewhere" / "w" / "sessionstore-backups" / "previous.jsonlz4", pack_container(kSession));
+    write_file(dir_ / "other.jsonlz4", pack_container(kSession));
+    fs::remove(dir_ / "elsewhere" / "w" / "sessionstore.jsonlz4");
+    fs::create_symlink(dir_ / "other.jsonlz4", dir_ / "elsewhere" / "w" / "sessionstore.jsonlz4");
+    const std::map<std::string, std::string> before = tree(dir_.path());
+    const ToolRun refused = run("clean --in-place --profile work");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "nettoyer: profile 'work' (" + (root_ / "w").string() +
+                               "): sessionstore.jsonlz4 is a symbolic link, which the tool does not follow, but the "
+                               "browser reads it next; no other file stands in for it; nothing done\n");
+    EXPECT_EQ(tree(dir_.path()), before);
+}
+
+// A profile list is read up to a mebibyte, never more, nor from a FIFO.
+TEST_F(ProfileCommandsTest, AnOversizedOrEndlessListIsRefusedNamingIt) {
+    for (const std::string& kind : {"sparse", "fifo"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(home_);
+        fs::create_directories(root_);
+        if (kind == "sparse") {
+            write_file(root_ / "profiles.ini", entry(0, "work", "w"));
+            fs::resize_file(root_ / "profiles.ini", std::uintmax_t{8} << 30);
+        } else {
+            ASSERT_EQ(::mkfifo((root_ / "profiles.ini").c_str(), 0600), 0);
+        }
+        const ToolRun result = run("profiles");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "nettoyer: " + root_.string() +
+                                  (kind == "sparse" ? ": profiles.ini is larger than 1 MiB, which no profile list is; not read\n"
+                                                    : ": Cannot open file \"" + (root_ / "profiles.ini").string() +
+                                                          "\": Invalid argument (not a regular file)\n"));
     }
 }
 

@@ -72,6 +72,7 @@ TEST(ProfileListTest, WhatCannotBeUsedIsOneClearLine) {
         {"a line of no kind", "[Profile0]\nName=a\nthis is not ini\n", "",
          "profiles.ini line 3: neither a [SECTION] nor a KEY=VALUE line"},
         {"an unclosed header", "[Profile0\nName=a\n", "", "profiles.ini line 1: a section header must be [NAME]"},
+        {"a header of blanks only", "[ \t ]\nName=a\n", "", "profiles.ini line 1: a section header must be [NAME]"},
         {"an entry before a section", "Name=a\n[Profile0]\n", "", "profiles.ini line 1: KEY=VALUE before any [SECTION]"},
         {"no Path", "[Profile0]\nName=a\nIsRelative=1\n", "", "profiles.ini [Profile0] has no Path"},
         {"no Name", "[Profile0]\nPath=a\n", "", "profiles.ini [Profile0] has no Name"},

@@ -3,6 +3,9 @@
 #include "profile/SessionFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <set>
 
@@ -79,18 +82,55 @@ TEST(SessionFilesTest, TheBrowsersOrderChoosesTheFile) {
     }
 }
 
-// The browser would follow a link at a session file's name; the tool
-// leaves it alone and says so.
-TEST(SessionFilesTest, ALinkAtASessionFilesNameIsPassed) {
+// What stands at the first candidate's name, when it is no regular file:
+// the browser reads through a link and from a FIFO or device, so the tool
+// chooses no file behind it; a link to nothing and a folder it passes.
+TEST(SessionFilesTest, WhatIsNoRegularFileAtASessionFilesName) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& at)> plant;
+        std::optional<std::string> chosen;
+        std::string reason;
+    } cases[] = {
+        {"a link to a file", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "elsewhere", at); },
+         std::nullopt,
+         "sessionstore.jsonlz4 is a symbolic link, which the tool does not follow, but the browser reads it next; no "
+         "other file stands in for it"},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, std::nullopt,
+         "sessionstore.jsonlz4 is not a regular file (a FIFO, a device or a socket), but the browser reads it next; "
+         "no other file stands in for it"},
+        {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, std::nullopt, ""},
+        {"a link to nothing", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); },
+         "sessionstore-backups/recovery.jsonlz4",
+         "sessionstore.jsonlz4 is a symbolic link to nothing, so the browser reads sessionstore-backups/recovery.jsonlz4 "
+         "(the state saved last while the browser ran)"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "sessionstore-backups/recovery.jsonlz4",
+         "sessionstore.jsonlz4 is a folder, so the browser reads sessionstore-backups/recovery.jsonlz4 (the state "
+         "saved last while the browser ran)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        make(dir, {"elsewhere", "sessionstore-backups/recovery.jsonlz4"});
+        c.plant(dir / "sessionstore.jsonlz4");
+        const NextSession next = next_session(dir.path().u16string(), readable_but({}));
+        ASSERT_EQ(next.file.has_value(), c.chosen.has_value()) << next.reason;
+        if (c.chosen) EXPECT_EQ(next.file->label, *c.chosen);
+        if (!c.reason.empty()) EXPECT_EQ(next.reason, c.reason);
+        EXPECT_EQ(session_files(dir.path().u16string()).size(), 1u);
+    }
+}
+
+// A sessionstore-backups that is a link is followed, as the browser
+// follows it.
+TEST(SessionFilesTest, ALinkedBackupsFolderIsFollowed) {
     const TempDir dir;
-    make(dir, {"elsewhere.jsonlz4", "sessionstore-backups/recovery.jsonlz4"});
-    fs::create_symlink(dir / "elsewhere.jsonlz4", dir / "sessionstore.jsonlz4");
+    make(dir, {"elsewhere/recovery.jsonlz4", "elsewhere/upgrade.jsonlz4-20261202012535"});
+    fs::create_directory_symlink(dir / "elsewhere", dir / "sessionstore-backups");
     const NextSession next = next_session(dir.path().u16string(), readable_but({}));
-    ASSERT_TRUE(next.file);
+    ASSERT_TRUE(next.file) << next.reason;
     EXPECT_EQ(next.file->label, "sessionstore-backups/recovery.jsonlz4");
-    EXPECT_EQ(next.reason.rfind("sessionstore.jsonlz4 is a symbolic link, which the tool does not follow, so", 0), 0u)
-        << next.reason;
-    EXPECT_EQ(session_files(dir.path().u16string()).size(), 1u);
+    EXPECT_EQ(session_files(dir.path().u16string()).size(), 2u);
 }
 
 TEST(SessionFilesTest, EverySessionFileInTheBrowsersOrder) {
