@@ -17,6 +17,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
+#include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
@@ -42,9 +43,6 @@ Kind kind_of(const TsxJSONbase* node) {
     return Kind::Nothing;
 }
 
-// Units that stand for themselves in UTF-8 and need no escape.
-bool is_plain(char16_t unit) { return unit >= 0x20 && unit != u'"' && unit != u'\\'; }
-
 void append_escape(std::string& out, char16_t unit) {
     switch (unit) {
         case u'\b': out += "\\b"; return;
@@ -64,16 +62,27 @@ void append_escape(std::string& out, char16_t unit) {
 
 // A quoted string: its UTF-8 form with the bytes below 0x20, the quote and
 // the backslash escaped. Those bytes only arise from the code units of the
-// same value, so the text is escaped unit by unit and converted in runs.
+// same value, so the text is escaped unit by unit: runs of plain ASCII are
+// narrowed as they are, runs of units from 0x80 on (surrogate pairs
+// included) converted, and what is left of ASCII escaped.
 void append_string(std::string& out, std::u16string_view text) {
     out.push_back('"');
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && is_plain(text[run])) ++run;
-        append_utf8(out, text.substr(i, run - i));
-        if (run < text.size()) append_escape(out, text[run++]);
-        i = run;
+    while (!text.empty()) {
+        const std::size_t plain = plain_ascii_run(text);
+        const std::size_t at = out.size();
+        out.resize(at + plain);
+        narrow_ascii(text.substr(0, plain), out.data() + at);
+        text.remove_prefix(plain);
+        if (text.empty()) break;
+        if (text[0] < 0x80) {
+            append_escape(out, text[0]);
+            text.remove_prefix(1);
+            continue;
+        }
+        std::size_t wide = 1;
+        while (wide < text.size() && text[wide] >= 0x80) ++wide;
+        append_utf8(out, text.substr(0, wide));
+        text.remove_prefix(wide);
     }
     out.push_back('"');
 }

@@ -10,6 +10,8 @@ namespace {
 
 bool stops(char c) { return c == '"' || c == '\\'; }
 
+bool plain_ascii(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\'; }
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -49,6 +51,38 @@ void widen_ascii(std::string_view ascii, char16_t* out) {
     while (in < end) *out++ = static_cast<char16_t>(*in++);
 }
 
+std::size_t plain_ascii_run(std::u16string_view text) {
+    const char16_t* const start = text.data();
+    const char16_t* const end = start + text.size();
+    const char16_t* in = start;
+    // Signed comparisons: units from 0x8000 on count as negative, below
+    // 0x20 as well as above 0x7F.
+    const __m128i control = _mm_set1_epi16(0x1F);
+    const __m128i high = _mm_set1_epi16(0x80);
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    for (; end - in >= 8; in += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(units, control), _mm_cmplt_epi16(units, high));
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+        const int plain = _mm_movemask_epi8(_mm_andnot_si128(stop, ascii));
+        if (plain != 0xFFFF) return static_cast<std::size_t>(in - start) + __builtin_ctz(~plain & 0xFFFF) / 2;
+    }
+    while (in < end && plain_ascii(*in)) ++in;
+    return static_cast<std::size_t>(in - start);
+}
+
+void narrow_ascii(std::u16string_view ascii, char* out) {
+    const char16_t* in = ascii.data();
+    const char16_t* const end = in + ascii.size();
+    for (; end - in >= 16; in += 16, out += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, upper));
+    }
+    while (in < end) *out++ = static_cast<char>(*in++);
+}
+
 #else
 
 const char* find_quote_or_backslash(const char* from, const char* end, bool& non_ascii) {
@@ -58,6 +92,16 @@ const char* find_quote_or_backslash(const char* from, const char* end, bool& non
 
 void widen_ascii(std::string_view ascii, char16_t* out) {
     for (const char c : ascii) *out++ = static_cast<char16_t>(c);
+}
+
+std::size_t plain_ascii_run(std::u16string_view text) {
+    std::size_t run = 0;
+    while (run < text.size() && plain_ascii(text[run])) ++run;
+    return run;
+}
+
+void narrow_ascii(std::u16string_view ascii, char* out) {
+    for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
 }
 
 #endif

@@ -47,5 +47,38 @@ TEST(StringScanTest, WidensEveryAsciiByte) {
     }
 }
 
+// Each unit that ends a plain run, and the edges that do not, placed at
+// every position of texts past two vector widths long.
+TEST(StringScanTest, PlainAsciiRunEndsAtTheFirstUnitAStringMustChange) {
+    struct Case {
+        char16_t unit;
+        bool plain;
+    };
+    const Case cases[] = {{u' ', true},     {u'\x7F', true},   {u'~', true},      {u'\x1F', false},
+                          {u'\0', false},   {u'"', false},      {u'\\', false},    {u'\x80', false},
+                          {u'\xE9', false}, {u'\xD83D', false}, {u'\xFFFF', false}, {u'\x0120', false}};
+    for (const Case& c : cases) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::u16string text(length, u'a');
+                text[at] = c.unit;
+                SCOPED_TRACE(::testing::Message() << "unit " << static_cast<unsigned>(c.unit) << " length " << length
+                                                  << " at " << at);
+                ASSERT_EQ(plain_ascii_run(text), c.plain ? length : at);
+            }
+        }
+    }
+}
+
+TEST(StringScanTest, NarrowsEveryAsciiUnit) {
+    std::u16string ascii;
+    for (char16_t c = 0; c < 0x80; ++c) ascii.push_back(c);
+    for (std::size_t length = 0; length <= ascii.size(); length += 7) {
+        std::string narrow(length, '\xFF');
+        narrow_ascii(std::u16string_view(ascii).substr(0, length), narrow.data());
+        for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(narrow[i], static_cast<char>(i)) << length;
+    }
+}
+
 }  // namespace
 }  // namespace nettoyer
