@@ -6,6 +6,7 @@
 #include "cli/ContainerCause.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileNames.h"
+#include "cli/InPlaceGuard.h"
 #include "cli/InPlaceReplace.h"
 #include "cli/Messages.h"
 #include "cli/ProfileSelection.h"
@@ -54,10 +55,12 @@ std::string earlier_backup_line(const std::string& name, const EarlierBackup& ea
 }
 
 // Puts the cleaned container of a completed run in place of the file
-// `name`, saying how that went. Raises CommandFailure when it did not.
-void replace_source(const std::string& name, InPlaceReplace& replacement, const RunOutcome& outcome) {
+// `name`, saying how that went, unless `guard` was lost meanwhile. Raises
+// CommandFailure when it did not.
+void replace_source(const std::string& name, InPlaceReplace& replacement, const RunOutcome& outcome,
+                    const InPlaceGuard& guard) {
     warn_of_other_names(name, replacement.source());
-    const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed);
+    const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed, [&guard] { return guard.lost(); });
     std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
     if (earlier) report += earlier_backup_line(name, *earlier);
     write_standard_output(report);
@@ -70,17 +73,25 @@ void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
     write_standard_output("  already clean: nothing to remove; " + name + " is left as it is\n");
 }
 
+// An in-place clean's replacement of its source and the guard it works
+// under.
+struct InPlace {
+    InPlaceReplace& replacement;
+    const InPlaceGuard& guard;
+};
+
 // Cleans one file, summarising a completed run on standard output and
 // giving any other one line on standard error (after the warnings the run
-// deserves). With a replacement, the source is first checked to be
-// replaceable (nothing is run otherwise), and after the run it takes the
-// cleaned container, unless it was no mozLz4 file and `force` is not set.
-// The library's diagnostic line is not written: its cause is in the
-// outcome.
+// deserves). In place, the source is first checked to be replaceable
+// (nothing is run otherwise), and after the run it takes the cleaned
+// container, unless it was no mozLz4 file and `force` is not set, or it
+// has nothing to remove. The library's diagnostic line is not written:
+// its cause is in the outcome.
 // Raises CommandFailure and the library's errors for what went wrong.
-void clean_one(const std::string& argument, InPlaceReplace* replacement, bool force) {
+void clean_one(const std::string& argument, const InPlace* in_place, bool force) {
     const std::u16string path = to_path(argument);
     const std::string name = shown_name(argument);
+    InPlaceReplace* replacement = in_place != nullptr ? &in_place->replacement : nullptr;
     say_removed_temporaries(name, path);
     if (replacement != nullptr) {
         if (const std::optional<std::string> refusal = replacement->refusal()) {
@@ -97,7 +108,7 @@ void clean_one(const std::string& argument, InPlaceReplace* replacement, bool fo
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     write_standard_output(run_summary(name, outcome));
     if (replacement != nullptr && already_clean(outcome.counts)) return keep_clean_source(name, *replacement);
-    if (replacement != nullptr) return replace_source(name, *replacement, outcome);
+    if (replacement != nullptr) return replace_source(name, *replacement, outcome, in_place->guard);
     write_standard_output(siblings_line(path, outcome));
 }
 
@@ -113,31 +124,47 @@ std::vector<std::string> every_session_file(const profile::Profile& profile) {
     return names;
 }
 
+// The files a command cleans, and for an in-place clean of a profile, the
+// guard that holds it for all of them.
+struct Files {
+    std::vector<std::string> names;
+    std::unique_ptr<InPlaceGuard> guard;
+};
+
 // The session files of the profile --profile names: the one the browser
 // reads next, or every one. Raises CommandFailure, before anything is
 // touched, while a browser holds the profile, for it would write its
-// session again; a stale lock is reported and passed.
-std::vector<std::string> profile_files(const std::string& wanted, bool all_files) {
+// session again; a stale lock is reported and passed. In place, the
+// profile is held from here on (another clean at work on it is waited for
+// a while), and the lock's state is the hold's to tell.
+Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
     const SelectedProfile selected = select_profile(wanted);
-    if (selected.lock.state == profile::LockState::Held) {
+    Files files;
+    if (in_place) {
+        files.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
+    } else if (selected.lock.state == profile::LockState::Held) {
         throw CommandFailure(profile_heading(selected.profile) + " is in use by a browser: " +
                              selected.lock.description + "; quit it first; nothing done");
     }
     if (selected.lock.state == profile::LockState::Stale) {
         write_standard_output("Profile lock: " + selected.lock.description + "; going on\n");
     }
-    if (all_files) return every_session_file(selected.profile);
+    if (all_files) {
+        files.names = every_session_file(selected.profile);
+        return files;
+    }
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
     write_standard_output(next_session_lines(selected.profile, next));
-    return {name_of(next.file->path)};
+    files.names = {name_of(next.file->path)};
+    return files;
 }
 
 // The files to clean, as the command line names them.
-std::vector<std::string> files_of(const CleanOptions& options) {
-    if (options.profile) return profile_files(*options.profile, options.all_session_files);
+Files files_of(const CleanOptions& options) {
+    if (options.profile) return profile_files(*options.profile, options.all_session_files, options.in_place);
     if (options.files.empty()) throw UsageError("no FILE given");
-    return options.files;
+    return {options.files, nullptr};
 }
 
 }  // namespace
@@ -145,17 +172,23 @@ std::vector<std::string> files_of(const CleanOptions& options) {
 // The frame of one file: every file is tried, and one that fails gets its
 // one line; the status says whether every one succeeded.
 int run_clean(const CleanOptions& options) {
-    const std::vector<std::string> names = files_of(options);
+    const Files files = files_of(options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
     bool all_succeeded = true;
-    for (const std::string& name : names) {
+    for (const std::string& name : files.names) {
         try {
             if (name == "-") {
                 throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
             }
-            std::unique_ptr<InPlaceReplace> replacement =
-                operations ? std::make_unique<InPlaceReplace>(*operations, to_path(name), options.backup) : nullptr;
-            clean_one(name, replacement.get(), options.force);
+            if (!operations) {
+                clean_one(name, nullptr, false);
+                continue;
+            }
+            const std::unique_ptr<InPlaceGuard> own =
+                files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
+            InPlaceReplace replacement(*operations, to_path(name), options.backup);
+            const InPlace in_place{replacement, files.guard ? *files.guard : *own};
+            clean_one(name, &in_place, options.force);
         } catch (const Error& e) {
             print_error(e.what());
             all_succeeded = false;

@@ -15,6 +15,12 @@ namespace nettoyer {
 
 class FileStream final : public ByteStream {
 public:
+    // Whom an open file is shared with while the stream holds it.
+    enum class Sharing {
+        None,     // no one
+        Readers,  // other readers (opened with Readers too), never a writer
+    };
+
     // Opens an existing file for reading. Raises FileOpenError (full path
     // and the system's error text) when it cannot be opened or is held by
     // another handle.
@@ -26,8 +32,12 @@ public:
     // default never through a symbolic link: for the files whose names the
     // tool composes itself. Links::Followed is for a file the browser reads
     // through a link (profiles.ini). Raises FileOpenError for those too.
+    // With Sharing::Readers, for files that several runs of the tool may
+    // read at once (the browser's profile lists), other readers are not
+    // kept off.
     static std::unique_ptr<FileStream> open_read_regular(const std::u16string& path,
-                                                         Links links = Links::NotFollowed);
+                                                         Links links = Links::NotFollowed,
+                                                         Sharing sharing = Sharing::None);
     // Creates the file, or truncates it when it exists, for reading and
     // writing. Raises FileCreateError (full path, system's error text) when
     // it cannot be created or is held by another handle; a held file is

@@ -28,7 +28,7 @@ struct FileStream::Handle {
     // holds is never cut short. Raises Failure naming the path.
     template <typename Failure>
     static std::unique_ptr<Handle> open(const std::u16string& path, int flags, std::string_view verb,
-                                        bool truncate);
+                                        bool truncate, Sharing sharing = Sharing::None);
 
     // Raises InOutError for the failed `action` ("read", "write", ...).
     [[noreturn]] void fail(std::string_view action, int error) const;
@@ -51,7 +51,7 @@ template <typename Failure>
 
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, int flags,
-                                                             std::string_view verb, bool truncate) {
+                                                             std::string_view verb, bool truncate, Sharing sharing) {
     std::string shown = nettoyer::shown_path(path);
     const std::optional<std::string> native = posix::native_path(path);
     if (!native) raise<Failure>(verb, shown, EINVAL);
@@ -64,7 +64,7 @@ std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16strin
     struct stat info {};
     if (::fstat(fd, &info) != 0) raise<Failure>(verb, handle->shown_path, errno);
     if (!S_ISREG(info.st_mode)) return handle;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, (sharing == Sharing::Readers ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int error = errno;
         raise<Failure>(verb, handle->shown_path, error,
                        error == EWOULDBLOCK ? " (held open by another handle)" : "");
@@ -81,9 +81,9 @@ std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
     return std::unique_ptr<FileStream>(new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false)));
 }
 
-std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links) {
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links, Sharing sharing) {
     const int flags = O_RDONLY | O_NONBLOCK | (links == Links::Followed ? 0 : O_NOFOLLOW);
-    std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, flags, "open", false);
+    std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, flags, "open", false, sharing);
     struct stat info {};
     if (::fstat(handle->fd, &info) != 0) raise<FileOpenError>("open", handle->shown_path, errno);
     if (!S_ISREG(info.st_mode)) raise<FileOpenError>("open", handle->shown_path, EINVAL, " (not a regular file)");

@@ -23,7 +23,8 @@ struct FileStream::Handle {
     // `flags` as CreateFileW takes them. Raises Failure naming the path.
     template <typename Failure>
     static std::unique_ptr<Handle> open(const std::u16string& path, DWORD access, DWORD disposition,
-                                        std::string_view verb, DWORD flags = FILE_ATTRIBUTE_NORMAL);
+                                        std::string_view verb, DWORD flags = FILE_ATTRIBUTE_NORMAL,
+                                        Sharing sharing = Sharing::None);
 
     // Raises InOutError for the failed `action` ("read", "write", ...).
     [[noreturn]] void fail(std::string_view action, DWORD error) const;
@@ -46,11 +47,13 @@ template <typename Failure>
 
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, DWORD access,
-                                                             DWORD disposition, std::string_view verb, DWORD flags) {
+                                                             DWORD disposition, std::string_view verb, DWORD flags,
+                                                             Sharing sharing) {
     auto handle = std::make_unique<Handle>(nettoyer::shown_path(path));
     const std::optional<std::wstring> native = windows::native_path(path);
     if (!native) raise<Failure>(verb, handle->shown_path, ERROR_INVALID_NAME);
-    handle->file = CreateFileW(native->c_str(), access, 0, nullptr, disposition, flags, nullptr);
+    const DWORD share = sharing == Sharing::Readers ? FILE_SHARE_READ : 0;
+    handle->file = CreateFileW(native->c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) raise<Failure>(verb, handle->shown_path, GetLastError());
     return handle;
 }
@@ -66,10 +69,10 @@ std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
 
 // A link (or another reparse point) not followed is opened as itself and
 // then refused, as is anything but a file on a disk.
-std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links) {
+std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links, Sharing sharing) {
     const bool follow = links == Links::Followed;
     std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open",
-                                                                 follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+                                                                 follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, sharing);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->shown_path, GetLastError());
     const DWORD not_regular = (follow ? 0 : FILE_ATTRIBUTE_REPARSE_POINT) | FILE_ATTRIBUTE_DIRECTORY;

@@ -49,8 +49,8 @@ std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const Re
 }
 
 std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
-                                                    FileStream::Links links) {
-    return read_at_most(*FileStream::open_read_regular(path, links), limit);
+                                                    FileStream::Links links, FileStream::Sharing sharing) {
+    return read_at_most(*FileStream::open_read_regular(path, links, sharing), limit);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {

@@ -47,9 +47,10 @@ std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const Re
 
 // read_file_at_most for a file opened as read_regular_file opens it, or
 // with Links::Followed through a symbolic link at the name (still never a
-// FIFO or device).
+// FIFO or device); with Sharing::Readers other readers are not kept off.
 std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
-                                                    FileStream::Links links = FileStream::Links::NotFollowed);
+                                                    FileStream::Links links = FileStream::Links::NotFollowed,
+                                                    FileStream::Sharing sharing = FileStream::Sharing::None);
 
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or

@@ -15,6 +15,8 @@ std::vector<std::u16string> list_folder(const std::u16string& path) {
     return std::move(entries.names);
 }
 
+bool is_path_separator(char16_t c) noexcept { return kPathSeparators.find(c) != std::u16string_view::npos; }
+
 std::u16string_view folder_part(std::u16string_view path) { return folder_of(path); }
 
 }  // namespace nettoyer

@@ -38,6 +38,10 @@ std::vector<std::u16string> list_folder(const std::u16string& path);
 // or cannot be read. Raises std::bad_alloc only.
 std::optional<std::u16string> link_target(const std::u16string& path);
 
+// True when `c` separates the folders of a path on this system ('/', and
+// on Windows '\\' too).
+bool is_path_separator(char16_t c) noexcept;
+
 // The folder part of `path`, its last separator included ("a/b/" of
 // "a/b/c"); empty for a bare name, which lives in the working folder.
 std::u16string_view folder_part(std::u16string_view path);

@@ -33,6 +33,14 @@ std::optional<ProfileLock> held_file(const std::u16string& folder, std::u16strin
 
 }  // namespace
 
+ProfileLock held_lock_file(std::string_view file, const std::optional<std::uint32_t>& pid) {
+    return {LockState::Held, pid, by_process(pid) + " (" + std::string(file) + " is locked)"};
+}
+
+ProfileLock held_lock_link(std::u16string_view target, std::uint32_t pid) {
+    return {LockState::Held, pid, by_process(pid) + " (the lock link '" + shown_path(target) + "' names it)"};
+}
+
 std::optional<std::uint32_t> lock_link_pid(std::u16string_view target) {
     const std::size_t colon = target.rfind(u':');
     if (colon == std::u16string_view::npos) return std::nullopt;
@@ -56,9 +64,7 @@ ProfileLock profile_lock(const std::u16string& folder) {
     }
     if (!target) return {LockState::Free, std::nullopt, "free"};
     const std::string shown_target = '\'' + shown_path(*target) + '\'';
-    if (link_pid && process_is_running(*link_pid)) {
-        return {LockState::Held, link_pid, by_process(link_pid) + " (the lock link " + shown_target + " names it)"};
-    }
+    if (link_pid && process_is_running(*link_pid)) return held_lock_link(*target, *link_pid);
     const std::string left = link_pid ? " was left by process " + std::to_string(*link_pid) + ", which no longer runs"
                                       : " names no process";
     return {LockState::Stale, link_pid, "stale: the lock link " + shown_target + left + ", and nothing holds .parentlock"};

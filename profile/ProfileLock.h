@@ -26,6 +26,13 @@ struct ProfileLock {
 // Raises std::bad_alloc only.
 ProfileLock profile_lock(const std::u16string& folder);
 
+// A held lock as profile_lock describes one: the lock file `file`
+// (".parentlock") is locked, by the process `pid` where it is known.
+ProfileLock held_lock_file(std::string_view file, const std::optional<std::uint32_t>& pid);
+// A held lock as profile_lock describes one: the lock link's target
+// `target` names the running process `pid`.
+ProfileLock held_lock_link(std::u16string_view target, std::uint32_t pid);
+
 // The process id in a lock link's target "ADDRESS:+PID" (or the older
 // "ADDRESS:PID"); nothing when it holds none.
 std::optional<std::uint32_t> lock_link_pid(std::u16string_view target);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/MozLz4.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ToolRunner.h"
 
@@ -186,6 +187,26 @@ TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {
         EXPECT_EQ(fs::last_write_time(file), cleaned_time);
         EXPECT_EQ(fs::last_write_time(file.string() + ".bak"), backup_time);
     }
+}
+
+// A second clean in the same folder waits for the first a while, then
+// gives up naming it; nothing of it is left behind either way.
+TEST_F(CleanInPlaceTest, AnotherCleanAtWorkIsWaitedForThenNamed) {
+    const fs::path file = source("s.mozlz4", kSession);
+    const std::string original = read_file(file);
+    {
+        const test_support::LockHolder other(dir_ / ".nettoyer-lock");
+        const ToolRun result = run("nettoyer clean --in-place " + quoted(file));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "nettoyer: " + file.string() + ": another clean (process " + std::to_string(other.pid()) +
+                                  ") is at work on it and still was after 3 seconds; nothing done\n");
+        EXPECT_EQ(read_file(file), original);
+        EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", ".nettoyer-lock"}));
+    }
+    const ToolRun result = run("nettoyer clean --in-place " + quoted(file));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(names(), (std::set<std::string>{"s.mozlz4", "s.mozlz4.bak"}));
 }
 
 }  // namespace

@@ -185,6 +185,41 @@ TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {
         << listing.out;
 }
 
+// A file named inside a profile folder is that profile's: refused while a
+// browser holds it, whatever --force says, and held as the browser holds
+// it while it is replaced, which leaves nothing of the hold behind.
+TEST_F(ProfileCommandsTest, AFileInsideAHeldProfileIsRefusedNamingTheProcess) {
+    const fs::path folder = profile("p");
+    fs::create_directories(folder / "sessionstore-backups");
+    write_file(folder / "sessionstore-backups" / "recovery.jsonlz4", pack_container(kSession));
+    const fs::path files[] = {folder / "sessionstore.jsonlz4", folder / "sessionstore-backups" / "recovery.jsonlz4"};
+    {
+        const test_support::LockHolder browser(folder / ".parentlock");
+        const std::map<std::string, std::string> before = tree(home_);
+        for (const fs::path& file : files) {
+            for (const char* force : {"", "--force "}) {
+                SCOPED_TRACE(file.string() + " " + force);
+                const ToolRun result = run("clean --in-place " + std::string(force) + quoted(file));
+                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.out, "");
+                EXPECT_EQ(result.err, "nettoyer: " + file.string() + ": the profile folder " + folder.string() +
+                                          " is in use by a browser: held by process " + std::to_string(browser.pid()) +
+                                          " (.parentlock is locked); quit it first; nothing done\n");
+                EXPECT_EQ(tree(home_), before);
+            }
+        }
+    }
+    std::map<std::string, std::string> expected = tree(home_);
+    const ToolRun result = run("clean --in-place " + quoted(files[0]) + " " + quoted(files[1]));
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const fs::path& file : files) {
+        const std::string name = fs::relative(file, home_).string();
+        expected[name + ".bak"] = expected[name];
+        expected[name] = read_file(file);
+    }
+    EXPECT_EQ(tree(home_), expected);
+}
+
 // The listing's last line for a profile says which file the next start
 // reads, from the same readings as the lines above it.
 TEST_F(ProfileCommandsTest, TheListingNamesTheFileTheNextStartReads) {

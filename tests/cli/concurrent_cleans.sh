@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Two in-place cleans started at once, many times over, on one file and on
+# one profile (by --profile, by the file's path, and mixed): whatever the
+# interleaving, the session from before is afterwards whole, byte for byte,
+# under FILE or FILE.bak; each run either cleaned, found the session
+# already clean, or gave up naming the other; no lock file, temporary or
+# sibling stays.
+#   concurrent_cleans.sh TOOL [PAIRS]
+set -euo pipefail
+tool=$1 pairs=${2:-150}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+root=$HOME/.config/mozilla/firefox
+mkdir -p "$root/p"
+printf '[Profile0]\nName=p\nIsRelative=1\nPath=p\n' >"$root/profiles.ini"
+profile=$root/p
+session=$profile/sessionstore.jsonlz4
+
+printf '{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"n":1},{"n":2},{"n":3}]}],"cookies":[]}' |
+  "$tool" pack - -o "$work/original"
+printf '{"windows":[{"tabs":[{"pinned":true,"n":4},{"n":5}]}]}' | "$tool" pack - -o "$work/older"
+
+# run NAME ARGUMENTS...: one clean in the background, its output in NAME.*.
+run() {
+  local name=$1
+  shift
+  "$tool" clean "$@" >"$work/$name.out" 2>"$work/$name.err" &
+}
+
+# check PAIR KIND: what the pair left.
+check() {
+  local pair=$1 kind=$2 status=$3 side
+  for side in a b; do
+    if ! grep -qE 'replaced it with the cleaned session|already clean: nothing to remove' "$work/$side.out"; then
+      grep -q 'another clean (process [0-9]*) is at work on it' "$work/$side.err" ||
+        fail "$kind pair $pair, run $side: $(cat "$work/$side.out" "$work/$side.err")"
+    fi
+  done
+  [ "$status" = "0 0" ] || grep -q 'another clean' "$work/a.err" "$work/b.err" ||
+    fail "$kind pair $pair: statuses $status"
+  grep -q 'already clean' "$work/a.out" "$work/b.out" && already=$((already + 1))
+  cmp -s "$session" "$work/original" || cmp -s "$session.bak" "$work/original" ||
+    fail "$kind pair $pair: the original is neither $session nor $session.bak"
+  if [ "$kind" = numbered ]; then
+    cmp -s "$session.bak.1" "$work/older" || fail "$kind pair $pair: the older backup is not FILE.bak.1"
+  fi
+  local left
+  left=$(find "$profile" -name '.nettoyer-*' -o -name '*.decompress*' -o -name '*.compress.txt' -o -name lock \
+    -o -name .parentlock)
+  [ -z "$left" ] || fail "$kind pair $pair left $left"
+}
+
+already=0
+for kind in file profile mixed numbered; do
+  for ((pair = 1; pair <= pairs; pair++)); do
+    find "$profile" -mindepth 1 -delete
+    cp "$work/original" "$session"
+    case $kind in
+      file) run a --in-place "$session"; run b --in-place "$session" ;;
+      profile) run a --profile p --in-place; run b --profile p --in-place ;;
+      mixed) run a --profile p --in-place; run b --in-place "$session" ;;
+      numbered)
+        cp "$work/older" "$session.bak"
+        run a --in-place --backup=numbered "$session"; run b --profile p --in-place --backup=numbered
+        ;;
+    esac
+    a=0 b=0
+    wait %1 || a=$?
+    wait %2 || b=$?
+    check "$pair" "$kind" "$a $b"
+  done
+done
+echo "$((pairs * 4)) pairs of cleans at once kept the original every time ($already found it already clean)"
