@@ -1,6 +1,11 @@
 #include "export/PathArgument.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace nettoyer {
 namespace {
@@ -26,6 +31,23 @@ TEST(DecodePathTest, TakesWholeLittleEndianUnitsUpToTheFirstNul) {
     const unsigned char lone_surrogate[] = {0x00, 0xD8, 'x', 0};
     EXPECT_EQ(decode_path(lone_surrogate, 4), std::u16string(u"\xD800x", 2));
     EXPECT_EQ(decode_path(nullptr, 8), u"");
+}
+
+// The path's last unit and its NUL end a page, and the next page is not
+// mapped: a decode that read on to byte_length would fault there.
+TEST(DecodePathTest, ReadsNothingAfterTheFirstNul) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* const mapping = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapping, MAP_FAILED);
+    auto* const first = static_cast<unsigned char*>(mapping);
+    ASSERT_EQ(::mprotect(first + page, page, PROT_NONE), 0);
+    const unsigned char path[] = {'/', 0, 't', 0, 'm', 0, 'p', 0, 0, 0};
+    unsigned char* const start = first + page - sizeof path;
+    std::memcpy(start, path, sizeof path);
+
+    EXPECT_EQ(decode_path(start, 0x7FFFFFFE), u"/tmp");
+    EXPECT_EQ(decode_path(start, static_cast<std::int32_t>(sizeof path + 4096)), u"/tmp");
+    ::munmap(mapping, 2 * page);
 }
 
 }  // namespace
