@@ -40,6 +40,7 @@ const char* step_name(RunStep step) {
         case RunStep::Prune: return "Prune";
         case RunStep::Save: return "Save";
         case RunStep::Pack: return "Pack";
+        case RunStep::PutInPlace: return "PutInPlace";
         case RunStep::Complete: return "Complete";
     }
     return "unknown";

@@ -25,7 +25,7 @@ std::string read_input(const std::string& name, const InputLimit& limit, const L
     if (name != kStandardStream) {
         if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), bound)) bytes = file->take_bytes();
     } else {
-        bytes = read_bounded(read_standard_input, 0, bound);
+        bytes = read_bounded(read_standard_input, 0, bound, shown_name(name));
     }
     if (!bytes) {
         throw CommandFailure(shown_name(name) + ": more than " + grouped_number(static_cast<std::int64_t>(applied.bytes)) +

@@ -72,7 +72,7 @@ public:
 // empty target for it.
 class DamagedBlock : public ContainerError {
 public:
-    explicit DamagedBlock(const std::string& message) : ContainerError({ContainerFault::DamagedBlock, message}) {}
+    DamagedBlock() : ContainerError({ContainerFault::DamagedBlock, "the LZ4 block is damaged"}) {}
 };
 
 // The input is larger than one LZ4 block can hold (InputTooLarge).

@@ -92,7 +92,7 @@ std::string unpack_container(std::string_view container) {
                                                 : LZ4_decompress_safe(block.data(), output.data(),
                                                                       static_cast<int>(block.size()),
                                                                       static_cast<int>(*size));
-    if (produced < 0) throw DamagedBlock("the LZ4 block is damaged");
+    if (produced < 0) throw DamagedBlock();
     output.resize(static_cast<std::size_t>(produced));
     return output;
 }

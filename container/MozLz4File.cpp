@@ -15,16 +15,20 @@ MozFileReport diagnostic_for(const ContainerError& e) {
     return {Result::DiagnosticDue, {e.issue()}, {}, std::string(kDiagnosticPrefix) + e.what()};
 }
 
-// The decompressed bytes and what was found on the way; a damaged block
-// gives no bytes, and says so before any oddity.
+// A damaged block gives no bytes, and says so before any oddity.
+MozFileReport damaged(std::string_view container, const DamagedBlock& e) {
+    std::vector<ContainerIssue> issues{e.issue()};
+    for (ContainerIssue& oddity : container_oddities(container, std::nullopt)) issues.push_back(std::move(oddity));
+    return {Result::TargetWritten, std::move(issues), {}, {}};
+}
+
+// The decompressed bytes and what was found on the way.
 MozFileReport unpacked_or_empty(std::string_view container) {
     try {
         std::string bytes = unpack_container(container);
         return {Result::TargetWritten, container_oddities(container, bytes.size()), std::move(bytes), {}};
     } catch (const DamagedBlock& e) {
-        std::vector<ContainerIssue> issues{e.issue()};
-        for (ContainerIssue& oddity : container_oddities(container, std::nullopt)) issues.push_back(std::move(oddity));
-        return {Result::TargetWritten, std::move(issues), {}, {}};
+        return damaged(container, e);
     }
 }
 
@@ -37,6 +41,13 @@ MozFileReport pack_moz_file(std::string_view source) {
         return diagnostic_for(e);
     }
 }
+
+ReadLimit moz_file_read_limit() {
+    return {kLargestContainer, kMozLz4HeaderSize,
+            [](std::string_view header) { return largest_container_for(container_size_field(header).value()); }};
+}
+
+MozFileReport unpack_overlong_moz_file(std::string_view header) { return damaged(header, DamagedBlock()); }
 
 MozFileReport unpack_moz_file(const ByteBuffer& source) {
     try {

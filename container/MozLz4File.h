@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "platform/BoundedRead.h"
 #include "platform/ByteBuffer.h"
 
 namespace nettoyer {
@@ -44,6 +45,18 @@ struct MozFileReport {
 // cannot be had it answers DiagnosticDue. Raises InputTooLarge for an
 // input over the codec's maximum.
 MozFileReport pack_moz_file(std::string_view source);
+
+// How far a mozLz4 file is read: its 12-byte header first, then at most
+// the largest container its size field allows (LZ4's worst-case block for
+// that many bytes after the header); a size field of 2^31 or more, which
+// no container unpacks to, stops the read at the header.
+ReadLimit moz_file_read_limit();
+
+// What unpack_moz_file answers for a file that held more than
+// moz_file_read_limit allows, of which only `header` is kept: its block
+// cannot end where the file does, so it is damaged, and the output is
+// empty.
+MozFileReport unpack_overlong_moz_file(std::string_view header);
 
 // Unpacks the container held whole in `source` (its position plays no
 // part). The diagnostic and the error are those of pack_moz_file; a

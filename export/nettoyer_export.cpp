@@ -9,8 +9,9 @@
 // error of the run nor a failure to decode the path.
 extern "C" NETTOYER_API void NETTOYER_CALL nettoyer_moz_file(const void* path_bytes, int32_t byte_length) {
     try {
-        nettoyer::clean_moz_file(nettoyer::decode_path(path_bytes, byte_length), nettoyer::CleaningPath::Projection,
-                                 nettoyer::write_diagnostic_line);
+        nettoyer::RunSettings library;
+        library.diagnose = nettoyer::write_diagnostic_line;
+        nettoyer::clean_moz_file(nettoyer::decode_path(path_bytes, byte_length), library);
     } catch (...) {
         // The run ends where the error arose; the files written stay.
     }

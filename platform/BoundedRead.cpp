@@ -1,6 +1,9 @@
 #include "platform/BoundedRead.h"
 
 #include <algorithm>
+#include <new>
+
+#include "platform/Error.h"
 
 namespace nettoyer {
 namespace {
@@ -16,10 +19,19 @@ std::size_t next_size(std::size_t filled, std::size_t expected_size, std::size_t
     return std::min(wanted, most) + 1;
 }
 
+// The buffer grown to `size`, or OutOfMemory saying how much had come.
+void grow(std::string& bytes, std::size_t size, std::size_t filled, std::string_view shown_source) {
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory(std::string(shown_source), filled);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> read_bounded(const ReadSome& read_some, std::size_t expected_size,
-                                        const ReadLimit& limit) {
+                                        const ReadLimit& limit, std::string_view shown_source) {
     std::size_t most = limit.bytes;
     // Until the limit is narrowed, the buffer holds just the first bytes:
     // nothing larger is asked for before they have had their say.
@@ -29,7 +41,8 @@ std::optional<std::string> read_bounded(const ReadSome& read_some, std::size_t e
     for (;;) {
         if (filled == bytes.size()) {
             if (filled > most) return std::nullopt;
-            bytes.resize(narrowing ? std::min(limit.first_bytes, most + 1) : next_size(filled, expected_size, most));
+            grow(bytes, narrowing ? std::min(limit.first_bytes, most + 1) : next_size(filled, expected_size, most),
+                 filled, shown_source);
         }
         const std::size_t got = read_some(bytes.data() + filled, bytes.size() - filled);
         if (got == 0) break;

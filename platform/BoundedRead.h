@@ -31,8 +31,9 @@ struct ReadLimit {
 // the limit came. `expected_size` is a first guess of the length (a
 // file's size; 0 when unknown): a source of that length that does not
 // grow is read into one allocation. Raises what `read_some` and
-// `limit.narrow` raise, std::bad_alloc when memory runs out.
+// `limit.narrow` raise, OutOfMemory naming `shown_source` (the source as
+// messages show it) when memory runs out.
 std::optional<std::string> read_bounded(const ReadSome& read_some, std::size_t expected_size,
-                                        const ReadLimit& limit);
+                                        const ReadLimit& limit, std::string_view shown_source);
 
 }  // namespace nettoyer

@@ -2,7 +2,7 @@
 //
 // What throws: every failure is an exception derived from nettoyer::Error
 // whose what() is the message text, except std::bad_alloc for exhausted
-// memory. Platform errors (below) come from platform/; the container's
+// memory (OutOfMemory where a read ran out of it, naming what it read). Platform errors (below) come from platform/; the container's
 // from container/ContainerError.h; the JSON library's from
 // json/JsonErrors.h; the tool's UsageError and CommandFailure from
 // cli/CommandErrors.h. No function answers a failure through an out
@@ -23,6 +23,7 @@
 // replace says what the source then holds) and raise another Error.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,15 @@ public:
 class InOutError : public Error {
 public:
     using Error::Error;
+};
+
+// Memory ran out while a file (or standard input) was read. The message
+// names it and says how far the read got: "F: out of memory after reading
+// N bytes".
+class OutOfMemory : public Error {
+public:
+    OutOfMemory(const std::string& shown_source, std::size_t bytes_read)
+        : Error(shown_source + ": out of memory after reading " + std::to_string(bytes_read) + " bytes") {}
 };
 
 }  // namespace nettoyer

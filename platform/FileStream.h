@@ -6,6 +6,7 @@
 // regular files only: a device is shared by every process on the machine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     ~FileStream() override;  // closes the file and releases the lock
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
+
+    // The file's permission bits (0777 at most), asked of the open file;
+    // 0666 on a system that keeps none. Raises InOutError.
+    std::uint32_t permissions() const;
 
     std::int64_t Size() const override;
     std::int64_t Position() const override;

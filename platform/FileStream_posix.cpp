@@ -100,6 +100,12 @@ FileStream::FileStream(std::unique_ptr<Handle> handle) : handle_(std::move(handl
 
 FileStream::~FileStream() = default;
 
+std::uint32_t FileStream::permissions() const {
+    struct stat info {};
+    if (::fstat(handle_->fd, &info) != 0) handle_->fail("examine", errno);
+    return static_cast<std::uint32_t>(info.st_mode & 0777);
+}
+
 std::int64_t FileStream::Size() const {
     struct stat info {};
     if (::fstat(handle_->fd, &info) != 0) handle_->fail("examine", errno);

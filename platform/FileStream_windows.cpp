@@ -93,6 +93,10 @@ FileStream::FileStream(std::unique_ptr<Handle> handle) : handle_(std::move(handl
 
 FileStream::~FileStream() = default;
 
+// Windows files carry no permission bits: every file is as open as its
+// folder makes it.
+std::uint32_t FileStream::permissions() const { return 0666; }
+
 std::int64_t FileStream::Size() const {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle_->file, &size)) handle_->fail("examine", GetLastError());

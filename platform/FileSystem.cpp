@@ -19,14 +19,14 @@ namespace {
 // The file from its position to its end, bounded by `limit`. The size
 // known at open is only a first guess, as the file may grow while it is
 // read (and a device says 0).
-std::optional<std::string> read_to_end(FileStream& file, const ReadLimit& limit) {
+std::optional<std::string> read_to_end(FileStream& file, const ReadLimit& limit, const std::u16string& path) {
     const auto expected_size = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0));
     return read_bounded([&file](char* into, std::size_t count) { return file.Read(into, count); }, expected_size,
-                        limit);
+                        limit, shown_path(path));
 }
 
-std::optional<ByteBuffer> read_at_most(FileStream& file, const ReadLimit& limit) {
-    std::optional<std::string> bytes = read_to_end(file, limit);
+std::optional<ByteBuffer> read_at_most(FileStream& file, const ReadLimit& limit, const std::u16string& path) {
+    std::optional<std::string> bytes = read_to_end(file, limit, path);
     if (!bytes) return std::nullopt;
     return ByteBuffer(std::move(*bytes));
 }
@@ -41,21 +41,27 @@ std::string file_error_text(std::string_view verb, std::u16string_view path, std
 
 ByteBuffer read_whole_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::open_read(path);
-    return ByteBuffer(*read_to_end(*file, kUnlimited));
+    return ByteBuffer(*read_to_end(*file, kUnlimited, path));
 }
 
 std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit) {
-    return read_at_most(*FileStream::open_read(path), limit);
+    return read_at_most(*FileStream::open_read(path), limit, path);
+}
+
+BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit) {
+    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
+    const std::uint32_t permissions = file->permissions();
+    return {read_at_most(*file, limit, path), permissions};
 }
 
 std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
                                                     FileStream::Links links, FileStream::Sharing sharing) {
-    return read_at_most(*FileStream::open_read_regular(path, links, sharing), limit);
+    return read_at_most(*FileStream::open_read_regular(path, links, sharing), limit, path);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::open_read_regular(path);
-    return ByteBuffer(*read_to_end(*file, kUnlimited));
+    return ByteBuffer(*read_to_end(*file, kUnlimited, path));
 }
 
 // One file under both names could not be opened twice without sharing,
@@ -85,9 +91,9 @@ void write_whole_file(const std::u16string& path, const std::string& bytes) {
     file->Write(bytes.data(), bytes.size());
 }
 
-void replace_file(const std::u16string& path, std::string_view bytes) {
+void replace_file(const std::u16string& path, std::string_view bytes, const FileModel& model) {
     const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
-    SafeReplace(*operations).replace(path, bytes);
+    SafeReplace(*operations).replace(path, bytes, model);
 }
 
 }  // namespace nettoyer

@@ -12,6 +12,7 @@
 #include "platform/BoundedRead.h"
 #include "platform/ByteBuffer.h"
 #include "platform/FileStream.h"
+#include "platform/ReplaceOperations.h"
 
 namespace nettoyer {
 
@@ -44,6 +45,18 @@ ByteBuffer read_regular_file(const std::u16string& path);
 // gives nothing once more than `limit` allows came. Raises as
 // read_whole_file does, and what `limit.narrow` raises.
 std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit);
+
+// A file read as far as a limit allows, and its permission bits as the
+// open file had them (not asked again by name, where another file may stand
+// by then): what a file made from it may open at most.
+struct BoundedFile {
+    std::optional<ByteBuffer> bytes;  // nothing once more than the limit came
+    std::uint32_t permissions;        // 0666 where the system keeps none
+};
+
+// read_file_at_most with the file's permission bits. Raises as
+// read_file_at_most does.
+BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit);
 
 // read_file_at_most for a file opened as read_regular_file opens it, or
 // with Links::Followed through a symbolic link at the name (still never a
@@ -81,11 +94,11 @@ std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept
 void write_whole_file(const std::u16string& path, const std::string& bytes);
 
 // Puts `bytes` in place of whatever stands at `path`, through SafeReplace:
-// a new temporary in the same folder, created exclusively, written whole,
-// flushed and renamed over `path`. The name is replaced, never written
+// a new temporary in the same folder, created exclusively (taking what
+// `model` says), written whole, flushed and renamed over `path`. The name is replaced, never written
 // through: a link, FIFO or device there is not opened. Raises
 // FileCreateError or InOutError (the temporary is then removed and `path`
 // is as it was).
-void replace_file(const std::u16string& path, std::string_view bytes);
+void replace_file(const std::u16string& path, std::string_view bytes, const FileModel& model = {});
 
 }  // namespace nettoyer

@@ -5,6 +5,7 @@
 // "Cannot write file "F": No space left on device".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,29 @@ public:
     virtual void flush() = 0;
 };
 
+// What a new file takes from the file it is made for, so that it is never
+// more open than that file: none of it on a system whose files carry no
+// owner or permission bits.
+struct FileModel {
+    FileModel() = default;
+    // The model of a file that stands in for `same_as` (may be null).
+    FileModel(const std::u16string* same_as) : same_as(same_as) {}  // NOLINT: a path's model reads as the path
+    static FileModel at_most(std::uint32_t permissions) {
+        FileModel model;
+        model.permissions_at_most = permissions;
+        return model;
+    }
+
+    // The file whose owner, group and permission bits the new file takes
+    // (the source an in-place replace puts the cleaned session in place
+    // of); none for a file of its own.
+    const std::u16string* same_as = nullptr;
+    // The widest permission bits a file of its own opens with (the
+    // source's, for a file made from the source's bytes); the umask still
+    // narrows them.
+    std::uint32_t permissions_at_most = 0666;
+};
+
 class ReplaceOperations {
 public:
     virtual ~ReplaceOperations() = default;
@@ -33,13 +57,11 @@ public:
     virtual std::string read(const std::u16string& path) = 0;
     // Creates the file `path`, which must not exist yet, and opens it for
     // writing. Nothing already at the name is ever opened: a link there,
-    // even a dangling one, counts as taken and is not followed. With a
-    // `model`, the new file takes the owner and permission bits of that
-    // file where the system has them; without, the permissions a new file
-    // gets. Answers none, creating nothing, when something (a file, a
-    // directory, a link, a FIFO) already has that name; raises for any
-    // other failure.
-    virtual std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) = 0;
+    // even a dangling one, counts as taken and is not followed. The new
+    // file takes what `model` says, from the moment it exists. Answers
+    // none, creating nothing, when something (a file, a directory, a link,
+    // a FIFO) already has that name; raises for any other failure.
+    virtual std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) = 0;
     // Gives the file `existing` the further name `link` in the same folder.
     // Answers false, creating nothing, when the file system cannot do that
     // (no hard links there), so that a copy has to serve; raises for any

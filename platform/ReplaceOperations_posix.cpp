@@ -78,17 +78,17 @@ public:
 
     // O_EXCL with O_CREAT fails on any name that is taken, a dangling link
     // included, and O_NOFOLLOW keeps a link from being followed in any case.
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) override {
-        const struct stat model_info = model != nullptr ? model_attributes(*model) : stat_of_nothing();
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) override {
+        const struct stat model_info = model.same_as != nullptr ? model_attributes(*model.same_as) : stat_of_nothing();
         const std::string name = native_or_fail<FileCreateError>("create", path);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              model != nullptr ? 0600 : 0666);
+                              model.same_as != nullptr ? 0600 : 0666 & model.permissions_at_most);
         if (fd < 0) {
             if (errno == EEXIST) return nullptr;
             fail<FileCreateError>("create", path, errno);
         }
         auto file = std::make_unique<PosixNewFile>(fd, path);
-        if (model == nullptr) return file;
+        if (model.same_as == nullptr) return file;
         if (const int error = take_model_attributes(fd, model_info); error != 0) {
             file.reset();
             ::unlink(name.c_str());

@@ -44,7 +44,7 @@ public:
 
     // CREATE_NEW fails on any name that is taken, a link included, so
     // nothing already there is opened.
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string*) override {
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel&) override {
         const std::wstring name = native_or_fail<FileCreateError>("create", path);
         const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) return std::make_unique<WindowsNewFile>(handle, path);

@@ -37,7 +37,7 @@ SafeReplace::NameSource SafeReplace::random_names() {
 SafeReplace::SafeReplace(ReplaceOperations& operations, NameSource names)
     : operations_(operations), names_(std::move(names)) {}
 
-bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const std::u16string* model) {
+bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const FileModel& model) {
     std::unique_ptr<NewFile> file = operations_.create_new(path, model);
     if (file == nullptr) return false;
     try {
@@ -61,7 +61,7 @@ void SafeReplace::all_names_taken(const std::u16string& target) {
 }
 
 std::u16string SafeReplace::write_temporary(const std::u16string& target, std::string_view bytes,
-                                            const std::u16string* model) {
+                                            const FileModel& model) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::u16string name = temporary_name(target);
         if (write_new(name, bytes, model)) return name;
@@ -81,7 +81,7 @@ std::u16string SafeReplace::second_name(const std::u16string& existing) {
     all_names_taken(existing);
 }
 
-void SafeReplace::replace(const std::u16string& target, std::string_view bytes, const std::u16string* model) {
+void SafeReplace::replace(const std::u16string& target, std::string_view bytes, const FileModel& model) {
     const std::u16string temporary = write_temporary(target, bytes, model);
     try {
         operations_.rename_over(temporary, target);

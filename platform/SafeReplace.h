@@ -31,18 +31,18 @@ public:
     // Works through `operations`, which must outlive the object.
     explicit SafeReplace(ReplaceOperations& operations, NameSource names = random_names());
 
-    // Creates the file `path` exclusively (with the owner and permissions of
-    // `model` when given), writes `bytes` and flushes it. Answers false,
+    // Creates the file `path` exclusively, taking what `model` says,
+    // writes `bytes` and flushes it. Answers false,
     // creating nothing, when the name is taken. When writing fails the file
     // is removed again and the error passes on.
-    bool write_new(const std::u16string& path, std::string_view bytes, const std::u16string* model);
+    bool write_new(const std::u16string& path, std::string_view bytes, const FileModel& model);
 
     // A new temporary beside `target`, named ".nettoyer-" and a name from
     // the source (short, so that a long target name gets no longer),
     // holding `bytes`, flushed. Answers its name. Raises FileCreateError
     // when kNameAttempts names were all taken, else as write_new.
     std::u16string write_temporary(const std::u16string& target, std::string_view bytes,
-                                   const std::u16string* model);
+                                   const FileModel& model);
 
     // A new temporary beside the file `existing` that is a second name of
     // it (a hard link), or, where the file system has none, a flushed copy
@@ -53,7 +53,7 @@ public:
 
     // write_temporary, then the rename over `target`. Raises the errors of
     // the steps; the temporary is removed and `target` is as it was.
-    void replace(const std::u16string& target, std::string_view bytes, const std::u16string* model = nullptr);
+    void replace(const std::u16string& target, std::string_view bytes, const FileModel& model = {});
 
 private:
     // The name of the next temporary to try beside `target`.

@@ -11,9 +11,9 @@
 #include "json/JsonErrors.h"
 #include "json/JsonObject.h"
 #include "json/JsonParser.h"
-#include "json/JsonStreamed.h"
 #include "json/JsonText.h"
 #include "platform/ByteBuffer.h"
+#include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/GroupedNumber.h"
 #include "session/SessionProjection.h"
@@ -35,6 +35,8 @@ RunCause cause_of_current_error() {
         return RunCause::FileError;
     } catch (const InvalidCast&) {
         return RunCause::PinnedNotBoolean;
+    } catch (const OutOfMemory&) {
+        return RunCause::NoMemory;
     } catch (const std::bad_alloc&) {
         return RunCause::NoMemory;
     } catch (...) {
@@ -62,48 +64,6 @@ bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
     }
 }
 
-// Keeps what a container routine found and hands on its diagnostic line;
-// answers whether it made its output.
-bool take_report(const MozFileReport& report, const DiagnosticSink& diagnose, RunOutcome& outcome) {
-    outcome.container_issues.insert(outcome.container_issues.end(), report.issues.begin(), report.issues.end());
-    if (report.result == MozFileReport::Result::TargetWritten) return true;
-    if (diagnose) diagnose(report.diagnostic);
-    outcome.diagnostics.push_back(report.diagnostic);
-    return false;
-}
-
-// Puts `bytes` at the sibling of `path` with `suffix` and accounts for it.
-void put_sibling(const std::u16string& path, std::u16string_view suffix, std::string_view bytes,
-                 std::optional<std::int64_t>& size, RunOutcome& outcome) {
-    const std::u16string target = path + std::u16string(suffix);
-    replace_file(target, bytes);
-    outcome.files_written.push_back(target);
-    size = static_cast<std::int64_t>(bytes.size());
-}
-
-// Reads the source whole, unpacks it and puts the text at the unpacked
-// sibling. Answers the unpack stage's report, the text in it, or nothing
-// when the run ended. The source buffer lives only as long as this stage.
-std::optional<MozFileReport> read_and_unpack(const std::u16string& path, const DiagnosticSink& diagnose,
-                                             RunOutcome& outcome) {
-    ByteBuffer source;
-    std::optional<MozFileReport> unpacked;
-    if (!run_step(outcome, RunStep::ReadSource, [&] {
-            source = read_whole_file(path);
-            outcome.source_size = source.Size();
-        }))
-        return std::nullopt;
-    if (!run_step(outcome, RunStep::Unpack, [&] {
-            MozFileReport report = unpack_moz_file(source);
-            if (take_report(report, diagnose, outcome)) {
-                put_sibling(path, kUnpackedSuffix, report.output, outcome.unpacked_size, outcome);
-            }
-            unpacked = std::move(report);
-        }))
-        return std::nullopt;
-    return unpacked;
-}
-
 // Each ends the run as the document's state says; they answer none, for
 // their callers' returns.
 std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) {
@@ -119,44 +79,6 @@ std::nullptr_t end_not_an_object(RunOutcome& outcome) {
 std::nullptr_t end_no_windows(RunOutcome& outcome) {
     end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
     return nullptr;
-}
-
-void end_too_large(RunOutcome& outcome) {
-    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad,
-            "the unpacked text is over " + grouped_number(kMaxLoadFileSize) + " bytes");
-}
-
-// The text an earlier run left at the unpacked sibling's name, which the
-// loader takes when the unpack stage could only give its diagnostic: at
-// most the load limit, and never through a link, a FIFO or a device
-// planted there, since nothing this run made stands at that name.
-std::optional<std::string> load_earlier_text(const std::u16string& path, RunOutcome& outcome) {
-    const std::u16string unpacked = path + std::u16string(kUnpackedSuffix);
-    if (!file_exists(unpacked)) {
-        end_run(outcome, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
-        return std::nullopt;
-    }
-    std::optional<ByteBuffer> text;
-    if (!run_step(outcome, RunStep::Load, [&] {
-            text = read_regular_file_at_most(unpacked, {static_cast<std::size_t>(kMaxLoadFileSize)});
-        }))
-        return std::nullopt;
-    if (!text) {
-        end_too_large(outcome);
-        return std::nullopt;
-    }
-    return text->take_bytes();
-}
-
-// The text to clean: the unpack stage's, in hand, unless it is over the
-// load limit, or an earlier run's when the stage gave only its diagnostic.
-std::optional<std::string> load_text(const std::u16string& path, MozFileReport unpacked, RunOutcome& outcome) {
-    if (unpacked.result != MozFileReport::Result::TargetWritten) return load_earlier_text(path, outcome);
-    if (unpacked.output.size() > static_cast<std::size_t>(kMaxLoadFileSize)) {
-        end_too_large(outcome);
-        return std::nullopt;
-    }
-    return std::move(unpacked.output);
 }
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
@@ -201,56 +123,160 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
     return clean_full_tree(text, outcome);
 }
 
-// Saves the cleaned document's text and packs that very text, so that the
-// packed sibling holds exactly the saved bytes. The text is what
-// SaveToFile would write; the names are ones the run composed, so they are
-// replaced rather than opened in place.
-bool save_and_pack(const TsxJSONobject& document, const std::u16string& path, const DiagnosticSink& diagnose,
-                   RunOutcome& outcome) {
-    std::string cleaned;
-    if (!run_step(outcome, RunStep::Save, [&] {
-            std::int32_t level = 0;
-            cleaned = GenerateIndentedText(&document, level);
-            put_sibling(path, kCleanedSuffix, cleaned, outcome.cleaned_size, outcome);
-        }))
-        return false;
-    return run_step(outcome, RunStep::Pack, [&] {
-        MozFileReport packed = pack_moz_file(cleaned);
-        if (!take_report(packed, diagnose, outcome)) return;
-        put_sibling(path, kPackedSuffix, packed.output, outcome.packed_size, outcome);
-        outcome.packed = std::move(packed.output);
-    });
+// Keeps what a container routine found and hands on its diagnostic line;
+// answers whether it made its output.
+bool take_report(const MozFileReport& report, const DiagnosticSink& diagnose, RunOutcome& outcome) {
+    outcome.container_issues.insert(outcome.container_issues.end(), report.issues.begin(), report.issues.end());
+    if (report.result == MozFileReport::Result::TargetWritten) return true;
+    if (diagnose) diagnose(report.diagnostic);
+    outcome.diagnostics.push_back(report.diagnostic);
+    return false;
 }
 
-// The cleaned document of the unpacked text, or none when the run ends
-// here. The text is released before the document is saved.
-std::unique_ptr<TsxJSONobject> clean_unpacked_text(const std::u16string& path, MozFileReport unpacked,
-                                                   CleaningPath cleaning, RunOutcome& outcome) {
-    const std::optional<std::string> text = load_text(path, std::move(unpacked), outcome);
-    if (!text) return nullptr;
-    return cleaning == CleaningPath::Projection ? clean_projected(*text, outcome) : clean_full_tree(*text, outcome);
+void end_too_large(RunOutcome& outcome, std::size_t limit) {
+    end_run(outcome, RunStep::Load, RunCause::TooLargeToLoad,
+            "the unpacked text is over " + grouped_number(static_cast<std::int64_t>(limit)) + " bytes");
 }
 
-// The steps after the unpack stage, which has returned normally, whether
-// it made its text or only gave its diagnostic. The document is released
-// on every path when it goes out of scope.
-RunOutcome continue_after_unpack(const std::u16string& path, MozFileReport unpacked, CleaningPath cleaning,
-                                 const DiagnosticSink& diagnose, RunOutcome outcome) {
-    const std::unique_ptr<TsxJSONobject> document =
-        clean_unpacked_text(path, std::move(unpacked), cleaning, outcome);
-    if (document == nullptr || !save_and_pack(*document, path, diagnose, outcome)) return outcome;
-    outcome.step = RunStep::Complete;
-    return outcome;
+// The source, read no further than its header allows: a longer file
+// cannot hold a sound block, and only its header is kept.
+struct SourceRead {
+    BoundedFile file;
+    std::string header;
+};
+
+SourceRead read_source(const std::u16string& path) {
+    ReadLimit limit = moz_file_read_limit();
+    std::string header;
+    limit.narrow = [&header, narrow = limit.narrow](std::string_view first) {
+        header = first;
+        return narrow(first);
+    };
+    BoundedFile file = read_file_bounded(path, limit);
+    return {std::move(file), std::move(header)};
 }
+
+MozFileReport unpack_source(const SourceRead& source) {
+    return source.file.bytes ? unpack_moz_file(*source.file.bytes) : unpack_overlong_moz_file(source.header);
+}
+
+// One run: its settings, where its products go, and its account.
+class Run {
+public:
+    Run(const std::u16string& path, const RunSettings& settings)
+        : path_(path), settings_(settings), products_(path, settings.products) {}
+
+    RunOutcome go() {
+        std::optional<MozFileReport> unpacked = read_and_unpack();
+        if (!unpacked) return std::move(outcome_);
+        const std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(std::move(*unpacked));
+        if (document == nullptr || !save_and_pack(*document)) return std::move(outcome_);
+        if (!run_step(outcome_, RunStep::PutInPlace, [&] { products_.complete(outcome_.files_written); }))
+            return std::move(outcome_);
+        outcome_.step = RunStep::Complete;
+        return std::move(outcome_);
+    }
+
+private:
+    // Reads the source and unpacks it, putting the text at the unpacked
+    // sibling. Answers the unpack stage's report, the text in it, or
+    // nothing when the run ended. The source's bytes live only as long as
+    // this stage.
+    std::optional<MozFileReport> read_and_unpack() {
+        std::optional<SourceRead> source;
+        if (!run_step(outcome_, RunStep::ReadSource, [&] {
+                source = read_source(path_);
+                products_.limit_permissions(source->file.permissions);
+                if (source->file.bytes) outcome_.source_size = source->file.bytes->Size();
+            }))
+            return std::nullopt;
+        std::optional<MozFileReport> unpacked;
+        if (!run_step(outcome_, RunStep::Unpack, [&] {
+                unpacked = unpack_source(*source);
+                source.reset();
+                if (!take_report(*unpacked, settings_.diagnose, outcome_)) return;
+                outcome_.unpacked_size = static_cast<std::int64_t>(unpacked->output.size());
+                products_.put(kUnpackedSuffix, unpacked->output, outcome_.files_written);
+            }))
+            return std::nullopt;
+        return unpacked;
+    }
+
+    // The text an earlier run left at the unpacked sibling's name, which
+    // the library's loader takes when the unpack stage could only give its
+    // diagnostic: at most the text limit, and never through a link, a FIFO
+    // or a device planted there, since nothing this run made stands at that
+    // name.
+    std::optional<std::string> load_earlier_text() {
+        const std::u16string unpacked = path_ + std::u16string(kUnpackedSuffix);
+        if (!settings_.load_earlier_text || !file_exists(unpacked)) {
+            end_run(outcome_, RunStep::Load, RunCause::NoUnpackedText, "there is no unpacked text");
+            return std::nullopt;
+        }
+        std::optional<ByteBuffer> text;
+        if (!run_step(outcome_, RunStep::Load,
+                      [&] { text = read_regular_file_at_most(unpacked, {settings_.text_limit}); }))
+            return std::nullopt;
+        if (!text) {
+            end_too_large(outcome_, settings_.text_limit);
+            return std::nullopt;
+        }
+        return text->take_bytes();
+    }
+
+    // The text to clean: the unpack stage's, in hand, unless it is over the
+    // text limit, or an earlier run's when the stage wrote only its
+    // diagnostic.
+    std::optional<std::string> load_text(MozFileReport unpacked) {
+        if (unpacked.result != MozFileReport::Result::TargetWritten) return load_earlier_text();
+        if (unpacked.output.size() > settings_.text_limit) {
+            end_too_large(outcome_, settings_.text_limit);
+            return std::nullopt;
+        }
+        return std::move(unpacked.output);
+    }
+
+    // The cleaned document of the unpacked text, or none when the run ends
+    // here. The text is released before the document is saved.
+    std::unique_ptr<TsxJSONobject> clean_unpacked_text(MozFileReport unpacked) {
+        const std::optional<std::string> text = load_text(std::move(unpacked));
+        if (!text) return nullptr;
+        return settings_.cleaning == CleaningPath::Projection ? clean_projected(*text, outcome_)
+                                                              : clean_full_tree(*text, outcome_);
+    }
+
+    // Saves the cleaned document's text and packs that very text, so that
+    // the packed sibling holds exactly the saved bytes. The text is what
+    // SaveToFile would write.
+    bool save_and_pack(const TsxJSONobject& document) {
+        std::string cleaned;
+        if (!run_step(outcome_, RunStep::Save, [&] {
+                std::int32_t level = 0;
+                cleaned = GenerateIndentedText(&document, level);
+                outcome_.cleaned_size = static_cast<std::int64_t>(cleaned.size());
+                products_.put(kCleanedSuffix, cleaned, outcome_.files_written);
+            }))
+            return false;
+        return run_step(outcome_, RunStep::Pack, [&] {
+            MozFileReport packed = pack_moz_file(cleaned);
+            if (!take_report(packed, settings_.diagnose, outcome_)) return;
+            outcome_.packed_size = static_cast<std::int64_t>(packed.output.size());
+            products_.put(kPackedSuffix, packed.output, outcome_.files_written);
+            outcome_.packed = std::move(packed.output);
+        });
+    }
+
+    const std::u16string& path_;
+    const RunSettings& settings_;
+    RunProducts products_;
+    RunOutcome outcome_;
+};
 
 }  // namespace
 
-RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning, const DiagnosticSink& diagnose) {
-    RunOutcome outcome;
-    if (!file_exists(path)) return outcome;
-    std::optional<MozFileReport> unpacked = read_and_unpack(path, diagnose, outcome);
-    if (!unpacked) return outcome;
-    return continue_after_unpack(path, std::move(*unpacked), cleaning, diagnose, std::move(outcome));
+RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings) {
+    if (!file_exists(path)) return {};
+    return Run(path, settings).go();
 }
 
 }  // namespace nettoyer

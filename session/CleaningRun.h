@@ -3,6 +3,7 @@
 // reports it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "session/RunProducts.h"
 #include "session/SessionPruning.h"
 
 namespace nettoyer {
@@ -33,6 +35,8 @@ enum class RunStep {
     Prune,        // the cleaning rules raised on the document
     Save,         // the cleaned document could not be saved
     Pack,         // the pack stage raised, or its file could not be written
+    PutInPlace,   // the products held until the end could not be renamed
+                  // over their names
     Complete,     // every step of the run returned normally
 };
 
@@ -44,7 +48,7 @@ enum class RunCause {
     NoMemory,          // memory ran out
     Container,         // the container routines raised (see container_issues)
     NoUnpackedText,    // there is no unpacked text to load
-    TooLargeToLoad,    // the unpacked text is over kMaxLoadFileSize bytes
+    TooLargeToLoad,    // the unpacked text is over the run's text limit
     NotJson,           // the unpacked text does not parse
     NotAnObject,       // the document is no JSON object
     NoWindows,         // the document holds no "windows" list
@@ -62,11 +66,11 @@ struct RunOutcome {
     // were no error (a wrong magic, a size field that is not the block's).
     std::vector<ContainerIssue> container_issues;
     std::optional<std::int64_t> source_size;    // bytes read from the source
-    std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked sibling
-    std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned sibling
-    std::optional<std::int64_t> packed_size;    // bytes of the packed sibling
-    // The container the run put at the packed sibling, in hand, so that a
-    // caller installs it without reading the file back; empty until then.
+    std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked text
+    std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned text
+    std::optional<std::int64_t> packed_size;    // bytes of the packed container
+    // The container the run packed, in hand, so that a caller installs it
+    // without reading a file back; empty until then.
     std::string packed;
     // What the cleaning rules did, once they ran.
     PruneCounts counts;
@@ -76,7 +80,7 @@ struct RunOutcome {
     // buffer, in order; each such stage left its file as it was before the
     // run.
     std::vector<std::string> diagnostics;
-    // The sibling files the run wrote, in order.
+    // The sibling files the run put in place, in order.
     std::vector<std::u16string> files_written;
 };
 
@@ -94,31 +98,49 @@ enum class CleaningPath {
 // The tool gives none: it words the cause itself from the outcome.
 using DiagnosticSink = std::function<void(std::string_view line)>;
 
-// Runs the cleaning of the session file at `path`. When the path names an
-// existing file (links followed, directories not) it reads it whole
-// without sharing and unpacks it to path + ".decompress.txt"; takes that
-// text (at most kMaxLoadFileSize bytes) as a JSON object and applies the cleaning
-// rules, the way `cleaning` says; saves the result as indented JSON to
-// path + ".decompress.delete.txt" and packs that same text into
-// path + ".compress.txt". Each sibling is put in place through the safe
-// replace, so that nothing planted at its name is opened or written
-// through, and nothing the run wrote is read back: the bytes in hand go on
-// to the next step. The source is only read.
+// The most unpacked text the library's run takes, as its loader does.
+inline constexpr std::size_t kLibraryTextLimit = 5242880;
+
+// How a run goes. The defaults are the library's, which the export keeps.
+struct RunSettings {
+    CleaningPath cleaning = CleaningPath::Projection;
+    // The most unpacked text the run takes; more ends it at Load.
+    std::size_t text_limit = kLibraryTextLimit;
+    Products products = Products::AsTheyCome;
+    // Whether, when the unpack stage could only give its diagnostic, the
+    // run goes on with the text an earlier run left at the unpacked
+    // sibling's name (the library's rule), or ends there.
+    bool load_earlier_text = true;
+    // Where the diagnostic lines go as they are given; none by default.
+    DiagnosticSink diagnose;
+};
+
+// Runs the cleaning of the session file at `path`, as `settings` say.
+// When the path names an existing file (links followed, directories not)
+// it reads it without sharing, at most what its header allows
+// (moz_file_read_limit: a longer file has a damaged block), and unpacks it
+// to path + ".decompress.txt"; takes that text (at most the text limit) as
+// a JSON object and applies the cleaning rules, the way the cleaning path
+// says; saves the result as indented JSON to path + ".decompress.delete.txt"
+// and packs that same text into path + ".compress.txt". The products go
+// where `settings.products` says, each through the safe replace, so that
+// nothing planted at its name is opened or written through, and each opens
+// no wider than the source; nothing the run wrote is read back: the bytes
+// in hand go on to the next step. The source is only read.
 //
 // The run ends at the first step that raises or finds nothing to work on,
-// and the outcome says which; files written before stay, and nothing of a
-// document that was not cleaned whole is saved. A text that does not
-// parse ends the run at Load with the parser's reason and byte offset in
-// the message. Complete means every step returned normally; a stage that
-// could only give its diagnostic line hands it to `diagnose`, leaves its
-// file as it was (diagnostics), and the run goes on: after the unpack stage's, with
-// the text an earlier run left at the unpacked sibling's name, opened
-// without following a link and only when it is a regular file.
+// and the outcome says which; nothing of a document that was not cleaned
+// whole is saved. A text that does not parse ends the run at Load with the
+// parser's reason and byte offset in the message. Complete means every
+// step returned normally; a stage that could only give its diagnostic
+// line hands it to `settings.diagnose`, leaves its file as it was
+// (diagnostics), and the run goes on: after the unpack stage's, with the text an earlier run left at the
+// unpacked sibling's name when `load_earlier_text` says so, opened without
+// following a link and only when it is a regular file.
 // The run's step recorder catches the errors of the steps
 // (std::exception and its kin) into the outcome, with their cause;
 // anything else, or running out of memory while recording the outcome,
 // reaches the caller.
-RunOutcome clean_moz_file(const std::u16string& path, CleaningPath cleaning = CleaningPath::Projection,
-                          const DiagnosticSink& diagnose = {});
+RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings = {});
 
 }  // namespace nettoyer

@@ -43,7 +43,7 @@ public:
         if (due(Op::Read)) throw InOutError("injected: cannot read");
         return real_->read(path);
     }
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const std::u16string* model) override;
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) override;
     Entry entry(const std::u16string& path) override { return real_->entry(path); }
     bool hard_link(const std::u16string& existing, const std::u16string& link) override {
         if (!links_) return false;
@@ -92,7 +92,7 @@ private:
     FailingOperations& operations_;
 };
 
-std::unique_ptr<NewFile> FailingOperations::create_new(const std::u16string& path, const std::u16string* model) {
+std::unique_ptr<NewFile> FailingOperations::create_new(const std::u16string& path, const FileModel& model) {
     if (due(Op::Create)) throw InOutError("injected: cannot create");
     std::unique_ptr<NewFile> file = real_->create_new(path, model);
     return file ? std::make_unique<FailingFile>(std::move(file), *this) : nullptr;

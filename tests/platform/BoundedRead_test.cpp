@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -63,7 +65,8 @@ TEST(BoundedRead, CountsWhileReadingAndLetsTheFirstBytesNarrow) {
         SCOPED_TRACE(c.what);
         PieceSource source{c.bytes, c.piece};
         const std::optional<std::string> got = read_bounded(
-            [&source](char* into, std::size_t count) { return source.read(into, count); }, c.expected_size, c.limit);
+            [&source](char* into, std::size_t count) { return source.read(into, count); }, c.expected_size, c.limit,
+            "source");
         EXPECT_EQ(got, c.result);
         EXPECT_LE(source.taken, c.taken);
     }
@@ -78,7 +81,7 @@ TEST(BoundedRead, AsksTheNarrowingOnceWithTheFirstBytesAndPassesOnItsErrors) {
                               ++asked;
                               return 50;
                           }};
-    EXPECT_EQ(read_bounded([&source](char* into, std::size_t count) { return source.read(into, count); }, 0, limit),
+    EXPECT_EQ(read_bounded([&source](char* into, std::size_t count) { return source.read(into, count); }, 0, limit, "source"),
               "abcdefgh");
     EXPECT_EQ(seen, "abc");
     EXPECT_EQ(asked, 1);
@@ -88,9 +91,26 @@ TEST(BoundedRead, AsksTheNarrowingOnceWithTheFirstBytesAndPassesOnItsErrors) {
                              }};
     PieceSource again{"abc", 1};
     EXPECT_THROW(
-        read_bounded([&again](char* into, std::size_t count) { return again.read(into, count); }, 0, refusing),
+        read_bounded([&again](char* into, std::size_t count) { return again.read(into, count); }, 0, refusing, "source"),
         std::runtime_error);
 }
+
+// Memory that cannot be had is named with the source and how far the read
+// got. The sanitizer's allocator reports such a request instead of failing it.
+#ifndef __SANITIZE_ADDRESS__
+TEST(BoundedRead, MemoryThatCannotBeHadIsNamedWithTheSource) {
+    PieceSource source{"abcdef", 2};
+    const std::size_t impossible = std::size_t{1} << 50;
+    const ReadLimit limit{impossible * 2, 2, [&](std::string_view) -> std::optional<std::size_t> { return impossible; }};
+    try {
+        read_bounded([&source](char* into, std::size_t count) { return source.read(into, count); }, impossible, limit,
+                     "F");
+        ADD_FAILURE() << "no failure";
+    } catch (const OutOfMemory& e) {
+        EXPECT_STREQ(e.what(), "F: out of memory after reading 2 bytes");
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace nettoyer

@@ -1,6 +1,7 @@
 #include "session/CleaningRun.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -86,8 +87,9 @@ TEST_F(CleaningRunTest, DiagnosticOnlyUnpackLetsTheRunGoOnAndKeepsTheOldSibling)
     write_file(fs::path(sibling()), "earlier");
     std::vector<std::string> given;
     StdoutRedirect out = StdoutRedirect::to_pipe();
-    const RunOutcome outcome =
-        clean_moz_file(source(), CleaningPath::Projection, [&](std::string_view line) { given.emplace_back(line); });
+    RunSettings settings;
+    settings.diagnose = [&](std::string_view line) { given.emplace_back(line); };
+    const RunOutcome outcome = clean_moz_file(source(), settings);
     EXPECT_EQ(out.captured(), "") << "the run itself prints nothing";
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0].rfind("Could not create destination memory: ", 0), 0u);
@@ -100,7 +102,9 @@ TEST_F(CleaningRunTest, DiagnosticOnlyUnpackLetsTheRunGoOnAndKeepsTheOldSibling)
 TEST_F(CleaningRunTest, DiagnosticWithoutStandardOutputEndsTheRunAtUnpacking) {
     write_file(source_, "mozLz40");
     StdoutRedirect out = StdoutRedirect::closed();
-    const RunOutcome outcome = clean_moz_file(source(), CleaningPath::Projection, write_diagnostic_line);
+    RunSettings settings;
+    settings.diagnose = write_diagnostic_line;
+    const RunOutcome outcome = clean_moz_file(source(), settings);
     EXPECT_EQ(outcome.step, RunStep::Unpack);
     EXPECT_FALSE(fs::exists(fs::path(sibling())));
 }
@@ -250,6 +254,111 @@ TEST_F(CleaningRunTest, UncreatablePackedFileEndsTheRunAtPacking) {
     EXPECT_EQ(read_file(fs::path(source() + u".decompress.delete.txt")), "{\r\n  \"windows\":[]\r\n}");
 }
 
+const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true,"id":1},{"id":2}]}]})";
+
+// The names in the folder, but the source.
+std::vector<std::string> products_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != "session.mozlz4") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CleaningRunTest, EveryProductOpensNoWiderThanTheSource) {
+    const mode_t umask_before = ::umask(022);
+    for (const fs::perms source_mode : {fs::perms(0600), fs::perms(0640), fs::perms(0400), fs::perms(0666)}) {
+        for (const Products products : {Products::AsTheyCome, Products::WhenComplete}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(source_mode)) + " " + std::to_string(static_cast<int>(products)));
+            fs::remove_all(dir_.path());
+            fs::create_directory(dir_.path());
+            write_file(source_, pack_container(kSession));
+            fs::permissions(source_, source_mode);
+            RunSettings settings;
+            settings.products = products;
+            ASSERT_EQ(clean_moz_file(source(), settings).step, RunStep::Complete);
+            for (const char* suffix : {".decompress.txt", ".decompress.delete.txt", ".compress.txt"}) {
+                EXPECT_EQ(fs::status(source_.string() + suffix).permissions(), source_mode & fs::perms(0644)) << suffix;
+            }
+        }
+    }
+    ::umask(umask_before);
+}
+
+// A run whose products wait for its end, or stay in hand, leaves the
+// folder as it found it whenever it ends early; the earlier products stand
+// as they were.
+TEST_F(CleaningRunTest, ProductsHeldUntilTheEndLeaveNothingWhenTheRunFails) {
+    const std::string good = pack_container(kSession);
+    std::string wrong_magic = good;
+    wrong_magic[0] = 'X';
+    const struct {
+        const char* what;
+        std::string source;
+        RunStep step;
+    } cases[] = {
+        {"a damaged block", good + "x", RunStep::Load},
+        {"shorter than the header", "mozLz40", RunStep::Load},
+        {"not JSON", pack_container("{\"windows\":"), RunStep::Load},
+        {"no windows", pack_container("{}"), RunStep::NoWindows},
+        {"a pinned that is a string", pack_container(R"({"windows":[{"tabs":[{"pinned":"yes"}]}]})"), RunStep::Prune},
+        {"over the text limit", pack_container(std::string(100, ' ') + kSession), RunStep::Load},
+    };
+    for (const Products products : {Products::WhenComplete, Products::InHand}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (products == Products::InHand ? ", in hand" : ", when complete"));
+            fs::remove_all(dir_.path());
+            fs::create_directory(dir_.path());
+            write_file(source_, c.source);
+            write_file(fs::path(sibling()), "earlier");
+            RunSettings settings;
+            settings.products = products;
+            settings.load_earlier_text = false;
+            settings.text_limit = kSession.size() + 50;
+            StdoutRedirect out = StdoutRedirect::to_pipe();
+            const RunOutcome outcome = clean_moz_file(source(), settings);
+            out.captured();
+            EXPECT_EQ(outcome.step, c.step) << outcome.message;
+            EXPECT_TRUE(outcome.files_written.empty());
+            EXPECT_EQ(products_in(dir_.path()), std::vector<std::string>{"session.mozlz4.decompress.txt"});
+            EXPECT_EQ(read_file(fs::path(sibling())), "earlier");
+        }
+    }
+}
+
+TEST_F(CleaningRunTest, ProductsHeldUntilTheEndAllStandOnceItCompletes) {
+    write_file(source_, pack_container(kSession));
+    RunSettings settings;
+    settings.products = Products::WhenComplete;
+    const RunOutcome held = clean_moz_file(source(), settings);
+    ASSERT_EQ(held.step, RunStep::Complete) << held.message;
+    const std::vector<std::string> all = {"session.mozlz4.compress.txt", "session.mozlz4.decompress.delete.txt",
+                                          "session.mozlz4.decompress.txt"};
+    EXPECT_EQ(products_in(dir_.path()), all);
+    EXPECT_EQ(read_file(fs::path(sibling())), kSession);
+    EXPECT_EQ(read_file(source_.string() + ".compress.txt"), held.packed);
+
+    for (const char* suffix : {".decompress.txt", ".decompress.delete.txt", ".compress.txt"}) fs::remove(source_.string() + suffix);
+    settings.products = Products::InHand;
+    const RunOutcome in_hand = clean_moz_file(source(), settings);
+    ASSERT_EQ(in_hand.step, RunStep::Complete) << in_hand.message;
+    EXPECT_EQ(in_hand.packed, held.packed);
+    EXPECT_TRUE(products_in(dir_.path()).empty());
+}
+
+// A file far longer than its header allows is read no further than that:
+// sparse to 10 GB behind a header that says 3,000 bytes.
+TEST_F(CleaningRunTest, ASourceIsReadNoFurtherThanItsHeaderAllows) {
+    write_file(source_, std::string("mozLz40\0\xB8\x0B\0\0", 12));
+    fs::resize_file(source_, std::uintmax_t{10} << 30);
+    const RunOutcome outcome = clean_moz_file(source());
+    EXPECT_EQ(outcome.step, RunStep::Load) << outcome.message;
+    ASSERT_FALSE(outcome.container_issues.empty());
+    EXPECT_EQ(outcome.container_issues.front().fault, ContainerFault::DamagedBlock);
+    EXPECT_EQ(read_file(fs::path(sibling())), "");
+}
+
 // Whoever controls the folder renames a link to a file of theirs over each
 // sibling the moment the run puts it in place. What the run made goes on to
 // the next step in hand, so the link's target reaches no product: the
@@ -301,7 +410,7 @@ private:
 TEST_F(CleaningRunTest, ASiblingSwappedForALinkIsNeverReadBack) {
     const std::string secret = R"({"windows":[{"tabs":[{"pinned":true,"secret":"the owner's"}]}]})";
     write_file(dir_ / "secret", secret);
-    write_file(source_, pack_container(R"({"windows":[{"tabs":[{"pinned":true,"id":1},{"id":2}]}]})"));
+    write_file(source_, pack_container(kSession));
     const std::string cleaned = "{\r\n  \"windows\":[\r\n    {\r\n      \"tabs\":[\r\n        {\r\n"
                                 "          \"pinned\":true,\r\n          \"id\":1\r\n        }\r\n      ]\r\n"
                                 "    }\r\n  ]\r\n}";
