@@ -52,7 +52,9 @@ inline std::string clean_account(const std::filesystem::path& folder, std::strin
     std::filesystem::create_directories(folder);
     const std::filesystem::path source = folder / "session.mozlz4";
     write_file(source, pack_container(text));
-    return run_account(clean_moz_file(source.u16string(), {cleaning}), source);
+    RunSettings settings;
+    settings.cleaning = cleaning;
+    return run_account(clean_moz_file(source.u16string(), settings), source);
 }
 
 // Empty when both ways leave the same outcome and the same bytes; else
