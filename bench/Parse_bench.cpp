@@ -1,6 +1,6 @@
 // Parsing the same session text into a document: ours, RapidJSON's DOM
 // and simdjson's DOM as the upper reference; and the run's projection,
-// which checks the whole text but builds only what the cleaning keeps. Each iteration builds and
+// which checks the whole text but builds in full only what the cleaning keeps. Each iteration builds and
 // releases a whole document, as a run does.
 #include <rapidjson/document.h>
 #include <simdjson.h>

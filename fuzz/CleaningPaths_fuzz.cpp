@@ -1,6 +1,7 @@
 // The input as a session's unpacked text, cleaned both ways: the projection
 // the run uses and the full tree it stands for must end the same and leave
-// the same bytes in every sibling file.
+// the same bytes in every sibling file; and under the rules with one more
+// root member kept whole, the two walkers must still end alike.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,7 +19,9 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fs::path work = fs::temp_directory_path() / ("nettoyer-paths-fuzz-" + std::to_string(::getpid()));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string difference = nettoyer::test_support::cleaning_paths_differ(work, text);
+    static const nettoyer::test_support::RulesKeepingAlso session(u"session");
+    std::string difference = nettoyer::test_support::cleaning_paths_differ(work, text);
+    if (difference.empty()) difference = nettoyer::test_support::walkers_differ(text, session.rules());
     if (!difference.empty()) {
         std::fprintf(stderr, "%s\n", difference.c_str());
         std::abort();

@@ -4,10 +4,11 @@
 // whose what() is the message text, except std::bad_alloc for exhausted
 // memory (OutOfMemory where a read ran out of it, naming what it read). Platform errors (below) come from platform/; the container's
 // from container/ContainerError.h; the JSON library's from
-// json/JsonErrors.h; the tool's UsageError and CommandFailure from
-// cli/CommandErrors.h. No function answers a failure through an out
-// parameter or a flag: a finding that is no error (a container oddity, a
-// run that stopped at a step) is part of a returned value.
+// json/JsonErrors.h; the cleaning rules' from session/SessionPruning.h;
+// the tool's UsageError and CommandFailure from cli/CommandErrors.h. No
+// function answers a failure through an out parameter or a flag: a
+// finding that is no error (a container oddity, a run that stopped at a
+// step) is part of a returned value.
 //
 // Who catches, and nothing else does:
 // - the export's frame, which catches everything and returns;

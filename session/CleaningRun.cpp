@@ -17,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GroupedNumber.h"
 #include "session/SessionProjection.h"
+#include "session/SessionPruning.h"
 
 namespace nettoyer {
 namespace {
@@ -60,6 +61,7 @@ bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
         return true;
     } catch (const std::exception& e) {
         end_run(outcome, step, cause_of_current_error(), e.what());
+        if (const auto* pinned = dynamic_cast<const PinnedNotBooleanError*>(&e)) outcome.pinned_fault = pinned->fault();
         return false;
     }
 }
@@ -82,12 +84,10 @@ std::nullptr_t end_no_windows(RunOutcome& outcome) {
 }
 
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
-    PruneResult result = PruneResult::Pruned;
-    if (!run_step(outcome, RunStep::Prune, [&] { result = prune_session(document, outcome.counts); })) {
-        if (outcome.cause == RunCause::PinnedNotBoolean) outcome.pinned_fault = find_pinned_fault(document);
-        return false;
-    }
-    if (result == PruneResult::NoWindows) {
+    Pruning pruning;
+    if (!run_step(outcome, RunStep::Prune, [&] { pruning = prune_session(document); })) return false;
+    outcome.counts = pruning.counts;
+    if (pruning.result == PruneResult::NoWindows) {
         end_no_windows(outcome);
         return false;
     }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "session/CleaningRules.h"
 #include "session/RunProducts.h"
-#include "session/SessionPruning.h"
 
 namespace nettoyer {
 
@@ -88,7 +88,7 @@ struct RunOutcome {
 // the same outcome and the same files; the full tree is kept as the
 // reference the projection is tested against.
 enum class CleaningPath {
-    Projection,  // build only what the cleaning keeps (project_session)
+    Projection,  // build in full only what the cleaning keeps (project_session)
     FullTree,    // parse the whole text, then prune_session
 };
 

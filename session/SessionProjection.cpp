@@ -3,9 +3,11 @@
 #include <deque>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "json/JsonScalars.h"
 #include "json/JsonScanner.h"
 #include "json/JsonTreeBuilder.h"
 #include "session/SessionView.h"
@@ -13,17 +15,46 @@
 namespace nettoyer {
 namespace {
 
+// The kind of the value whose first token is `first`.
+TsxJSONtypes kind_of(JsonToken first) {
+    switch (first) {
+        case JsonToken::BeginArray: return jsList;
+        case JsonToken::BeginObject: return jsObject;
+        case JsonToken::String: return jsString;
+        case JsonToken::Number: return jsNumber;
+        case JsonToken::True:
+        case JsonToken::False: return jsBoolean;
+        case JsonToken::Null: return jsNull;
+        default: return jsBase;
+    }
+}
+
+// What was read of the tab lists' elements, for the rules to read in
+// place of the elements. A tab the rules do not keep is not built: null
+// holds its position in the list.
+class ScannedTabs final : public TabReader {
+public:
+    TabElement read(const TsxJSONlist& tabs, std::int32_t k) const override {
+        return lists_.at(&tabs)[static_cast<std::size_t>(k)];
+    }
+    void add(const TsxJSONlist& tabs, std::vector<TabElement> elements) { lists_.emplace(&tabs, std::move(elements)); }
+
+private:
+    std::unordered_map<const TsxJSONlist*, std::vector<TabElement>> lists_;
+};
+
 // Reads the session's shape (root object, windows list, window objects,
-// tab lists, tab objects) token by token, building the values that stay
-// with the same builder ParseText uses and skipping the others through
-// the same scanner, so acceptance, failures and the depth count are those
-// of ParseText everywhere. A rule that finds nothing to keep still reads
-// its part of the text to the end: every byte of the root is checked.
-// Reading stops where the text fails or the root repeats a name; what was
-// built by then is dropped.
+// tab lists, tab objects) token by token, building the values that may
+// stay with the same builder ParseText uses and skipping the others
+// through the same scanner, so acceptance, failures and the depth count
+// are those of ParseText everywhere. A rule that finds nothing to keep
+// still reads its part of the text to the end: every byte of the root is
+// checked. Reading stops where the text fails or the root repeats a name;
+// what was built by then is dropped. The rules then run on what was
+// built, reading the tabs as they were scanned.
 class Projector {
 public:
-    explicit Projector(std::string_view text) : scanner_(text) {}
+    Projector(std::string_view text, const CleaningRules& rules) : scanner_(text), rules_(rules) {}
 
     SessionProjection run();
 
@@ -51,23 +82,21 @@ private:
     std::unique_ptr<TsxJSONlist> read_windows();
     std::unique_ptr<TsxJSONobject> read_window();
     std::unique_ptr<TsxJSONlist> read_tabs();
-    // What the tab's first "pinned" member says; none counts as No. The
-    // kind of a "pinned" that is no boolean goes to `kind`.
-    PinnedState scan_tab(TsxJSONtypes& kind);
-    // How the document read ends, once the text is read through.
-    ProjectionEnd end_of_document() const;
+    // The tab object that begins at `start`, read into `element`: built
+    // when the rules keep it, else null.
+    std::unique_ptr<TsxJSONbase> read_tab(const JsonScanner::Mark& start, TabElement& element);
+    // What the tab's first "pinned" member says.
+    TabElement scan_tab();
+    // The rules applied to the document read through.
+    void clean(std::unique_ptr<TsxJSONobject> root, SessionProjection& result) const;
 
     JsonScanner scanner_;
+    const CleaningRules& rules_;
     Stop stop_ = Stop::None;
-    PruneCounts counts_;
-    bool windows_list_ = false;
-    // The rules visit the windows from the first, each window's members
-    // from the last and each tab list from its last element, and raise at
-    // the first "pinned" that is no boolean: the first window that holds
-    // one, its last tab list that holds one, that list's last such tab.
-    std::optional<PinnedFault> pinned_fault_;
-    std::int32_t window_ = 0;                     // the window being read
-    std::optional<PinnedFault> window_fault_;     // its last tab list's fault so far
+    ScannedTabs tabs_;
+    // The members the reading left out, which the rules then do not see.
+    std::int32_t root_members_skipped_ = 0;
+    std::int32_t window_members_skipped_ = 0;
 };
 
 SessionProjection Projector::run() {
@@ -80,30 +109,43 @@ SessionProjection Projector::run() {
         } else if (going()) {
             root = read_root();
         }
-        result.end = stop_ == Stop::TextFails        ? ProjectionEnd::NotParsed
-                     : stop_ == Stop::RootNameRepeats ? ProjectionEnd::RepeatedRootName
-                     : root == nullptr                ? ProjectionEnd::NotAnObject
-                                                      : end_of_document();
-        if (result.end == ProjectionEnd::Cleaned) result.document = std::move(root);
+        if (stop_ == Stop::TextFails) {
+            result.end = ProjectionEnd::NotParsed;
+        } else if (stop_ == Stop::RootNameRepeats) {
+            result.end = ProjectionEnd::RepeatedRootName;
+        } else if (root == nullptr) {
+            result.end = ProjectionEnd::NotAnObject;
+        } else {
+            clean(std::move(root), result);
+        }
     } catch (const std::bad_alloc&) {
         // The parser's own answer to it: the text gives no tree.
         scanner_.fail_here(ParseFailureReason::OutOfMemory);
         result.end = ProjectionEnd::NotParsed;
     }
-    result.counts = counts_;
-    if (result.end == ProjectionEnd::PinnedNotBoolean) result.pinned_fault = pinned_fault_;
     result.failure = scanner_.failure();
     return result;
 }
 
-ProjectionEnd Projector::end_of_document() const {
-    if (!windows_list_) return ProjectionEnd::NoWindows;
-    return pinned_fault_ ? ProjectionEnd::PinnedNotBoolean : ProjectionEnd::Cleaned;
+void Projector::clean(std::unique_ptr<TsxJSONobject> root, SessionProjection& result) const {
+    const Pruning pruning = apply_cleaning_rules(*root, rules_, tabs_);
+    result.counts = pruning.counts;
+    result.counts.root_members_removed += root_members_skipped_;
+    result.counts.window_members_removed += window_members_skipped_;
+    result.pinned_fault = pruning.pinned_fault;
+    switch (pruning.result) {
+        case PruneResult::Pruned:
+            result.end = ProjectionEnd::Cleaned;
+            result.document = std::move(root);
+            break;
+        case PruneResult::NoWindows: result.end = ProjectionEnd::NoWindows; break;
+        case PruneResult::PinnedNotBoolean: result.end = ProjectionEnd::PinnedNotBoolean; break;
+    }
 }
 
-// The root keeps its first "windows", "version" and "global" in their
-// order. Names are compared decoded, so "\u0061" repeats "a"; most are
-// plain ASCII and compared where they stand in the text.
+// The root's kept members are built in their order, a "windows" list as
+// the windows. Names are compared decoded, so "\u0061" repeats "a"; most
+// are plain ASCII and compared where they stand in the text.
 std::unique_ptr<TsxJSONobject> Projector::read_root() {
     std::unique_ptr<TsxJSONobject> root = TsxJSONobject::Generate(true);
     std::unordered_set<std::string_view> names;
@@ -116,19 +158,17 @@ std::unique_ptr<TsxJSONobject> Projector::read_root() {
             stop_ = Stop::RootNameRepeats;
             break;
         }
+        const bool kept = root_keeps(rules_, name);
+        const std::u16string decoded = kept ? scanner_.decoded_string() : std::u16string();
         const JsonToken value = next();
         if (!going()) break;
-        const bool windows = equals_ascii(name, kWindowsMember);
-        const bool kept_whole = equals_ascii(name, kVersionMember) || equals_ascii(name, kGlobalMember);
-        if (windows && value == JsonToken::BeginArray) {
-            root->Add(std::u16string(kWindowsMember), read_windows());
-            windows_list_ = true;
-        } else if (kept_whole) {
-            root->Add(std::u16string(equals_ascii(name, kVersionMember) ? kVersionMember : kGlobalMember), build(value));
-        } else {
+        if (!kept) {
             skip(value);
-            // "windows" that is no list stays too, but then nothing is saved.
-            if (!windows) ++counts_.root_members_removed;
+            ++root_members_skipped_;
+        } else if (decoded == kWindowsMember && value == JsonToken::BeginArray) {
+            root->Add(decoded, read_windows());
+        } else {
+            root->Add(decoded, build(value));
         }
     }
     return root;
@@ -138,16 +178,13 @@ std::unique_ptr<TsxJSONobject> Projector::read_root() {
 std::unique_ptr<TsxJSONlist> Projector::read_windows() {
     std::unique_ptr<TsxJSONlist> windows = TsxJSONlist::Generate();
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
-        window_ = counts_.windows++;
-        window_fault_.reset();
         windows->Add(token == JsonToken::BeginObject ? read_window() : build(token));
-        if (!pinned_fault_) pinned_fault_ = window_fault_;
     }
     return windows;
 }
 
-// Every "tabs" member stays, in its order: a list is cleaned, anything
-// else kept whole.
+// Every "tabs" member is built, in its order: a list as a tab list,
+// anything else whole.
 std::unique_ptr<TsxJSONobject> Projector::read_window() {
     std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
@@ -155,7 +192,7 @@ std::unique_ptr<TsxJSONobject> Projector::read_window() {
         const JsonToken value = next();
         if (!tabs) {
             skip(value);
-            ++counts_.window_members_removed;
+            ++window_members_skipped_;
             continue;
         }
         window->Add(std::u16string(kTabsMember), value == JsonToken::BeginArray ? read_tabs() : build(value));
@@ -163,85 +200,53 @@ std::unique_ptr<TsxJSONobject> Projector::read_window() {
     return window;
 }
 
-// A tab object is scanned once to learn its "pinned"; only a pinned tab is
-// read again from its start and built. The tabs that go leave the list as
-// its Delete takes them, from the last position down, the last element
-// moving into each hole; so the order that stays is computed the same way.
 std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
-    std::vector<std::unique_ptr<TsxJSONbase>> elements;  // none for a tab that goes
-    std::optional<PinnedFault> list_fault;
+    std::unique_ptr<TsxJSONlist> tabs = TsxJSONlist::Generate();
+    std::vector<TabElement> elements;
     for (;;) {
         const JsonScanner::Mark start = scanner_.here();
         const JsonToken token = next();
         if (!going() || token == JsonToken::End) break;
-        if (token != JsonToken::BeginObject) {
-            elements.push_back(build(token));
-            continue;
-        }
-        TsxJSONtypes kind = jsBase;
-        const PinnedState pinned = scan_tab(kind);
-        if (!going()) break;
-        if (pinned == PinnedState::NotABoolean)
-            list_fault = PinnedFault{window_, static_cast<std::int32_t>(elements.size()), kind};
-        if (pinned != PinnedState::Yes) {
-            elements.push_back(nullptr);
-            continue;
-        }
-        scanner_.rewind(start);
-        elements.push_back(build(next()));
-        ++counts_.pinned_tabs;
+        TabElement& element = elements.emplace_back();
+        tabs->Add(token == JsonToken::BeginObject ? read_tab(start, element) : build(token));
     }
-    std::vector<std::size_t> order(elements.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    for (std::size_t k = order.size(); k-- > 0;) {
-        // Positions below k are untouched so far: order[k] is still k.
-        if (elements[k] != nullptr) continue;
-        order[k] = order.back();
-        order.pop_back();
-    }
-    std::unique_ptr<TsxJSONlist> tabs = TsxJSONlist::Generate();
-    tabs->Reserve(static_cast<std::int32_t>(order.size()));
-    for (const std::size_t k : order) tabs->Add(std::move(elements[k]));
-    if (list_fault) window_fault_ = list_fault;
-    counts_.tabs_before += static_cast<std::int32_t>(elements.size());
-    counts_.tabs_after += tabs->Count();
+    tabs_.add(*tabs, std::move(elements));
     return tabs;
 }
 
-// The kind of the value whose first token is `first`.
-TsxJSONtypes kind_of(JsonToken first) {
-    switch (first) {
-        case JsonToken::BeginArray: return jsList;
-        case JsonToken::BeginObject: return jsObject;
-        case JsonToken::String: return jsString;
-        case JsonToken::Number: return jsNumber;
-        case JsonToken::True:
-        case JsonToken::False: return jsBoolean;
-        case JsonToken::Null: return jsNull;
-        default: return jsBase;
-    }
+// A tab object is scanned once to learn its "pinned"; only a tab the rules
+// keep is read again from its start and built.
+std::unique_ptr<TsxJSONbase> Projector::read_tab(const JsonScanner::Mark& start, TabElement& element) {
+    element = scan_tab();
+    if (!going()) return nullptr;
+    if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
+    scanner_.rewind(start);
+    return build(next());
 }
 
-PinnedState Projector::scan_tab(TsxJSONtypes& kind) {
-    PinnedState pinned = PinnedState::No;
+// The first "pinned" is the one a lookup of the name finds.
+TabElement Projector::scan_tab() {
+    TabElement tab{true, PinnedState::No, jsBase};
     bool found = false;
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         const bool first_pinned = !found && scanner_.string_is(kPinnedMember);
         const JsonToken value = next();
         if (first_pinned) {
             found = true;
-            kind = kind_of(value);
-            pinned = value == JsonToken::True    ? PinnedState::Yes
-                     : value == JsonToken::False ? PinnedState::No
-                                                 : PinnedState::NotABoolean;
+            tab.pinned = value == JsonToken::True    ? PinnedState::Yes
+                         : value == JsonToken::False ? PinnedState::No
+                                                     : PinnedState::NotABoolean;
+            if (tab.pinned == PinnedState::NotABoolean) tab.pinned_kind = kind_of(value);
         }
         skip(value);
     }
-    return pinned;
+    return tab;
 }
 
 }  // namespace
 
-SessionProjection project_session(std::string_view text) { return Projector(text).run(); }
+SessionProjection project_session(std::string_view text, const CleaningRules& rules) {
+    return Projector(text, rules).run();
+}
 
 }  // namespace nettoyer

@@ -1,17 +1,19 @@
 // The cleaning rules applied while the session text is read: one pass over
 // the text that checks all of it as ParseText would, but builds only what
-// the cleaning keeps (the root's "windows", "version" and "global", each
-// window's "tabs", each tab list's pinned tabs and elements that are not
-// objects) and only scans the rest, so that nothing is built to be torn
-// down again. The document it yields is exactly what parsing the text and
-// prune_session would leave.
+// the rules keep (the root's "windows" and members kept whole, each
+// window's "tabs", each tab list's elements that are not objects and its
+// tabs whose "pinned" is true) and only scans the rest. A tab it does not
+// build holds its place in its list as null, and what its "pinned" said is
+// kept beside the list. The rules themselves then run on that document,
+// reading the tabs as scanned, so the document it yields is exactly what
+// parsing the text and prune_session would leave.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "session/SessionPruning.h"
+#include "session/CleaningRules.h"
 #include "json/JsonObject.h"
 #include "json/ParseFailure.h"
 
@@ -35,13 +37,12 @@ struct SessionProjection {
     ParseFailure failure;                     // when NotParsed
     // What the cleaning rules did; complete when Cleaned.
     PruneCounts counts;
-    // When PinnedNotBoolean: the tab at which the rules would have raised,
-    // as find_pinned_fault names it.
+    // When PinnedNotBoolean: the tab at which the rules stopped.
     std::optional<PinnedFault> pinned_fault;
 };
 
 // Raises nothing: exhausted memory is the text's OutOfMemory failure, as
 // ParseText answers it with no tree.
-SessionProjection project_session(std::string_view text);
+SessionProjection project_session(std::string_view text, const CleaningRules& rules = kSessionRules);
 
 }  // namespace nettoyer

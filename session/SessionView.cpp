@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "json/JsonErrors.h"
 #include "json/JsonScalars.h"
 
 namespace nettoyer {
@@ -29,12 +28,6 @@ PinnedState pinned_state(const TsxJSONobject& tab) {
     const TsxJSONboolean* flag = pinned->As<TsxJSONboolean>();
     if (flag == nullptr) return PinnedState::NotABoolean;
     return flag->AsBoolean() ? PinnedState::Yes : PinnedState::No;
-}
-
-bool is_pinned(const TsxJSONobject& tab) {
-    const PinnedState state = pinned_state(tab);
-    if (state == PinnedState::NotABoolean) throw InvalidCast();
-    return state == PinnedState::Yes;
 }
 
 }  // namespace nettoyer

@@ -34,8 +34,4 @@ const TsxJSONlist* list_member(const TsxJSONbase* node, std::u16string_view name
 enum class PinnedState { No, Yes, NotABoolean };
 PinnedState pinned_state(const TsxJSONobject& tab);
 
-// Whether the cleaning rules keep `tab` as pinned. Raises InvalidCast for a
-// "pinned" that is no boolean, as a typed read of it does.
-bool is_pinned(const TsxJSONobject& tab);
-
 }  // namespace nettoyer

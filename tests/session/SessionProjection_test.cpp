@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "json/uSxJSON.h"
 #include "tests/support/CleaningPaths.h"
 
 namespace nettoyer {
@@ -258,6 +259,32 @@ TEST_F(SessionProjectionTest, MutatedSessionsCleanAsTheFullTreeDoes) {
     for (const ProjectionEnd end : {ProjectionEnd::Cleaned, ProjectionEnd::NotParsed, ProjectionEnd::NoWindows,
                                     ProjectionEnd::PinnedNotBoolean, ProjectionEnd::RepeatedRootName})
         EXPECT_GE(ends[static_cast<int>(end)], 10) << "few mutations ended as " << static_cast<int>(end);
+}
+
+// One more root member kept whole is one more name in the rules, and both
+// walkers keep it: the texts above, generated sessions (which hold a
+// "session" member) and edits of one, under the rules with "session" added.
+TEST_F(SessionProjectionTest, AnAddedRootMemberIsKeptByBothWalkers) {
+    const test_support::RulesKeepingAlso session(u"session");
+    const CleaningRules rules = session.rules();
+    for (const Corner& c : kCorners) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(test_support::walkers_differ(c.text, rules), "");
+    }
+    const std::string escaped = "{\"\\u0073ession\":{\"a\":[1]},\"x\":0,\"windows\":[]}";
+    EXPECT_EQ(test_support::walkers_differ(escaped, rules), "");
+    const SessionProjection projection = project_session(escaped, rules);
+    ASSERT_EQ(projection.end, ProjectionEnd::Cleaned);
+    EXPECT_EQ(TsxJSON::GenerateText(projection.document.get()), R"({"session":{"a":[1]},"windows":[]})");
+
+    const std::string base = generated_session("64KiB", 12, 2);
+    ASSERT_FALSE(base.empty()) << "the session generator did not run";
+    const SessionProjection generated = project_session(base, rules);
+    ASSERT_EQ(generated.end, ProjectionEnd::Cleaned);
+    EXPECT_NE(generated.document->OldGetField(u"session"), nullptr);
+    EXPECT_EQ(test_support::walkers_differ(base, rules), "");
+    Mutator mutator(base, 20261225);
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(test_support::walkers_differ(mutator.Next(), rules), "") << "mutation " << i;
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ TEST(SessionPruning, AppliesTheCleaningRules) {
         SCOPED_TRACE(c.what);
         auto root = parse_object(c.input);
         ASSERT_NE(root, nullptr);
-        PruneCounts counts;
-        const PruneResult result = prune_session(*root, counts);
+        const PruneResult result = prune_session(*root).result;
         if (c.cleaned == nullptr) {
             EXPECT_EQ(result, PruneResult::NoWindows);
         } else {
@@ -73,13 +72,12 @@ TEST(SessionPruning, PinnedOfAnotherKindRaises) {
         SCOPED_TRACE(flag);
         auto root = parse_object(std::string(R"({"windows":[{"tabs":[{"pinned":true},{"pinned":)") + flag + "}]}]}");
         ASSERT_NE(root, nullptr);
-        PruneCounts counts;
-        EXPECT_THROW(prune_session(*root, counts), InvalidCast);
+        EXPECT_THROW(prune_session(*root), InvalidCast);
     }
 }
 
-// The tab the rules raised at is found in the document as they left it,
-// at the positions it had in the text.
+// The error names the tab the rules raised at by the positions it had in
+// the text.
 TEST(SessionPruning, FindsTheTabWhosePinnedRaised) {
     const struct {
         const char* what;
@@ -98,23 +96,27 @@ TEST(SessionPruning, FindsTheTabWhosePinnedRaised) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<TsxJSONobject> root = parse_object(c.input);
         ASSERT_NE(root, nullptr);
-        PruneCounts counts;
-        EXPECT_THROW(prune_session(*root, counts), InvalidCast);
-        const std::optional<PinnedFault> fault = find_pinned_fault(*root);
+        std::optional<PinnedFault> fault;
+        try {
+            prune_session(*root);
+        } catch (const PinnedNotBooleanError& e) {
+            fault = e.fault();
+        }
         ASSERT_TRUE(fault.has_value());
         EXPECT_EQ(fault->window, c.fault.window);
         EXPECT_EQ(fault->tab, c.fault.tab);
         EXPECT_EQ(fault->kind, c.fault.kind);
     }
-    EXPECT_EQ(find_pinned_fault(*parse_object(R"({"windows":[{"tabs":[{"pinned":true},{}]}]})")), std::nullopt);
+    EXPECT_EQ(prune_session(*parse_object(R"({"windows":[{"tabs":[{"pinned":true},{}]}]})")).pinned_fault, std::nullopt);
 }
 
 TEST(SessionPruning, CountsWhatItDid) {
     auto root = parse_object(
         R"({"a":1,"windows":[{"tabs":[{"pinned":true},{},"x"],"sel":1},{"tabs":[{}]},2],"version":1})");
     ASSERT_NE(root, nullptr);
-    PruneCounts counts;
-    ASSERT_EQ(prune_session(*root, counts), PruneResult::Pruned);
+    const Pruning pruning = prune_session(*root);
+    ASSERT_EQ(pruning.result, PruneResult::Pruned);
+    const PruneCounts& counts = pruning.counts;
     EXPECT_EQ(counts.root_members_removed, 1);
     EXPECT_EQ(counts.windows, 3);
     EXPECT_EQ(counts.window_members_removed, 1);

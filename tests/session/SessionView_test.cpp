@@ -5,15 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "json/JsonErrors.h"
 #include "json/uSxJSON.h"
 
 namespace nettoyer {
 namespace {
 
 // What a tab's "pinned" says, as both the cleaning rules and the report
-// read it: absent is not pinned, a non-boolean says nothing and makes the
-// rules' read raise; a name that differs in case is another name.
+// read it: absent is not pinned, a non-boolean says nothing (and stops the
+// rules); a name that differs in case is another name.
 TEST(SessionViewTest, PinnedStateOfATab) {
     const struct {
         const char* tab;
@@ -33,11 +32,6 @@ TEST(SessionViewTest, PinnedStateOfATab) {
         const TsxJSONobject* object = as_object(tab.get());
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(pinned_state(*object), c.state);
-        if (c.state == PinnedState::NotABoolean) {
-            EXPECT_THROW(is_pinned(*object), InvalidCast);
-        } else {
-            EXPECT_EQ(is_pinned(*object), c.state == PinnedState::Yes);
-        }
     }
 }
 
