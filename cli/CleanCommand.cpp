@@ -38,12 +38,12 @@ void warn_of_other_names(const std::string& name, const std::u16string& path) {
 // Temporaries beside the file that a process left when it died (before its
 // rename) carry nothing anyone will read; they go, and the tool says so.
 void say_removed_temporaries(const std::string& name, const std::u16string& path) {
-    std::string report;
+    std::string lines;
     for (const RemovedTemporary& removed : remove_dead_temporaries(path)) {
-        report += name + ": removed " + shown_path(removed.path) + ", a temporary left by process " +
+        lines += name + ": removed " + shown_path(removed.path) + ", a temporary left by process " +
                   std::to_string(removed.process) + ", which has ended\n";
     }
-    if (!report.empty()) write_standard_output(report);
+    if (!lines.empty()) report(lines);
 }
 
 // What became of the FILE.bak that stood before the run, as a line.
@@ -61,16 +61,16 @@ void replace_source(const std::string& name, InPlaceReplace& replacement, const 
                     const InPlaceGuard& guard) {
     warn_of_other_names(name, replacement.source());
     const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed, [&guard] { return guard.lost(); });
-    std::string report = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
-    if (earlier) report += earlier_backup_line(name, *earlier);
-    write_standard_output(report);
+    std::string lines = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
+    if (earlier) lines += earlier_backup_line(name, *earlier);
+    report(lines);
 }
 
 // A session with nothing to remove stays as it is, and so does its
 // FILE.bak, which still holds the state before the clean that made it so.
 void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
     replacement.remove_siblings();
-    write_standard_output("  already clean: nothing to remove; " + name + " is left as it is\n");
+    report("  already clean: nothing to remove; " + name + " is left as it is\n");
 }
 
 // An in-place clean's replacement of its source and the guard it works
@@ -106,10 +106,10 @@ void clean_one(const std::string& argument, const InPlace* in_place, bool force)
         }
     }
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
-    write_standard_output(run_summary(name, outcome));
+    report(run_summary(name, outcome));
     if (replacement != nullptr && already_clean(outcome.counts)) return keep_clean_source(name, *replacement);
     if (replacement != nullptr) return replace_source(name, *replacement, outcome, in_place->guard);
-    write_standard_output(siblings_line(path, outcome));
+    report(siblings_line(path, outcome));
 }
 
 // Every session file of the profile, the backups the browser falls back
@@ -120,7 +120,7 @@ std::vector<std::string> every_session_file(const profile::Profile& profile) {
         names.push_back(name_of(file.path));
     }
     if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
-    write_standard_output(profile_title(profile) + ": every session file\n");
+    report(profile_title(profile) + ": every session file\n");
     return names;
 }
 
@@ -134,7 +134,8 @@ struct Files {
 // The session files of the profile --profile names: the one the browser
 // reads next, or every one. Raises CommandFailure, before anything is
 // touched, while a browser holds the profile, for it would write its
-// session again; a stale lock is reported and passed. In place, the
+// session again. A stale lock is what a browser leaves when it quits
+// normally, so it is passed, and said only under -v. In place, the
 // profile is held from here on (another clean at work on it is waited for
 // a while), and the lock's state is the hold's to tell.
 Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
@@ -147,7 +148,7 @@ Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
                              selected.lock.description + "; quit it first; nothing done");
     }
     if (selected.lock.state == profile::LockState::Stale) {
-        write_standard_output("Profile lock: " + selected.lock.description + "; going on\n");
+        report_detail("Profile lock: " + selected.lock.description + "; going on\n");
     }
     if (all_files) {
         files.names = every_session_file(selected.profile);
@@ -155,7 +156,7 @@ Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
     }
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
-    write_standard_output(next_session_lines(selected.profile, next));
+    report(next_session_lines(selected.profile, next));
     files.names = {name_of(next.file->path)};
     return files;
 }

@@ -18,7 +18,7 @@ struct CleanOptions {
     std::vector<std::string> files;
     std::optional<std::string> profile;  // --profile NAME|DIR
     bool in_place = false;               // --in-place
-    bool force = false;                  // --force
+    bool force = false;                  // -f, --force
     bool all_session_files = false;      // --all-session-files
     BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
 };
@@ -31,7 +31,8 @@ struct InfoOptions {
 // unpack and pack.
 struct ConversionOptions {
     std::vector<std::string> files;
-    std::optional<std::string> output;  // -o OUT
+    std::optional<std::string> output;  // -o OUT, --output=OUT
+    bool force = false;                 // -f, --force: replace an existing OUT, write a container to a terminal
 };
 
 struct JsonOptions {

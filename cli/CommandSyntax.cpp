@@ -13,14 +13,23 @@ namespace {
 
 bool is_option(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
 
-// A flag bound to `given`. CLI11 would take "--flag=VALUE" as setting the
-// flag to VALUE; the tool's flags take none.
-CLI::Option* add_flag(CLI::App& app, const std::string& name, bool& given) {
-    const auto no_value = [name](const std::string& value) -> std::string {
+// How messages about one option name it: by its one-letter name where it
+// has one ("-o" for "-o, --output"), as CLI11 lists those first.
+std::string shown_option(const CLI::Option& option) {
+    const std::string names = option.get_name(false, true);
+    return names.substr(0, names.find(','));
+}
+
+// A flag bound to `given`, `names` as CLI11 takes them ("-f,--force").
+// CLI11 would take "--flag=VALUE" as setting the flag to VALUE; the tool's
+// flags take none.
+CLI::Option* add_flag(CLI::App& app, const std::string& names, bool& given) {
+    CLI::Option* flag = app.add_flag(names, given);
+    const auto no_value = [name = shown_option(*flag)](const std::string& value) -> std::string {
         if (value != "true") throw UsageError("option '" + name + "' takes no value");
         return {};
     };
-    return app.add_flag(name, given)->check(CLI::Validator(no_value, ""));
+    return flag->check(CLI::Validator(no_value, ""));
 }
 
 void bind_profiles(CLI::App& app, ProfilesOptions& options) { add_flag(app, "--names", options.names); }
@@ -35,7 +44,7 @@ BackupScheme backup_scheme(const std::string& name) {
 void bind_clean(CLI::App& app, CleanOptions& options) {
     CLI::Option* files = app.add_option("FILE...", options.files);
     CLI::Option* in_place = add_flag(app, "--in-place", options.in_place);
-    add_flag(app, "--force", options.force)->needs(in_place);
+    add_flag(app, "-f,--force", options.force)->needs(in_place);
     app.add_option_function<std::string>("--backup", [&options](const std::string& name) {
            options.backup = backup_scheme(name);
        })->needs(in_place);
@@ -48,9 +57,22 @@ void bind_info(CLI::App& app, InfoOptions& options) {
     app.add_option("--profile", options.profile)->excludes(files);
 }
 
+// CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
+void check_output(const std::string& out) {
+    if (out.starts_with('=')) {
+        throw UsageError("option '-o' takes OUT as the next word (or use --output=OUT), not '" + out + "'");
+    }
+}
+
 void bind_conversion(CLI::App& app, ConversionOptions& options) {
     app.add_option("FILE", options.files);
-    app.add_option("-o", options.output);
+    app.add_option("-o,--output", options.output)->check(CLI::Validator(
+        [](const std::string& out) {
+            check_output(out);
+            return std::string();
+        },
+        ""));
+    add_flag(app, "-f,--force", options.force);
 }
 
 void bind_json(CLI::App& app, JsonOptions& options) {
@@ -85,9 +107,13 @@ const Command kCommands[] = {
     {"info", "info FILE|- | info --profile NAME|DIR",
      "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; writes nothing",
      declare<InfoOptions, bind_info, run_info>},
-    {"unpack", "unpack FILE|- [-o OUT]", "write the bytes inside a mozLz4 file (to standard output by default)",
+    {"unpack", "unpack FILE|- [-o OUT]",
+     "write the bytes inside a mozLz4 file (to standard output by default); -o OUT refuses an existing OUT "
+     "unless -f",
      declare<ConversionOptions, bind_conversion, run_unpack>},
-    {"pack", "pack FILE|- [-o OUT]", "write a file packed as mozLz4 (to standard output by default)",
+    {"pack", "pack FILE|- [-o OUT]",
+     "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
+     "refuses an existing OUT unless -f",
      declare<ConversionOptions, bind_conversion, run_pack>},
     {"json", "json [--compact] [--max-size N] FILE|-",
      "parse JSON text as the library does and print it indented (or compact); at most --max-size N bytes "
@@ -114,7 +140,7 @@ std::string broken_relation(const CLI::App& app) {
 void check_given_once(const CLI::App& app) {
     for (const CLI::Option* option : app.get_options()) {
         if (!option->get_positional() && option->count() > 1) {
-            throw UsageError("option '" + option->get_name() + "' given twice");
+            throw UsageError("option '" + shown_option(*option) + "' given twice");
         }
     }
 }
@@ -140,6 +166,9 @@ ParsedCommand parse_command(const Command& command, std::span<const std::string_
     app.set_help_flag("-h,--help");
     app.allow_extras();  // an unknown option is named below
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool quiet = false;
+    bool verbose = false;
+    add_flag(app, "-q,--quiet", quiet)->excludes(add_flag(app, "-v,--verbose", verbose));
     std::function<int()> run = command.declare(app);
 
     std::vector<std::string> reversed(words.rbegin(), words.rend());  // the order CLI11 takes them in
@@ -153,14 +182,15 @@ ParsedCommand parse_command(const Command& command, std::span<const std::string_
     } catch (const CLI::ExcludesError&) {
         throw UsageError(broken_relation(app));
     } catch (const CLI::ArgumentMismatch& e) {
-        const std::string what = e.what();  // "OPTION: ...", CLI11's only word of which option it was
-        throw UsageError("option '" + what.substr(0, what.find(':')) + "' needs a value");
+        const std::string what = e.what();  // "--OPTION: ...", CLI11's only word of which option it was
+        const CLI::Option* option = app.get_option_no_throw(what.substr(0, what.find(':')));
+        throw UsageError("option '" + (option ? shown_option(*option) : what) + "' needs a value");
     } catch (const CLI::ParseError& e) {
         throw UsageError(e.what());
     }
     check_given_once(app);
     check_left_over(app);
-    return {false, std::move(run)};
+    return {false, std::move(run), quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal};
 }
 
 }  // namespace nettoyer::cli

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "cli/Messages.h"
+
 namespace CLI {
 class App;
 }  // namespace CLI
@@ -29,10 +31,12 @@ struct Command {
 std::span<const Command> tool_commands();
 
 // A command line parsed: the command's work with what the words said
-// bound, or the help the words asked for.
+// bound, and how much to say around it (-q, -v, which every command
+// takes); or the help the words asked for.
 struct ParsedCommand {
     bool help = false;
     std::function<int()> run;
+    Verbosity verbosity = Verbosity::Normal;
 };
 
 // Sorts `words`, those after the command's name, by the command's syntax.

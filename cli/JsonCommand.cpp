@@ -42,7 +42,7 @@ int run_json(const JsonOptions& options) {
         throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(parsed.failure));
     }
     std::int32_t level = 0;
-    write_output(std::nullopt, options.compact ? TsxJSON::GenerateText(parsed.tree.get())
+    write_output({}, options.compact ? TsxJSON::GenerateText(parsed.tree.get())
                                                : GenerateIndentedText(parsed.tree.get(), level));
     return kExitSuccess;
 }

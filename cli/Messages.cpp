@@ -8,6 +8,10 @@
 namespace nettoyer::cli {
 namespace {
 
+// One run of the tool is one command line, so its verbosity is the
+// process's.
+Verbosity verbosity_ = Verbosity::Normal;
+
 // The message goes through the neutraliser whole: whatever a part of it
 // brought along, it stays one line and cannot steer the terminal. The line
 // goes out in one write, so that it is never torn by another.
@@ -21,8 +25,20 @@ void print_line(std::string_view prefix, std::string_view message) {
 
 }  // namespace
 
+void set_verbosity(Verbosity verbosity) { verbosity_ = verbosity; }
+
 void print_error(std::string_view message) { print_line("", message); }
 
-void print_warning(std::string_view message) { print_line("warning: ", message); }
+void print_warning(std::string_view message) {
+    if (verbosity_ != Verbosity::Quiet) print_line("warning: ", message);
+}
+
+void report(std::string_view lines) {
+    if (verbosity_ != Verbosity::Quiet) write_standard_output(lines);
+}
+
+void report_detail(std::string_view lines) {
+    if (verbosity_ == Verbosity::Verbose) write_standard_output(lines);
+}
 
 }  // namespace nettoyer::cli

@@ -1,13 +1,32 @@
-// The tool's lines on standard error: each one line, after the tool's name.
+// What the tool says besides the output it was asked for: its lines on
+// standard error (each one line, after the tool's name) and its reports on
+// standard output, as much of them as -q and -v want.
 #pragma once
 
 #include <string_view>
 
 namespace nettoyer::cli {
 
-// Writes "nettoyer: " and `message` as one line on standard error.
+enum class Verbosity {
+    Quiet,    // -q: errors only
+    Normal,
+    Verbose,  // -v: also what is normal and so not said otherwise
+};
+
+// How much the tool says for the rest of the run. The command frame sets it
+// once, from the command line, before the command's work begins.
+void set_verbosity(Verbosity verbosity);
+
+// Writes "nettoyer: " and `message` as one line on standard error, always.
 void print_error(std::string_view message);
-// Writes "nettoyer: warning: " and `message` as one line on standard error.
+// Writes "nettoyer: warning: " and `message` as one line on standard error,
+// unless quiet.
 void print_warning(std::string_view message);
+
+// Writes the report lines `lines` (each ended by '\n') on standard output,
+// unless quiet. Raises InOutError when standard output cannot be written.
+void report(std::string_view lines);
+// Writes `lines` as report does, only when verbose.
+void report_detail(std::string_view lines);
 
 }  // namespace nettoyer::cli

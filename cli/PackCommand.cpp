@@ -7,11 +7,18 @@
 #include "cli/ExitStatus.h"
 #include "cli/FileNames.h"
 #include "container/MozLz4.h"
+#include "platform/StandardStreams.h"
 
 namespace nettoyer::cli {
 
+// A container on a terminal is garbage on the screen, and what was meant
+// is almost always -o; the refusal comes before any input is read.
 int run_pack(const ConversionOptions& options) {
     const std::string& name = single_file(options.files);
+    const OutputTarget target{options.output, options.force};
+    if (to_standard_output(target) && !options.force && standard_output_is_terminal()) {
+        throw CommandFailure("standard output: is a terminal; a mozLz4 file is not written to one without --force");
+    }
     const std::string bytes = read_input(name, {kLargestPackInput, "the most one LZ4 block holds"});
     std::string container;
     try {
@@ -19,7 +26,7 @@ int run_pack(const ConversionOptions& options) {
     } catch (const Error& e) {
         throw CommandFailure(shown_name(name) + ": cannot pack: " + e.what());
     }
-    write_output(options.output, container);
+    write_output(target, container);
     return kExitSuccess;
 }
 

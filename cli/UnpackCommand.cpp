@@ -7,7 +7,7 @@
 namespace nettoyer::cli {
 
 int run_unpack(const ConversionOptions& options) {
-    write_output(options.output, read_unpacked(single_file(options.files)).bytes);
+    write_output({options.output, options.force}, read_unpacked(single_file(options.files)).bytes);
     return kExitSuccess;
 }
 

@@ -39,12 +39,15 @@ void print_help() {
     for (const Command& command : tool_commands()) {
         help += synopses(command.usage) + wrapped(command.summary, kHelpWidth, "      ");
     }
-    help += "  nettoyer --help | --version\n\n" +
+    help += "  nettoyer --help | --version | -V\n\n" +
             wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the browser "
                     "before a clean: while a browser holds the profile, nothing is done.",
                     kHelpWidth, "") +
             wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "
                     "output.",
+                    kHelpWidth, "") +
+            wrapped("Every command takes -q (--quiet: errors only) and -v (--verbose: also what is normal, such as "
+                    "the stale lock a browser leaves when it quits).",
                     kHelpWidth, "") +
             "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
     write_standard_output(help);
@@ -59,6 +62,7 @@ int run_command(const Command& command, std::span<const std::string_view> words)
                                   wrapped(command.summary, kHelpWidth, ""));
             return kExitSuccess;
         }
+        set_verbosity(parsed.verbosity);
         return parsed.run();
     } catch (const UsageError& e) {
         print_error(std::string(command.name) + ": " + e.what() + " (usage: nettoyer " + std::string(command.usage) + ")");
@@ -76,7 +80,7 @@ int dispatch(std::span<const std::string_view> words) {
         print_help();
         return kExitSuccess;
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         write_standard_output("nettoyer " NETTOYER_VERSION "\n");
         return kExitSuccess;
     }

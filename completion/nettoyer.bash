@@ -1,21 +1,25 @@
 # bash completion for nettoyer: its commands, each command's options, and
 # after --profile the profile names that `nettoyer profiles --names` prints
 # (one a line) or a folder. Anything else completes as a file name.
+# Folders are offered after --profile only for a word that reads as a
+# path (holding a '/', or starting with '.' or '~'), so that the profile
+# names are not buried under every folder of the current one.
 # Installed as /usr/share/bash-completion/completions/nettoyer; it needs no
 # part of the bash-completion package.
 
 _nettoyer_commands="clean info profiles unpack pack json"
 
-# The options of one command, --help included; with no command, the
-# tool's own.
+# The options of one command, --help and those every command takes
+# included; with no command, the tool's own.
 _nettoyer_options() {
+    local every="-q --quiet -v --verbose --help"
     case $1 in
-        clean) echo "--in-place --force --backup --profile --all-session-files --help" ;;
-        info) echo "--profile --help" ;;
-        profiles) echo "--names --help" ;;
-        unpack | pack) echo "-o --help" ;;
-        json) echo "--compact --max-size --help" ;;
-        "") echo "--help --version" ;;
+        clean) echo "--in-place -f --force --backup --profile --all-session-files $every" ;;
+        info) echo "--profile $every" ;;
+        profiles) echo "--names $every" ;;
+        unpack | pack) echo "-o --output -f --force $every" ;;
+        json) echo "--compact --max-size $every" ;;
+        "") echo "--help --version -V" ;;
     esac
 }
 
@@ -58,15 +62,17 @@ _nettoyer() {
         --profile)
             compopt -o filenames 2>/dev/null
             _nettoyer_profile_names "${COMP_WORDS[0]}" "$cur"
-            local folder
-            while IFS= read -r folder; do COMPREPLY+=("$folder"); done < <(compgen -d -- "$cur")
+            if [[ $cur == */* || $cur == .* || $cur == "~"* ]]; then
+                local folder
+                while IFS= read -r folder; do COMPREPLY+=("$folder"); done < <(compgen -d -- "$cur")
+            fi
             return
             ;;
         --backup)
             mapfile -t COMPREPLY < <(compgen -W "simple numbered" -- "$cur")
             return
             ;;
-        -o | --max-size) return ;;  # a file name or a number: nothing of ours
+        -o | --output | --max-size) return ;;  # a file name or a number: nothing of ours
     esac
 
     if [[ -z $command ]]; then

@@ -19,6 +19,10 @@ std::size_t read_standard_input(char* into, std::size_t count);
 // full disk, a closed pipe).
 void write_standard_output(std::string_view bytes);
 
+// True when standard output is a terminal (a console on Windows), where
+// bytes that are no text would garble the screen. Raises nothing.
+bool standard_output_is_terminal() noexcept;
+
 // Writes `bytes` to standard error. A failure is ignored: standard error is
 // where the tool would tell it.
 void write_standard_error(std::string_view bytes) noexcept;

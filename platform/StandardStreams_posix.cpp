@@ -24,6 +24,8 @@ void write_standard_output(std::string_view bytes) {
     }
 }
 
+bool standard_output_is_terminal() noexcept { return ::isatty(STDOUT_FILENO) == 1; }
+
 void write_standard_error(std::string_view bytes) noexcept {
     static_cast<void>(posix::write_fully(STDERR_FILENO, bytes.data(), bytes.size()));
 }

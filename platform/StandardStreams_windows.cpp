@@ -30,6 +30,11 @@ void write_standard_output(std::string_view bytes) {
     if (error != ERROR_SUCCESS) throw InOutError("Cannot write standard output: " + windows::error_text(error));
 }
 
+bool standard_output_is_terminal() noexcept {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 void write_standard_error(std::string_view bytes) noexcept {
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err != nullptr && err != INVALID_HANDLE_VALUE) static_cast<void>(windows::write_fully(err, bytes.data(), bytes.size()));

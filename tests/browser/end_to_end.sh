@@ -130,10 +130,14 @@ pinned=$(grep '^pinned ' <<<"$tabs" | sort | tr '\n' ' ')
 others=$(grep '^other ' <<<"$tabs" | grep -Ev '^other about:(home|newtab|blank)$' || true)
 [ -z "$others" ] || fail "unpinned tabs came back: $others"
 
-# 5. A lock link left by a process that is gone does not block.
+# 5. A lock link left by a process that is gone does not block. It is
+# what a browser's normal quit leaves, so it is said under -v only.
 gone=$(sh -c 'echo $$')
 ln -sfn "127.0.0.1:+$gone" "$folder/lock"
-"$tool" clean --profile "$name" --all-session-files >"$work/out" 2>"$work/err" ||
+"$tool" clean --profile "$name" >"$work/out" 2>"$work/err" ||
   fail "a stale lock blocked the clean: $(cat "$work/err")"
-grep -q "was left by process $gone, which no longer runs" "$work/out" || fail "the stale lock was not reported"
+! grep -q "which no longer runs" "$work/out" || fail "the stale lock was reported without -v"
+"$tool" clean -v --profile "$name" --all-session-files >"$work/out" 2>"$work/err" ||
+  fail "a stale lock blocked the clean: $(cat "$work/err")"
+grep -q "was left by process $gone, which no longer runs" "$work/out" || fail "the stale lock was not reported under -v"
 echo "the browser end-to-end test passed"

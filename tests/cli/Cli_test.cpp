@@ -53,6 +53,7 @@ TEST_F(CliTest, PackThenUnpackGivesBackTheBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir_ / "out");
+        fs::remove(dir_ / "packed");
         const ToolRun result = run(c.command);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");

@@ -327,7 +327,7 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
     write_file(folder / "sessionstore-backups" / "recovery.jsonlz4", pack_container(kSession));
     fs::create_symlink("127.0.0.1:+" + std::to_string(test_support::ended_process_id()), folder / "lock");
 
-    const ToolRun result = run("clean --in-place --all-session-files --profile 'Caf\xC3\xA9 Ol\xC3\xA9'");
+    const ToolRun result = run("clean -v --in-place --all-session-files --profile 'Caf\xC3\xA9 Ol\xC3\xA9'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("Profile lock: stale: the lock link"), std::string::npos) << result.out;
@@ -337,6 +337,20 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
         EXPECT_NE(read_file(file), pack_container(kSession));
         EXPECT_NE(result.out.find(file.string() + ": 1 window, 2 tabs before, 1 after (1 pinned kept)"), std::string::npos)
             << result.out;
+    }
+}
+
+// A browser that quits normally leaves its lock link behind: that is no
+// news on every clean, only under -v.
+TEST_F(ProfileCommandsTest, AStaleLockIsSaidOnlyUnderVerbose) {
+    list(entry(0, "work", "w"));
+    fs::create_symlink("127.0.0.1:+" + std::to_string(test_support::ended_process_id()), profile("w") / "lock");
+    for (const char* verbosity : {"", "-v "}) {
+        SCOPED_TRACE(verbosity);
+        const ToolRun result = run(std::string("clean ") + verbosity + "--profile work");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.find("Profile lock: stale"), *verbosity ? 0u : std::string::npos) << result.out;
     }
 }
 

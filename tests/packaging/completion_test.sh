@@ -69,26 +69,29 @@ while IFS= read -r row; do
 done <<'TABLE'
 clean,info,json,pack,profiles,unpack|P|
 pack,profiles|P|p
---help,--version|P|-
---all-session-files,--backup,--force,--help,--in-place,--profile|P|clean|--
+--help,--version,-V|P|-
+--all-session-files,--backup,--force,--help,--in-place,--profile,--quiet,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
 --force|P|clean|session.jsonlz4|--in-place|--f
 --max-size|P|json|--m
 --compact|P|json|--max-size|100|--c
---help,-o|P|unpack|session.jsonlz4|-
---help,--names|P|profiles|-
-Work Profile,default-release,dev,dev-folder|P|clean|--profile|
-default-release,dev,dev-folder|P|clean|--profile|d
+--force,--help,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
+--help,--names,--quiet,--verbose,-q,-v|P|profiles|-
+Work Profile,default-release,dev|P|clean|--profile|
+default-release,dev|P|clean|--profile|d
 Work Profile|P|info|--profile|=|W
-Work Profile,default-release,dev,dev-folder|P|info|--profile|=
-Bob's (default),default-release,dev-folder|L|clean|--profile|
+Work Profile,default-release,dev|P|info|--profile|=
+Bob's (default),default-release|L|clean|--profile|
 Bob's (default)|L|info|--profile|B
-dev-folder|T|clean|--profile|
-dev-folder|T|clean|--profile|d
+|T|clean|--profile|
+|T|clean|--profile|d
+./dev-folder|P|clean|--profile|./d
+./dev-folder|T|clean|--profile|./
 |P|clean|d
 |P|unpack|-o|
+|P|pack|--output|
 |P|json|--max-size|
 |P|nosuchcommand|--
 TABLE
@@ -105,7 +108,7 @@ for command in $commands; do
     done
 done
 top=$(offered "$tool" -)
-for option in --help --version; do
+for option in --help --version -V; do
     [[ ,$top, == *,"$option",* ]] || fail "$option is not offered"
 done
 

@@ -1,0 +1,164 @@
+// The habits people bring from gzip, zstd and jq, each as the tool answers
+// it: the exit status, the one line on standard error and what is on disk
+// afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "container/MozLz4.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ToolRunner.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::run_tool;
+using test_support::TempDir;
+using test_support::ToolRun;
+using test_support::write_file;
+
+const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true},{}]}]})";
+const std::string kCleaned =
+    "{\r\n  \"windows\":[\r\n    {\r\n      \"tabs\":[\r\n        {\r\n          \"pinned\":true\r\n        }\r\n"
+    "      ]\r\n    }\r\n  ]\r\n}";
+
+class HabitsTest : public ::testing::Test {
+protected:
+    HabitsTest() {
+        write_file(dir_ / "s.jsonlz4", pack_container(kSession));
+        write_file(dir_ / "text", kSession);
+        write_file(dir_ / "old", "old");
+    }
+
+    // Runs the shell command line `command` in the test's folder.
+    ToolRun run(const std::string& command) const {
+        return run_tool(scratch_.path(), "cd " + quoted(dir_.path()) + " && " + command);
+    }
+
+    // The files of the test's folder and their bytes (a link's target).
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+            found[entry.path().filename().string()] =
+                entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string() : read_file(entry.path());
+        }
+        return found;
+    }
+
+    TempDir dir_;
+    TempDir scratch_;
+};
+
+// What each habit leaves on disk beside the three files every case starts
+// with; a file given as nothing must not be there.
+using Changes = std::map<std::string, std::optional<std::string>>;
+
+TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
+    const std::string usage_unpack = " (usage: nettoyer unpack FILE|- [-o OUT])\n";
+    const struct {
+        const char* what;
+        std::string command;
+        int status;
+        std::string err;
+        Changes changes;
+        std::optional<std::string> out = std::nullopt;  // when it matters
+    } cases[] = {
+        {"--output=FILE", "nettoyer unpack s.jsonlz4 --output=out", 0, "", {{"out", kSession}}},
+        {"--output FILE", "nettoyer unpack s.jsonlz4 --output out", 0, "", {{"out", kSession}}},
+        {"-o FILE", "nettoyer pack text -o out", 0, "", {{"out", pack_container(kSession)}}},
+        {"-oFILE", "nettoyer pack text -oout", 0, "", {{"out", pack_container(kSession)}}},
+        {"-o=FILE is no file named =FILE", "nettoyer unpack s.jsonlz4 -o=out", 2,
+         "nettoyer: unpack: option '-o' takes OUT as the next word (or use --output=OUT), not '=out'" + usage_unpack,
+         {{"=out", std::nullopt}, {"out", std::nullopt}}},
+        {"-o onto the input", "nettoyer unpack s.jsonlz4 -o s.jsonlz4", 1,
+         "nettoyer: s.jsonlz4: exists; not replaced without --force\n", {}},
+        {"-o onto another file", "nettoyer pack text -o old", 1, "nettoyer: old: exists; not replaced without --force\n",
+         {}},
+        {"-o onto a dangling link", "ln -s gone link && nettoyer pack text -o link", 1,
+         "nettoyer: link: exists; not replaced without --force\n", {{"link", "-> gone"}, {"gone", std::nullopt}}},
+        {"-f replaces", "nettoyer unpack -f s.jsonlz4 -o old", 0, "", {{"old", kSession}}},
+        {"--force replaces", "nettoyer pack --force text --output=old", 0, "", {{"old", pack_container(kSession)}}},
+        {"-q says nothing but errors", "nettoyer clean -q s.jsonlz4", 0, "",
+         {{"s.jsonlz4.compress.txt", pack_container(kCleaned)}}, ""},
+        {"--quiet keeps the error", "nettoyer clean --quiet missing", 1,
+         "nettoyer: missing: No such file or directory\n", {}, ""},
+        {"-q and -v", "nettoyer clean -q -v s.jsonlz4", 2,
+         "nettoyer: clean: give --quiet or --verbose, not both (usage: nettoyer clean [--in-place [--force] "
+         "[--backup=simple|numbered]] FILE... | clean --profile NAME|DIR [--in-place [--force] "
+         "[--backup=simple|numbered]] [--all-session-files])\n",
+         {}},
+        {"-f for --force", "nettoyer clean -f s.jsonlz4", 2,
+         "nettoyer: clean: --force needs --in-place (usage: nettoyer clean [--in-place [--force] "
+         "[--backup=simple|numbered]] FILE... | clean --profile NAME|DIR [--in-place [--force] "
+         "[--backup=simple|numbered]] [--all-session-files])\n",
+         {}},
+    };
+    const std::map<std::string, std::string> before = files();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun result = run(c.command);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err, c.err);
+        std::map<std::string, std::string> expected = before;
+        for (const auto& [name, bytes] : c.changes) {
+            if (bytes) expected[name] = *bytes;
+        }
+        std::map<std::string, std::string> found = files();
+        for (const auto& [name, bytes] : c.changes) {
+            if (!bytes) {
+                EXPECT_FALSE(fs::is_symlink(dir_ / name) || fs::exists(dir_ / name)) << name;
+            }
+        }
+        for (auto it = found.begin(); it != found.end();) {  // what a clean writes beside its file is not asked
+            const bool asked = before.contains(it->first) || c.changes.contains(it->first);
+            it = asked ? std::next(it) : found.erase(it);
+        }
+        EXPECT_EQ(found, expected);
+        if (c.out) {
+            EXPECT_EQ(result.out, *c.out);
+        }
+        for (const auto& [name, bytes] : c.changes) fs::remove(dir_ / name);
+        write_file(dir_ / "old", "old");
+    }
+}
+
+TEST_F(HabitsTest, VersionAsV) {
+    const ToolRun version = run("nettoyer --version");
+    const ToolRun v = run("nettoyer -V");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.err, "");
+    EXPECT_EQ(v.out, version.out);
+}
+
+// A container is no text for a terminal: refused, with nothing read,
+// unless forced. `script` gives the tool a terminal as standard output.
+TEST_F(HabitsTest, AContainerIsNotWrittenToATerminal) {
+    const std::string tool = std::getenv("NETTOYER_TOOL");
+    const struct {
+        const char* words;
+        int status;
+        bool refused;
+    } cases[] = {
+        {"pack text", 1, true},
+        {"pack text -o -", 1, true},
+        {"pack -f text", 0, false},
+        {"unpack s.jsonlz4", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const ToolRun result = run("script -qec \"'" + tool + "' " + c.words + "\" /dev/null");
+        EXPECT_EQ(result.status, c.status);
+        const bool said = result.out.find("nettoyer: standard output: is a terminal; a mozLz4 file is not written "
+                                          "to one without --force") != std::string::npos;
+        EXPECT_EQ(said, c.refused) << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace nettoyer
