@@ -29,7 +29,9 @@ group_packages() {
     # The DLLs' host tests, run from the unzipped zips: wine64 for the 64-bit
     # one, wine32 (from the i386 architecture) for the 32-bit one.
     wine) echo wine wine32 wine64 python3 python3-lz4 unzip ;;
-    browser) echo firefox-esr ;;
+    # strace slows the tool's renames in the test of a browser started
+    # during a clean.
+    browser) echo firefox-esr strace ;;
     # CPack's Debian generator finds the binaries with file and their
     # dependencies with dpkg-shlibdeps; the package's test reads its manual
     # page with man.

@@ -220,6 +220,42 @@ TEST_F(ProfileCommandsTest, AFileInsideAHeldProfileIsRefusedNamingTheProcess) {
     EXPECT_EQ(tree(home_), expected);
 }
 
+// Cleaning a profile before every start: a session the browser changed is
+// cleaned again with the state before it as FILE.bak (the earlier one
+// replaced, or numbered); one it did not change is left alone.
+TEST_F(ProfileCommandsTest, AProfileCleanedAgainKeepsTheStateBeforeEachClean) {
+    list(entry(0, "work", "w"));
+    const fs::path folder = profile("w");
+    const fs::path file = folder / "sessionstore.jsonlz4";
+    const std::string first = read_file(file);
+    ASSERT_EQ(run("clean --profile work --in-place").status, 0);
+    const std::string cleaned = read_file(file);
+
+    ToolRun result = run("clean --profile work --in-place");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("  already clean: nothing to remove; " + file.string() + " is left as it is\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(read_file(file), cleaned);
+    EXPECT_EQ(read_file(file.string() + ".bak"), first);
+
+    const std::string browsed = pack_container(R"({"windows":[{"tabs":[{"pinned":true},{"n":2}]}],"session":{}})");
+    write_file(file, browsed);
+    result = run("clean --profile work --in-place --backup=numbered");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(" UTC, is kept as " + file.string() + ".bak.1\n"), std::string::npos) << result.out;
+    EXPECT_EQ(read_file(file.string() + ".bak"), browsed);
+    EXPECT_EQ(read_file(file.string() + ".bak.1"), first);
+
+    write_file(file, first);
+    result = run("clean --profile work --in-place");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(" UTC, was replaced (--backup=numbered keeps each)\n"), std::string::npos) << result.out;
+    EXPECT_EQ(read_file(file.string() + ".bak"), first);
+    EXPECT_EQ(read_file(file.string() + ".bak.1"), first);
+    EXPECT_EQ(read_file(file), cleaned);
+}
+
 // The listing's last line for a profile says which file the next start
 // reads, from the same readings as the lines above it.
 TEST_F(ProfileCommandsTest, TheListingNamesTheFileTheNextStartReads) {

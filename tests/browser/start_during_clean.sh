@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Debian's firefox-esr started while `clean --profile NAME --in-place` is
+# under way, headless and without a network: strace's fault injection
+# slows each of the tool's renames by two seconds, and the browser is
+# started once the tool holds the profile. The browser finds the profile
+# in use and quits before the clean ends; the clean then completes, and
+# the session is the cleaned one with the original as FILE.bak: never a
+# session the browser wrote meanwhile. Nothing of the hold stays behind.
+#
+#   start_during_clean.sh TOOL      exit status 77 when skipped
+set -euo pipefail
+tool=$1
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+command -v firefox-esr >/dev/null ||
+  skip "firefox-esr is not installed (bash scripts/install-deps.sh browser installs it)"
+command -v strace >/dev/null || skip "strace is not installed (bash scripts/install-deps.sh browser installs it)"
+unshare --net true 2>/dev/null ||
+  skip "unshare --net is refused here, and the browser is never run with a network"
+strace -f -o /dev/null true 2>/dev/null || skip "strace may not trace processes here"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME
+export MOZ_CRASHREPORTER_DISABLE=1
+name=during
+
+# wait_for WHAT SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+  local what=$1 limit=$(($2 * 10)) i
+  shift 2
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what did not happen within $((limit / 10)) seconds"
+}
+running() { kill -0 "$1" 2>/dev/null; }
+stopped() { ! running "$1"; }
+
+timeout 60 unshare --net firefox-esr --headless -CreateProfile "$name" >>"$work/browser.log" 2>&1
+folder=$(find "$HOME/.config/mozilla/firefox" -maxdepth 1 -type d -name "*.$name")
+[ -d "$folder" ] || fail "no profile folder was created"
+cat >"$folder/user.js" <<'PREFS'
+user_pref("browser.startup.page", 3);
+user_pref("browser.sessionstore.interval", 500);
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.enabled", false);
+PREFS
+tab() {  # tab URL PINNED
+  printf '{"entries":[{"url":"%s","triggeringPrincipal_base64":"{\\"3\\":{}}"}],"index":1,"pinned":%s}' "$@"
+}
+printf '{"version":["sessionrestore",1],"windows":[{"tabs":[%s,%s,%s]}],"selectedWindow":1,"_closedWindows":[],"global":{}}' \
+  "$(tab about:robots true)" "$(tab about:mozilla false)" "$(tab about:license false)" >"$work/session.json"
+session=$folder/sessionstore.jsonlz4
+"$tool" pack "$work/session.json" -o "$session"
+cp "$session" "$work/original"
+# What the clean will make of it.
+cp "$session" "$work/copy"
+"$tool" clean "$work/copy" >/dev/null
+cleaned=$work/copy.compress.txt
+
+strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
+  -e inject=rename,renameat,renameat2:delay_enter=2000000 \
+  "$tool" clean --profile "$name" --in-place >"$work/clean.out" 2>"$work/clean.err" &
+clean=$!
+pids+=("$clean")
+wait_for "the clean holding the profile" 30 test -L "$folder/lock"
+running "$clean" || fail "the clean ended before the browser could be started: $(cat "$work/clean.err")"
+
+unshare --net firefox-esr --headless --profile "$folder" >"$work/browser.log" 2>&1 &
+browser=$!
+pids+=("$browser")
+wait_for "the browser giving up on the held profile" 60 stopped "$browser"
+running "$clean" || fail "the clean ended before the browser had given up; the rename was not slowed"
+grep -q "already running" "$work/browser.log" ||
+  fail "the browser did not find the profile in use: $(cat "$work/browser.log")"
+
+status=0
+wait "$clean" || status=$?
+[ "$status" -eq 0 ] || fail "the clean ended with status $status: $(cat "$work/clean.err")"
+grep -q "replaced it with the cleaned session" "$work/clean.out" || fail "no replacement: $(cat "$work/clean.out")"
+cmp -s "$session" "$cleaned" || fail "the session is not the cleaned one"
+cmp -s "$session.bak" "$work/original" || fail "FILE.bak is not the original"
+left=$(find "$folder" -name '.nettoyer-*' -o -name '*.decompress*' -o -name '*.compress.txt' -o -name lock)
+[ -z "$left" ] || fail "left in the profile: $left"
+[ ! -e "$folder/sessionstore-backups/recovery.jsonlz4" ] || fail "the browser wrote its recovery file meanwhile"
+echo "a browser started during the clean found the profile in use; the session is the cleaned one"
