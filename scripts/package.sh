@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package: build-deb/nettoyer_VERSION_ARCH.deb, made by
-# CPack from a release build for the /usr prefix (so the library goes to
-# the multiarch folder), its dependencies found by dpkg-shlibdeps.
+# Builds the three Debian packages with dpkg-buildpackage from debian/:
+# build-deb/nettoyer_VERSION_ARCH.deb (the tool, its manual page and
+# completion), libnettoyer0_VERSION_ARCH.deb (the shared library) and
+# libnettoyer-dev_VERSION_ARCH.deb (header, .so link, nettoyer.pc), VERSION
+# being debian/changelog's, then checks them with lintian --pedantic: any
+# error or warning fails.
 #
-#   bash scripts/package.sh          build the package, print its path
-#   bash scripts/package.sh --test   also install it into a fresh root, use
-#                                    it there and remove it again
+#   bash scripts/package.sh          build and check the packages, print their paths
+#   bash scripts/package.sh --test   also install them into a fresh root, use
+#                                    them there and purge them again
 #
 # Debian 12, as root (or with sudo); installs what it needs.
 set -euo pipefail
@@ -23,11 +26,18 @@ for arg in "$@"; do
 done
 
 install_groups packaging
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-      -DNETTOYER_BUILD_TESTS=OFF -DNETTOYER_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$out" -j"$jobs"
-rm -f "$out"/nettoyer_*.deb
-(cd "$out" && cpack -G DEB >/dev/null)
-deb=$(ls "$out"/nettoyer_*.deb)
-echo "$deb"
-if $run_test; then bash tests/packaging/debian_package_test.sh "$deb" "$PWD"; fi
+# dpkg-buildpackage builds in the tree it is given and leaves the packages
+# beside it: the tree is a copy in build-deb/source, without build folders,
+# so the packages land in build-deb/.
+rm -rf "$out" && mkdir -p "$out/source"
+tar -c --exclude='./build*' --exclude=./.git . | tar -x -C "$out/source"
+(cd "$out/source" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -uc -us)
+debs=()
+for package in nettoyer libnettoyer0 libnettoyer-dev; do
+  debs+=("$(ls "$out/${package}"_*.deb)")
+done
+printf '%s\n' "${debs[@]}"
+# lintian as it ships, pedantic tags shown; cmake/Package.cmake says which
+# tags below a warning stay and why.
+lintian --pedantic --fail-on error,warning "${debs[@]}"
+if $run_test; then bash tests/packaging/debian_package_test.sh "$PWD" "${debs[@]}"; fi

@@ -3,7 +3,7 @@
 # the layer check, the unit and end-to-end suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer and under memcheck, a short
 # run of each fuzzer, a smoke run of the benchmarks, the Windows DLLs of
-# both widths and their zips under Wine, and the Debian package.
+# both widths and their zips under Wine, and the Debian packages.
 #
 # Each stage's output (compiler, ctest, fuzzer, benchmark and apt lines)
 # goes to its log, build-logs/STAGE.log; the terminal shows one line per
@@ -72,7 +72,7 @@ plan memcheck test "memcheck of the end-to-end tests" memcheck
 [ -f bench/run.sh ] && plan bench test "benchmarks run once (no speed asserted)" bash bench/run.sh --smoke
 [ -f scripts/build-windows.sh ] &&
   plan windows "windows wine" "Windows DLLs and zips, 32- and 64-bit, under Wine" bash scripts/build-windows.sh --test
-plan package packaging "Debian package: installed into a fresh root, used, removed" bash scripts/package.sh --test
+plan package packaging "Debian packages: lintian, installed into a fresh root, used, purged" bash scripts/package.sh --test
 
 duration() {
   local s=$1

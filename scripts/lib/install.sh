@@ -32,10 +32,9 @@ group_packages() {
     # strace slows the tool's renames in the test of a browser started
     # during a clean.
     browser) echo firefox-esr strace ;;
-    # CPack's Debian generator finds the binaries with file and their
-    # dependencies with dpkg-shlibdeps; the package's test reads its manual
-    # page with man.
-    packaging) echo dpkg-dev file man-db ;;
+    # dpkg-buildpackage builds the Debian packages with debhelper, lintian
+    # checks them; the packages' test reads the manual page with man.
+    packaging) echo dpkg-dev debhelper build-essential lintian file man-db ;;
     # bench/compare_tool.sh times whole processes (jq as the peer of the json
     # command) and reads their peak memory.
     bench) echo hyperfine time jq ;;

@@ -12,6 +12,8 @@
 set -euo pipefail
 zip=$(realpath "$1") folder=$2 expected=$(realpath "$3")
 source=$(realpath "$(dirname "$0")/../..")
+# shellcheck source=tests/packaging/dep5_licence.sh
+source "$source/tests/packaging/dep5_licence.sh"
 
 failures=0
 fail() { echo "windows zip: $*" >&2; failures=$((failures + 1)); }
@@ -49,8 +51,7 @@ for file in LICENSE THIRD-PARTY-NOTICES.txt; do
     tr -d '\r' <"$unpacked/$file" | cmp -s - "$source/$file" || fail "$file is not the project's"
 done
 # The notice holds LZ4's licence as Debian's liblz4-dev states it.
-lz4_licence=$(awk '/^License: BSD-2-clause$/ { on = 1; next } on && /^ / { sub(/^ /, ""); sub(/^\.$/, "")
-                   sub(/[ \t]+$/, ""); print; next } { on = 0 }' /usr/share/doc/liblz4-dev/copyright)
+lz4_licence=$(dep5_licence /usr/share/doc/liblz4-dev/copyright BSD-2-clause)
 [ -n "$lz4_licence" ] && [[ $(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt") == *"$lz4_licence"* ]] ||
     fail "THIRD-PARTY-NOTICES.txt does not hold LZ4's licence as /usr/share/doc/liblz4-dev/copyright states it"
 readme=$unpacked/README-windows.txt
