@@ -107,7 +107,7 @@ control=$work/libnettoyer0/control
 [ "$(cat "$control/shlibs")" = "libnettoyer $soversion libnettoyer0 (>= $version)" ] ||
     fail "the shlibs file says '$(cat "$control/shlibs")'"
 library=$work/libnettoyer0/files/$libdir/libnettoyer.so.$version
-exported=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TtWwi]$/ {print $3 "@Base"}' | sort)
+exported=$(nm -D --defined-only "$library" | awk '{print $3 "@Base"}' | sort)
 listed=$(sed -n 's/^ \([^ ]*\) .*/\1/p' "$control/symbols" | sort)
 [ "$listed" = "$exported" ] || fail "the symbols file lists '${listed//$'\n'/ }', the library exports '${exported//$'\n'/ }'"
 head -n1 "$control/symbols" | grep -qx "libnettoyer.so.$soversion libnettoyer0 #MINVER#" ||

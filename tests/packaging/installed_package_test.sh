@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What a user gets: the shared library shows one function, and an install
+# What a user gets: the shared library shows one symbol, and an install
 # into a fresh prefix holds the library, its header, the tool and a
 # pkg-config file good enough to build a host that cleans a session.
 #   installed_package_test.sh BUILD_DIR SOURCE_DIR SHARED_LIBRARY
@@ -10,8 +10,8 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "installed package: $*" >&2; exit 1; }
 
-exported=$(nm -D --defined-only "$library" | awk '$2 ~ /^[TtWwi]$/ {print $3}')
-[ "$exported" = nettoyer_moz_file ] || fail "exported functions are: ${exported//$'\n'/ }"
+exported=$(nm -D --defined-only "$library" | awk '{print $3}')
+[ "$exported" = nettoyer_moz_file ] || fail "the dynamic symbols are: ${exported//$'\n'/ }"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
