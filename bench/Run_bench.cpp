@@ -31,6 +31,7 @@ struct RunCase {
 
 const char* step_name(RunStep step) {
     switch (step) {
+        case RunStep::Running: return "Running";
         case RunStep::NoSuchFile: return "NoSuchFile";
         case RunStep::ReadSource: return "ReadSource";
         case RunStep::Unpack: return "Unpack";

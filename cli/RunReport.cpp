@@ -24,6 +24,7 @@ const char* step_description(RunStep step) {
         case RunStep::Save: return "saving the cleaned session";
         case RunStep::Pack: return "packing";
         case RunStep::PutInPlace: return "putting the files in place";
+        case RunStep::Running:
         case RunStep::Complete: break;
     }
     return "the end";

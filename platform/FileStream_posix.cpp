@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/ShownText.h"
+#include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
@@ -18,7 +18,7 @@ namespace nettoyer {
 // An open descriptor that holds the exclusive lock of its file. Closing the
 // descriptor releases the lock.
 struct FileStream::Handle {
-    Handle(int descriptor, std::string shown) : fd(descriptor), shown_path(std::move(shown)) {}
+    Handle(int descriptor, std::u16string name) : fd(descriptor), path(std::move(name)) {}
     ~Handle() { ::close(fd); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -34,17 +34,14 @@ struct FileStream::Handle {
     [[noreturn]] void fail(std::string_view action, int error) const;
 
     int fd;
-    std::string shown_path;
+    std::u16string path;
 };
 
 namespace {
 
 template <typename Failure>
-[[noreturn]] void raise(std::string_view verb, const std::string& shown_path, int error,
-                        std::string_view note = {}) {
-    std::string message = "Cannot " + std::string(verb) + " file \"" + shown_path + "\": " + posix::error_text(error);
-    message += note;
-    throw Failure(message);
+[[noreturn]] void raise(std::string_view verb, std::u16string_view path, int error, std::string_view note = {}) {
+    throw Failure(file_error_text(verb, path, posix::error_text(error) + std::string(note)));
 }
 
 }  // namespace
@@ -52,29 +49,28 @@ template <typename Failure>
 template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, int flags,
                                                              std::string_view verb, bool truncate, Sharing sharing) {
-    std::string shown = nettoyer::shown_path(path);
     const std::optional<std::string> native = posix::native_path(path);
-    if (!native) raise<Failure>(verb, shown, EINVAL);
+    if (!native) raise<Failure>(verb, path, EINVAL);
     const int fd = ::open(native->c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) raise<Failure>(verb, shown, errno);
-    auto handle = std::make_unique<Handle>(fd, std::move(shown));
+    if (fd < 0) raise<Failure>(verb, path, errno);
+    auto handle = std::make_unique<Handle>(fd, path);
     // Only a regular file is locked and cut. A device such as /dev/zero or
     // /dev/null is one node for every process on the machine: a lock on it
     // would make unrelated readers fail each other, and it has no length.
     struct stat info {};
-    if (::fstat(fd, &info) != 0) raise<Failure>(verb, handle->shown_path, errno);
+    if (::fstat(fd, &info) != 0) raise<Failure>(verb, handle->path, errno);
     if (!S_ISREG(info.st_mode)) return handle;
     if (::flock(fd, (sharing == Sharing::Readers ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int error = errno;
-        raise<Failure>(verb, handle->shown_path, error,
+        raise<Failure>(verb, handle->path, error,
                        error == EWOULDBLOCK ? " (held open by another handle)" : "");
     }
-    if (truncate && ::ftruncate(fd, 0) != 0) raise<Failure>(verb, handle->shown_path, errno);
+    if (truncate && ::ftruncate(fd, 0) != 0) raise<Failure>(verb, handle->path, errno);
     return handle;
 }
 
 void FileStream::Handle::fail(std::string_view action, int error) const {
-    raise<InOutError>(action, shown_path, error);
+    raise<InOutError>(action, path, error);
 }
 
 std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
@@ -85,8 +81,8 @@ std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& 
     const int flags = O_RDONLY | O_NONBLOCK | (links == Links::Followed ? 0 : O_NOFOLLOW);
     std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, flags, "open", false, sharing);
     struct stat info {};
-    if (::fstat(handle->fd, &info) != 0) raise<FileOpenError>("open", handle->shown_path, errno);
-    if (!S_ISREG(info.st_mode)) raise<FileOpenError>("open", handle->shown_path, EINVAL, " (not a regular file)");
+    if (::fstat(handle->fd, &info) != 0) raise<FileOpenError>("open", handle->path, errno);
+    if (!S_ISREG(info.st_mode)) raise<FileOpenError>("open", handle->path, EINVAL, " (not a regular file)");
     return std::unique_ptr<FileStream>(new FileStream(std::move(handle)));
 }
 

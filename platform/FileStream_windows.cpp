@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/Error.h"
-#include "platform/ShownText.h"
+#include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
@@ -12,7 +12,7 @@ namespace nettoyer {
 // An open file handle. It was opened with share mode 0, so while it lives
 // no other open of the file succeeds, by this process or any other.
 struct FileStream::Handle {
-    explicit Handle(std::string shown) : shown_path(std::move(shown)) {}
+    explicit Handle(std::u16string name) : path(std::move(name)) {}
     ~Handle() {
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
@@ -30,7 +30,7 @@ struct FileStream::Handle {
     [[noreturn]] void fail(std::string_view action, DWORD error) const;
 
     HANDLE file = INVALID_HANDLE_VALUE;
-    std::string shown_path;
+    std::u16string path;
 };
 
 namespace {
@@ -39,8 +39,8 @@ namespace {
 constexpr std::size_t kMaxRead = 1U << 30;
 
 template <typename Failure>
-[[noreturn]] void raise(std::string_view verb, const std::string& shown_path, DWORD error) {
-    throw Failure("Cannot " + std::string(verb) + " file \"" + shown_path + "\": " + windows::error_text(error));
+[[noreturn]] void raise(std::string_view verb, std::u16string_view path, DWORD error) {
+    throw Failure(file_error_text(verb, path, windows::error_text(error)));
 }
 
 }  // namespace
@@ -49,17 +49,17 @@ template <typename Failure>
 std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16string& path, DWORD access,
                                                              DWORD disposition, std::string_view verb, DWORD flags,
                                                              Sharing sharing) {
-    auto handle = std::make_unique<Handle>(nettoyer::shown_path(path));
+    auto handle = std::make_unique<Handle>(path);
     const std::optional<std::wstring> native = windows::native_path(path);
-    if (!native) raise<Failure>(verb, handle->shown_path, ERROR_INVALID_NAME);
+    if (!native) raise<Failure>(verb, handle->path, ERROR_INVALID_NAME);
     const DWORD share = sharing == Sharing::Readers ? FILE_SHARE_READ : 0;
     handle->file = CreateFileW(native->c_str(), access, share, nullptr, disposition, flags, nullptr);
-    if (handle->file == INVALID_HANDLE_VALUE) raise<Failure>(verb, handle->shown_path, GetLastError());
+    if (handle->file == INVALID_HANDLE_VALUE) raise<Failure>(verb, handle->path, GetLastError());
     return handle;
 }
 
 void FileStream::Handle::fail(std::string_view action, DWORD error) const {
-    raise<InOutError>(action, shown_path, error);
+    raise<InOutError>(action, path, error);
 }
 
 std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
@@ -74,10 +74,10 @@ std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& 
     std::unique_ptr<Handle> handle = Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open",
                                                                  follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, sharing);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->shown_path, GetLastError());
+    if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->path, GetLastError());
     const DWORD not_regular = (follow ? 0 : FILE_ATTRIBUTE_REPARSE_POINT) | FILE_ATTRIBUTE_DIRECTORY;
     if ((info.dwFileAttributes & not_regular) != 0 || GetFileType(handle->file) != FILE_TYPE_DISK) {
-        throw FileOpenError("Cannot open file \"" + handle->shown_path + "\": not a regular file");
+        throw FileOpenError(file_error_text("open", handle->path, "not a regular file"));
     }
     return std::unique_ptr<FileStream>(new FileStream(std::move(handle)));
 }

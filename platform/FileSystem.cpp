@@ -35,8 +35,12 @@ const ReadLimit kUnlimited{std::numeric_limits<std::size_t>::max() - 1};
 
 }  // namespace
 
+std::string path_error_text(std::string_view action, std::u16string_view path, std::string_view reason) {
+    return "Cannot " + std::string(action) + " \"" + shown_path(path) + "\": " + std::string(reason);
+}
+
 std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason) {
-    return "Cannot " + std::string(verb) + " file \"" + shown_path(path) + "\": " + std::string(reason);
+    return path_error_text(std::string(verb) + " file", path, reason);
 }
 
 ByteBuffer read_whole_file(const std::u16string& path) {

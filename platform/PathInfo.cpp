@@ -1,7 +1,6 @@
 #include "platform/PathInfo.h"
 
 #include "platform/Error.h"
-#include "platform/ShownText.h"
 #include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/FolderEntries.h"
 
@@ -10,7 +9,7 @@ namespace nettoyer {
 std::vector<std::u16string> list_folder(const std::u16string& path) {
     FolderEntries entries = folder_entries(path);
     if (entries.failure) {
-        throw FileOpenError("Cannot list folder \"" + shown_path(path) + "\": " + os::error_text(*entries.failure));
+        throw FileOpenError(path_error_text("list folder", path, os::error_text(*entries.failure)));
     }
     return std::move(entries.names);
 }

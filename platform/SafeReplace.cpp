@@ -5,7 +5,6 @@
 
 #include "platform/Error.h"
 #include "platform/Temporaries.h"
-#include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
 
@@ -56,8 +55,8 @@ std::u16string SafeReplace::temporary_name(const std::u16string& target) {
 }
 
 void SafeReplace::all_names_taken(const std::u16string& target) {
-    throw FileCreateError("Cannot create a temporary file beside \"" + shown_path(target) + "\": " +
-                          std::to_string(kNameAttempts) + " names tried were all taken");
+    throw FileCreateError(path_error_text("create a temporary file beside", target,
+                                          std::to_string(kNameAttempts) + " names tried were all taken"));
 }
 
 std::u16string SafeReplace::write_temporary(const std::u16string& target, std::string_view bytes,

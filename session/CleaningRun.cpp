@@ -275,7 +275,7 @@ private:
 }  // namespace
 
 RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings) {
-    if (!file_exists(path)) return {};
+    if (!file_exists(path)) return {.step = RunStep::NoSuchFile};
     return Run(path, settings).go();
 }
 

@@ -25,6 +25,8 @@ inline constexpr std::u16string_view kPackedSuffix = u".compress.txt";
 
 // The step at which a run ended, in the order the run takes them.
 enum class RunStep {
+    Running,      // the run has not ended yet: no outcome a run returns
+                  // holds it
     NoSuchFile,   // the path names no existing file; nothing was touched
     ReadSource,   // the source could not be opened or read whole
     Unpack,       // the unpack stage raised (target not created or written,
@@ -57,7 +59,7 @@ enum class RunCause {
 };
 
 struct RunOutcome {
-    RunStep step = RunStep::NoSuchFile;
+    RunStep step = RunStep::Running;
     RunCause cause = RunCause::None;
     // The message of the error that ended the run; empty when none did.
     std::string message;

@@ -21,7 +21,13 @@ inline std::u16string_view folder_of(std::u16string_view path) {
     return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash + 1);
 }
 
-// "Cannot VERB file "PATH": REASON", the message of every file error.
+// "Cannot ACTION "PATH": REASON", the message of every error about a name
+// in the file system, the path shown through the one neutraliser. ACTION
+// says what was tried on what: "list folder", "create a temporary file
+// beside".
+std::string path_error_text(std::string_view action, std::u16string_view path, std::string_view reason);
+
+// "Cannot VERB file "PATH": REASON", for the errors about a file.
 std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason);
 
 }  // namespace nettoyer
