@@ -1,31 +1,87 @@
 #!/usr/bin/env bash
-# Fails when code outside platform/ includes an operating-system header,
-# tests a platform macro or includes a platform-internal header: platform/
-# is the only layer that calls the system. Tests, fuzz harnesses and the
-# benchmarks' raw baselines may use the system directly (but not platform's
-# internals), and the public C header chooses its calling convention per
-# platform.
+# Fails when code breaks the direction of the layers or calls the system
+# outside platform/:
+# - every quoted include is "folder/Header.h" (sub-folders allowed), its
+#   folder one the including folder's include roots hold (scripts/lib/
+#   layers.sh), and nothing else: no "../", no bare "Header.h", which would
+#   reach past the roots;
+# - outside platform/, every <header> is one of the C or C++ standard
+#   library, or of the dependencies the folder is named for below, and no
+#   platform macro is tested: platform/ is the only layer that calls the
+#   system;
+# - only platform/ includes platform/internal/.
+# Tests, fuzz harnesses and the benchmarks' raw baselines may use the system
+# directly (but not platform's internals, nor a "../" include), and the
+# public C header chooses its calling convention per platform.
+#   bash scripts/check-layers.sh [ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/layers.sh"
 
-os_headers='#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|sys/[^>]*|windows\.h|io\.h|malloc\.h)>'
-platform_tests='#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__GLIBC__|__APPLE__|_MSC_VER|__MINGW32__)'
-platform_internals='#[[:space:]]*include[[:space:]]*"platform/internal/'
-
-# Lines matching `pattern` in the sources below the given folders.
-matches() {
-  local pattern=$1
-  shift
-  grep -rnE --include='*.h' --include='*.cpp' --include='*.c' "$pattern" "$@" 2>/dev/null || true
+# <signal.h> and <csignal> are standard C, yet the door to the system's
+# processes (kill): platform's alone.
+cxx_headers='algorithm any array atomic barrier bit bitset charconv chrono compare complex concepts
+  condition_variable coroutine deque exception execution filesystem format forward_list fstream functional
+  future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale map memory
+  memory_resource mutex new numbers numeric optional ostream queue random ranges ratio regex scoped_allocator
+  semaphore set shared_mutex source_location span sstream stack stdexcept stop_token streambuf string
+  string_view syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map
+  unordered_set utility valarray variant vector version
+  cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath cstdarg cstddef cstdint cstdio
+  cstdlib cstring ctime cuchar cwchar cwctype
+  assert.h ctype.h errno.h fenv.h float.h inttypes.h limits.h locale.h math.h stdarg.h stdbool.h
+  stddef.h stdint.h stdio.h stdlib.h string.h time.h uchar.h wchar.h wctype.h'
+# The compiler's own, which call nothing: SSE2 intrinsics for the string
+# scan, the address sanitizer's interface for the node pool's poisoning.
+compiler_headers='emmintrin.h sanitizer/asan_interface.h'
+# The named dependencies, each in the one folder that wraps it.
+dependency_headers() {
+  case "$1" in
+    container) echo lz4.h ;;
+    cli) echo CLI/CLI.hpp ;;
+  esac
 }
 
-found=$( (matches "$os_headers|$platform_tests|$platform_internals" cli container export json session profile |
-            grep -v '^export/nettoyer\.h:' || true
-          matches "$platform_internals" tests fuzz bench) )
+platform_tests='#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__GLIBC__|__APPLE__|_MSC_VER|__MINGW32__)'
+
+# "FILE:LINE:TEXT" for every source line below the folders given.
+sources() {
+  grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.c' "^[[:space:]]*$1" "${@:2}" 2>/dev/null || true
+}
+
+# The refusals among the includes of `folder` ("FILE:LINE:TEXT" on
+# standard input): a quoted one must be "folder/Header.h" of a folder in
+# `uses`, platform/internal/ only from platform/; outside platform/, a
+# <header> must be in `headers`.
+refusals() {
+  awk -v folder="$1" -v uses=" $2 " -v headers=" $(echo $3) " '
+    match($0, /#[[:space:]]*include[[:space:]]*"[^"]*"/) {
+      header = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
+      split(header, parts, "/")
+      if (header !~ /^[a-z]+(\/[A-Za-z0-9_]+)+\.h$/) print $0 "    (not of the form \"folder/Header.h\")"
+      else if (index(uses, " " parts[1] " ") == 0) print $0 "    (" folder "/ includes only" substr(uses, 1, length(uses) - 1) ")"
+      else if (folder != "platform" && header ~ /^platform\/internal\//) print $0 "    (only platform/ includes platform/internal/)"
+      next
+    }
+    folder != "platform" && match($0, /#[[:space:]]*include[[:space:]]*<[^>]*>/) {
+      header = substr($0, RSTART, RLENGTH); sub(/^[^<]*</, "", header); sub(/>$/, "", header)
+      if (index(headers, " " header " ") == 0) print $0 "    (neither the standard library nor a dependency of " folder "/)"
+    }'
+}
+
+found=""
+for folder in $(layer_folders); do
+  found+=$(sources '#[[:space:]]*include' "$folder" |
+             refusals "$folder" "$(layer_uses "$folder")" "$cxx_headers $compiler_headers $(dependency_headers "$folder")")$'\n'
+  [[ $folder == platform ]] && continue
+  found+=$(sources "$platform_tests" "$folder" | grep -v '^export/nettoyer\.h:' || true)$'\n'
+done
+found+=$(sources '#[[:space:]]*include' tests fuzz bench | grep -E ':[[:space:]]*#[[:space:]]*include[[:space:]]*"(\.\.|platform/internal/)' || true)
+found=$(grep . <<<"$found" || true)
 if [[ -n $found ]]; then
-  echo "check-layers: only platform/ may call the system or include platform/internal/:" >&2
+  echo "check-layers: includes against the layers, or system calls outside platform/:" >&2
   echo "$found" >&2
   exit 1
 fi
-echo "check-layers: no OS header, platform test or platform-internal include outside platform/"
+echo "check-layers: every include in its layer's direction, and the system called only from platform/"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The layer check on a copy of the tree, first as it is (it passes), then
+# with one include or test planted at a time that breaks the layers: each
+# must fail, naming the file it was planted in.
+#   bash tests/layers/planted_includes_test.sh ROOT
+set -euo pipefail
+root=$1
+copy=$(mktemp -d)
+trap 'rm -rf "$copy"' EXIT
+folders=$(cd "$root" && for file in */CMakeLists.txt; do dirname "$file"; done | grep -vxE 'tests|fuzz|bench|cmake')
+for folder in $folders scripts; do cp -r "$root/$folder" "$copy/"; done
+mkdir -p "$copy/tests" "$copy/fuzz" "$copy/bench"
+
+if ! bash "$copy/scripts/check-layers.sh" "$copy" >/dev/null; then
+  echo "the unchanged tree fails the layer check" >&2
+  exit 1
+fi
+
+# FOLDER|LINE: what is planted, in FOLDER/Planted.cpp.
+plants=(
+  'container|#include "../json/ParseFailure.h"'
+  'container|#include "json/ParseFailure.h"'
+  'json|#include "ParseFailure.h"'
+  'session|#include "platform/../json/JsonObject.h"'
+  'session|#include "platform/internal/SystemCalls.h"'
+  'session|#include <dirent.h>'
+  'cli|#include <signal.h>'
+  'json|#include <unistd.h>'
+  'profile|#include <lz4.h>'
+  'export|#if defined(_WIN32)'
+  'tests|#include "../json/ParseFailure.h"'
+  'fuzz|#include "platform/internal/SystemCalls.h"'
+)
+status=0
+for plant in "${plants[@]}"; do
+  folder=${plant%%|*}
+  line=${plant#*|}
+  printf '%s\n' "$line" > "$copy/$folder/Planted.cpp"
+  if output=$(bash "$copy/scripts/check-layers.sh" "$copy" 2>&1); then
+    echo "passed with $folder/ holding: $line" >&2
+    status=1
+  elif [[ $output != *"$folder/Planted.cpp:1:"* ]]; then
+    echo "failed without naming $folder/Planted.cpp for: $line" >&2
+    echo "$output" >&2
+    status=1
+  fi
+  rm "$copy/$folder/Planted.cpp"
+done
+exit $status
