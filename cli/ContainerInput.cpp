@@ -38,7 +38,7 @@ UnpackedInput read_unpacked(const std::string& name) {
         issues = container_oddities(container, bytes.size());
     } catch (const ContainerError& e) {
         issues = container_oddities(container, std::nullopt);
-        issues.push_back({e.fault(), e.what()});
+        issues.push_back(e.issue());
         throw CommandFailure(shown_name(name) + ": " + unpack_failure_cause(issues).value_or(e.what()));
     }
     for (const std::string& warning : container_warnings(issues)) print_warning(shown_name(name) + ": " + warning);

@@ -11,31 +11,39 @@
 namespace nettoyer::cli {
 namespace {
 
-// Why the container's text is no session the browser would restore, or
-// nothing; fills the totals of one it would. Raises the container's errors
-// for a block that cannot be unpacked.
-std::optional<std::string> examine(const std::string& container, SessionFileReading& reading) {
+// What a container's text is to the browser: why it is no session the
+// browser would restore, or the totals of one it would.
+struct Examination {
+    std::optional<std::string> problem;
+    std::optional<SessionTotals> totals;
+};
+
+// Raises the container's errors for a block that cannot be unpacked.
+Examination examine(const std::string& container) {
     if (container.size() < kMozLz4HeaderSize || container.compare(0, kMozLz4Magic.size(), kMozLz4Magic) != 0) {
-        return "cannot be read: not a mozLz4 container";
+        return {"cannot be read: not a mozLz4 container", std::nullopt};
     }
     const std::string text = unpack_container(container);
     const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
-    if (root == nullptr || root->As<TsxJSONobject>() == nullptr) return "cannot be read: the session text is no JSON object";
-    reading.totals = session_totals(*root);
-    return std::nullopt;
+    if (root == nullptr || root->As<TsxJSONobject>() == nullptr) {
+        return {"cannot be read: the session text is no JSON object", std::nullopt};
+    }
+    return {std::nullopt, session_totals(*root)};
 }
 
 }  // namespace
 
+// The frame of one session file: one that cannot be read is described,
+// and the others are still read.
 SessionFileReading read_session_file(const std::u16string& path) {
     const PathInfo info = path_info(path);
-    SessionFileReading reading{info.size, info.modified, std::nullopt, std::nullopt};
+    Examination examination;
     try {
-        reading.problem = examine(read_regular_file(path).take_bytes(), reading);
+        examination = examine(read_regular_file(path).take_bytes());
     } catch (const Error& e) {
-        reading.problem = std::string("cannot be read: ") + e.what();
+        examination.problem = std::string("cannot be read: ") + e.what();
     }
-    return reading;
+    return {info.size, info.modified, std::move(examination.problem), std::move(examination.totals)};
 }
 
 std::string reading_line(const SessionFileReading& reading, std::int64_t now) {

@@ -275,7 +275,11 @@ private:
 }  // namespace
 
 RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings) {
-    if (!file_exists(path)) return {.step = RunStep::NoSuchFile};
+    if (!file_exists(path)) {
+        RunOutcome untouched;
+        untouched.step = RunStep::NoSuchFile;
+        return untouched;
+    }
     return Run(path, settings).go();
 }
 
