@@ -2,26 +2,48 @@
 //
 // What throws: every failure is an exception derived from nettoyer::Error
 // whose what() is the message text, except std::bad_alloc for exhausted
-// memory (OutOfMemory where a read ran out of it, naming what it read). Platform errors (below) come from platform/; the container's
-// from container/ContainerError.h; the JSON library's from
-// json/JsonErrors.h; the cleaning rules' from session/SessionPruning.h;
-// the tool's UsageError and CommandFailure from cli/CommandErrors.h. No
-// function answers a failure through an out parameter or a flag: a
-// finding that is no error (a container oddity, a run that stopped at a
-// step) is part of a returned value.
+// memory (OutOfMemory where a read ran out of it, naming what it read).
+// Platform errors (below) come from platform/; the container's from
+// container/ContainerError.h; the JSON library's from json/JsonErrors.h;
+// the cleaning rules' from session/SessionPruning.h; the profiles'
+// ProfileError from profile/ProfileError.h; the tool's UsageError and
+// CommandFailure from cli/CommandErrors.h. No function answers a failure
+// through an out parameter or a flag, nor passes a result out through a
+// reference: a finding that is no error (a container oddity, the
+// diagnostic line due, a run that stopped at a step) is part of a
+// returned value.
 //
 // Who catches, and nothing else does:
 // - the export's frame, which catches everything and returns;
-// - the JSON parser, which turns any error inside it into no tree;
+// - the JSON parser, and the session's projection, which parses as it
+//   goes: running out of memory inside them is the parser's answer to
+//   any error, no tree (ParseFailureReason::OutOfMemory);
 // - the container's file routines, which answer exactly the errors that
-//   the container's rules answer otherwise (no output buffer: the
-//   diagnostic line; a damaged block: an empty target);
+//   the container's rules answer otherwise (no output buffer, a header
+//   cut short: the diagnostic line, due; a damaged block: an empty
+//   output);
 // - the run's step recorder, which turns a step's error into the run's
 //   outcome with its cause as a value;
-// - the tool's command frame, which prints the message and sets the exit
-//   status.
-// A frame may catch to add what only it knows (the tool's in-place
-// replace says what the source then holds) and raise another Error.
+// - the tool's frames, which print the message and set the exit status:
+//   the command's (cli/main.cpp), one per file in `clean`, which tries
+//   every file, and one per session file that `profiles` reads, which
+//   describes a file it cannot read and goes on;
+// - the profile catalog, where one profiles.ini that cannot be read is one
+//   of the catalog's problems and the other lists are still read, and a
+//   folder named directly stands on its own when no list can be read;
+// - platform's questions that raise nothing (path_info, file_exists,
+//   delete_file, ...): a name they cannot put into the system's form for
+//   want of memory gets the answer of a name the system cannot examine;
+// - the safe replace, which removes its temporary on the way out of a
+//   failure and lets the failure go on, and the tool's in-place replace,
+//   which undoes its steps the same way and gathers what could not be
+//   undone into the message.
+// A frame may catch to add what only it knows and raise another Error:
+// the in-place replace says what the source then holds; a failed
+// allocation becomes OutputBufferUnavailable in the codec and OutOfMemory
+// in a bounded read, naming the buffer or the file; the tool's pack and
+// unpack name the file; an ini file's error names the file; CLI11's
+// findings become UsageError (cli/CommandSyntax.cpp).
 #pragma once
 
 #include <cstddef>
