@@ -16,6 +16,7 @@ std::unique_ptr<TsxJSONobjectmethod> TsxJSONobjectmethod::Generate(std::u16strin
 void TsxJSONobjectmethod::SetName(std::u16string aname) {
     if (FOwner != nullptr) FOwner->SettleIndex();
     FName = std::move(aname);
+    FSharedName = nullptr;
 }
 
 std::unique_ptr<TsxJSONbase> TsxJSONobjectmethod::ReplaceValue(std::unique_ptr<TsxJSONbase> AValue) {

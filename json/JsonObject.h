@@ -22,7 +22,7 @@ public:
     static std::unique_ptr<TsxJSONobjectmethod> Generate(std::u16string aname, std::unique_ptr<TsxJSONbase> aobj);
 
     TsxJSONbase* ObjValue() const { return FValue.get(); }
-    const std::u16string& Name() const { return FName; }
+    const std::u16string& Name() const { return FSharedName != nullptr ? *FSharedName : FName; }
     // Replaces the name and nothing else: an owning object's index is not
     // told, and goes on answering the old name.
     void SetName(std::u16string aname);
@@ -32,12 +32,17 @@ public:
 private:
     std::unique_ptr<TsxJSONbase> FValue;
     std::u16string FName;
+    // A record read from the text names itself through its pool's table of
+    // names (json/internal/NameTable.h), which outlives it, and leaves FName
+    // empty until it is renamed.
+    const std::u16string* FSharedName = nullptr;
     // The object holding the record, so that a rename can first settle the
     // object's index (see TsxJSONobject::FIndexPending); none while the
     // record is the caller's.
     TsxJSONobject* FOwner = nullptr;
 
     friend class TsxJSONobject;
+    friend class JsonTreeBuilder;
 };
 
 class TsxJSONobject final : public TsxJSONcustomlist {

@@ -5,6 +5,7 @@
 
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
+#include "json/internal/NodePool.h"
 
 namespace nettoyer {
 
@@ -16,7 +17,7 @@ namespace nettoyer {
 // recursion: hostile nesting costs heap, not the caller's stack.
 class JsonTreeBuilder::Reader {
 public:
-    explicit Reader(JsonScanner& scanner) : scanner_(scanner) {}
+    explicit Reader(JsonScanner& scanner) : scanner_(scanner), names_(NodePool::names_here()) {}
 
     std::unique_ptr<TsxJSONbase> run(JsonToken token);
 
@@ -24,8 +25,13 @@ private:
     struct Open {
         std::unique_ptr<TsxJSONcustomlist> node;
         TsxJSONobject* object;  // none for an array
-        std::u16string member_name;
+        // The name of the member being read, held in names_; without a
+        // table, none, and the name is private_name.
+        const std::u16string* member_name;
+        std::u16string private_name;
     };
+
+    void read_name(Open& object);
 
     // The scalar of a scalar token.
     std::unique_ptr<TsxJSONbase> scalar(JsonToken token);
@@ -34,6 +40,11 @@ private:
     void attach(std::unique_ptr<TsxJSONbase> value);
 
     JsonScanner& scanner_;
+    // The names of the pool the nodes come from. The object being read
+    // holds a node of that pool, so the pool (and its names) lives at
+    // least until the member record that names itself from it is made.
+    NameTable* const names_;
+    std::string name_bytes_;
     std::vector<Open> open_;
     std::vector<std::vector<std::unique_ptr<TsxJSONbase>>> children_;
 };
@@ -49,7 +60,7 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::run(JsonToken token) {
                 open_container(token == JsonToken::BeginObject);
                 continue;
             case JsonToken::Name:
-                open_.back().member_name = scanner_.decoded_string();
+                read_name(open_.back());
                 continue;
             case JsonToken::End:
                 done = close_container();
@@ -72,13 +83,23 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
     }
 }
 
+void JsonTreeBuilder::Reader::read_name(Open& object) {
+    if (names_ == nullptr) {
+        object.private_name = scanner_.decoded_string();
+        return;
+    }
+    const std::string_view utf8 = scanner_.canonical_bytes(name_bytes_);
+    object.member_name = names_->find(utf8);
+    if (object.member_name == nullptr) object.member_name = names_->add(utf8, scanner_.decoded_string());
+}
+
 void JsonTreeBuilder::Reader::open_container(bool is_object) {
     if (is_object) {
         auto object = TsxJSONobject::Generate(true);
         TsxJSONobject* const raw = object.get();
-        open_.push_back({std::move(object), raw, {}});
+        open_.push_back({std::move(object), raw, nullptr, {}});
     } else {
-        open_.push_back({TsxJSONlist::Generate(), nullptr, {}});
+        open_.push_back({TsxJSONlist::Generate(), nullptr, nullptr, {}});
     }
     if (children_.size() < open_.size()) children_.emplace_back();
 }
@@ -87,7 +108,11 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
     Open& holder = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     if (holder.object != nullptr) {
-        children.push_back(TsxJSONobjectmethod::Generate(std::move(holder.member_name), std::move(value)));
+        auto member = std::make_unique<TsxJSONobjectmethod>();
+        member->FValue = std::move(value);
+        member->FSharedName = holder.member_name;
+        if (holder.member_name == nullptr) member->FName = std::move(holder.private_name);
+        children.push_back(std::move(member));
     } else {
         children.push_back(std::move(value));
     }

@@ -103,6 +103,14 @@ void* NodePool::allocate(std::size_t size) {
     return slot;
 }
 
+NameTable* NodePool::names_here() {
+    ThreadPools& here = thread_pools;
+    if (here.document == nullptr && here.ended) return nullptr;
+    NodePool& pool = here.document != nullptr ? *here.document : here.own_pool();
+    if (pool.names_ == nullptr) pool.names_ = std::make_unique<NameTable>();
+    return pool.names_.get();
+}
+
 void NodePool::release(void* slot, std::size_t size) noexcept {
     if (slot == nullptr) return;
     if (size > kLargestSlot) {

@@ -15,6 +15,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "json/internal/NameTable.h"
 
 namespace nettoyer {
 
@@ -42,6 +45,12 @@ public:
         NodePool* pool_;
         NodePool* outer_;
     };
+
+    // The member names of the pool the next node made on this thread comes
+    // from (see allocate), or none once the thread's pools are gone. Only
+    // this thread adds to it while that pool is open here; the names stay
+    // until the pool goes.
+    static NameTable* names_here();
 
     // For tests: the blocks held by every pool of the process.
     static std::size_t blocks_in_use();
@@ -84,6 +93,7 @@ private:
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
     Block* blocks_ = nullptr;
+    std::unique_ptr<NameTable> names_;
     // Nodes given out less those given back while the pool is open; only
     // the thread it is open on touches them.
     std::int64_t open_nodes_ = 0;

@@ -131,6 +131,26 @@ TEST(NodePoolTest, ThreadsReadingAtOnceShareNothing) {
     EXPECT_EQ(NodePool::blocks_in_use(), before);
 }
 
+// Members read from the text share one copy of each name: renaming one
+// leaves the others' names alone, and two spellings of one name are one
+// name, whichever came first.
+TEST(NodePoolTest, MembersSharingANameStayApart) {
+    std::unique_ptr<TsxJSONbase> root = parse(R"({"k":{"caf\u00e9":1,"b":2},"o":[{"café":3},{"b":4}]})");
+    auto& object = *root->As<TsxJSONobject>();
+    auto& first = *object.OldGetField(u"k")->As<TsxJSONobject>();
+    auto& others = *object.OldGetField(u"o")->As<TsxJSONlist>();
+    first.Member(1)->SetName(u"renamed");
+    EXPECT_EQ(first.NameOf(1), u"renamed");
+    EXPECT_EQ(others.Child(1)->As<TsxJSONobject>()->NameOf(0), u"b");
+    EXPECT_EQ(first.NameOf(0), u"caf\u00e9");
+    EXPECT_EQ(others.Child(0)->As<TsxJSONobject>()->getInt(u"caf\u00e9"), 3);
+    // The names stay with a record taken out after its document goes.
+    std::unique_ptr<TsxJSONbase> kept = object.OldSetField(u"k", nullptr);
+    root.reset();
+    EXPECT_EQ(kept->As<TsxJSONobject>()->NameOf(0), u"caf\u00e9");
+    EXPECT_EQ(kept->As<TsxJSONobject>()->NameOf(1), u"renamed");
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer sees through the pool: a node used after it was freed is
 // reported even while its block lives on, held by a node taken out.
