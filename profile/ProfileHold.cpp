@@ -10,12 +10,9 @@
 namespace nettoyer::profile {
 namespace {
 
-constexpr std::u16string_view kLinkName = u"lock";
-
 // The lock file this system's browser holds.
 std::u16string_view lock_file_name() {
-    return lock_style() == LockStyle::AdvisoryWithLink ? std::u16string_view(u".parentlock")
-                                                        : std::u16string_view(u"parent.lock");
+    return lock_style() == LockStyle::AdvisoryWithLink ? kAdvisoryLockFile : kExclusiveLockFile;
 }
 
 // How many times a link that another process changed between two looks is
@@ -43,7 +40,7 @@ std::variant<std::unique_ptr<ProfileHold>, ProfileLock> ProfileHold::take(const 
 // at the name that is no link is left alone: the lock file keeps a
 // browser off without it.
 std::optional<ProfileLock> ProfileHold::place_link() {
-    const std::u16string path = join_path(folder_, kLinkName);
+    const std::u16string path = join_path(folder_, kLockLink);
     const std::u16string ours = u"127.0.0.1:+" + utf8_to_utf16(std::to_string(current_process_id()));
     for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
         if (create_lock_link(path, ours)) {
@@ -63,7 +60,7 @@ std::optional<ProfileLock> ProfileHold::place_link() {
 }
 
 ProfileHold::~ProfileHold() {
-    const std::u16string path = join_path(folder_, kLinkName);
+    const std::u16string path = join_path(folder_, kLockLink);
     if (link_ && link_target(path) == link_) delete_file(path);
 }
 
@@ -71,8 +68,8 @@ std::optional<std::string> ProfileHold::lost() const {
     if (!lock_->still_at_name()) {
         return "its lock file " + shown_path(join_path(folder_, lock_file_name())) + " was removed or replaced meanwhile";
     }
-    if (link_ && link_target(join_path(folder_, kLinkName)) != link_) {
-        return "its lock link " + shown_path(join_path(folder_, kLinkName)) + " was changed meanwhile";
+    if (link_ && link_target(join_path(folder_, kLockLink)) != link_) {
+        return "its lock link " + shown_path(join_path(folder_, kLockLink)) + " was changed meanwhile";
     }
     return std::nullopt;
 }
@@ -102,7 +99,7 @@ std::optional<std::u16string> folder_above(const std::u16string& folder) {
 }
 
 bool holds_profile_lock(const std::u16string& folder) {
-    for (const std::u16string_view name : {std::u16string_view(u".parentlock"), std::u16string_view(u"parent.lock"), kLinkName}) {
+    for (const std::u16string_view name : {kAdvisoryLockFile, kExclusiveLockFile, kLockLink}) {
         if (path_info(join_path(folder, name)).kind != PathKind::Missing) return true;
     }
     return false;

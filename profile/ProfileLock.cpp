@@ -57,9 +57,9 @@ std::optional<std::uint32_t> lock_link_pid(std::u16string_view target) {
 }
 
 ProfileLock profile_lock(const std::u16string& folder) {
-    const std::optional<std::u16string> target = link_target(join_path(folder, u"lock"));
+    const std::optional<std::u16string> target = link_target(join_path(folder, kLockLink));
     const std::optional<std::uint32_t> link_pid = target ? lock_link_pid(*target) : std::nullopt;
-    for (const std::u16string_view name : {std::u16string_view(u".parentlock"), std::u16string_view(u"parent.lock")}) {
+    for (const std::u16string_view name : {kAdvisoryLockFile, kExclusiveLockFile}) {
         if (std::optional<ProfileLock> held = held_file(folder, name, link_pid)) return *held;
     }
     if (!target) return {LockState::Free, std::nullopt, "free"};

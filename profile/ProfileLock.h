@@ -9,8 +9,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace nettoyer::profile {
+
+// The names in a profile folder that a running browser holds it with: its
+// lock file on POSIX and on Windows, and the POSIX lock link.
+inline constexpr std::u16string_view kAdvisoryLockFile = u".parentlock";
+inline constexpr std::u16string_view kExclusiveLockFile = u"parent.lock";
+inline constexpr std::u16string_view kLockLink = u"lock";
 
 enum class LockState { Free, Held, Stale };
 

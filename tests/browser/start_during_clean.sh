@@ -77,7 +77,9 @@ cp "$session" "$work/copy"
 "$tool" clean "$work/copy" >/dev/null
 cleaned=$work/copy.compress.txt
 
-strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
+# LeakSanitizer cannot work in a traced process; the sanitized build's
+# other tests look for leaks.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
   -e inject=rename,renameat,renameat2:delay_enter=2000000 \
   "$tool" clean --profile "$name" --in-place >"$work/clean.out" 2>"$work/clean.err" &
 clean=$!
