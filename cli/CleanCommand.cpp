@@ -4,6 +4,7 @@
 #include "cli/CommandErrors.h"
 #include "cli/Commands.h"
 #include "cli/ContainerCause.h"
+#include "cli/EachFile.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileNames.h"
 #include "cli/InPlaceGuard.h"
@@ -161,41 +162,31 @@ Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
     return files;
 }
 
-// The files to clean, as the command line names them.
+// The files to clean, as the command line names them. "-" is a misuse,
+// refused before any file is touched.
 Files files_of(const CleanOptions& options) {
     if (options.profile) return profile_files(*options.profile, options.all_session_files, options.in_place);
-    if (options.files.empty()) throw UsageError("no FILE given");
+    for (const std::string& name : some_files(options.files)) {
+        if (name == kStandardStream) {
+            throw UsageError("-: a clean writes files beside its FILE, so it takes no standard input");
+        }
+    }
     return {options.files, nullptr};
 }
 
 }  // namespace
 
-// The frame of one file: every file is tried, and one that fails gets its
-// one line; the status says whether every one succeeded.
 int run_clean(const CleanOptions& options) {
     const Files files = files_of(options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
-    bool all_succeeded = true;
-    for (const std::string& name : files.names) {
-        try {
-            if (name == "-") {
-                throw CommandFailure("-: a clean writes files beside its FILE, so it takes no standard input");
-            }
-            if (!operations) {
-                clean_one(name, nullptr, false);
-                continue;
-            }
-            const std::unique_ptr<InPlaceGuard> own =
-                files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
-            InPlaceReplace replacement(*operations, to_path(name), options.backup);
-            const InPlace in_place{replacement, files.guard ? *files.guard : *own};
-            clean_one(name, &in_place, options.force);
-        } catch (const Error& e) {
-            print_error(e.what());
-            all_succeeded = false;
-        }
-    }
-    return all_succeeded ? kExitSuccess : kExitFailure;
+    return for_each_file(files.names, [&](const std::string& name) {
+        if (!operations) return clean_one(name, nullptr, false);
+        const std::unique_ptr<InPlaceGuard> own =
+            files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
+        InPlaceReplace replacement(*operations, to_path(name), options.backup);
+        const InPlace in_place{replacement, files.guard ? *files.guard : *own};
+        clean_one(name, &in_place, options.force);
+    });
 }
 
 }  // namespace nettoyer::cli

@@ -2,6 +2,7 @@
 // one struct per command, its operands and options as typed values.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ struct ConversionOptions {
 struct JsonOptions {
     std::vector<std::string> files;
     bool compact = false;                 // --compact
-    std::optional<std::string> max_size;  // --max-size N, as given
+    bool strict = false;                  // --strict
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
 };
 
 }  // namespace nettoyer::cli

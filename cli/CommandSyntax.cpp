@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/ByteCount.h"
 #include "cli/CommandErrors.h"
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
@@ -65,7 +66,7 @@ void check_output(const std::string& out) {
 }
 
 void bind_conversion(CLI::App& app, ConversionOptions& options) {
-    app.add_option("FILE", options.files);
+    app.add_option("FILE...", options.files);
     app.add_option("-o,--output", options.output)->check(CLI::Validator(
         [](const std::string& out) {
             check_output(out);
@@ -75,10 +76,21 @@ void bind_conversion(CLI::App& app, ConversionOptions& options) {
     add_flag(app, "-f,--force", options.force);
 }
 
+// An option that takes a number of bytes (ByteCount.h), bound to `bytes`.
+CLI::Option* add_byte_count(CLI::App& app, const std::string& name, std::optional<std::size_t>& bytes) {
+    return app.add_option_function<std::string>(name, [name, &bytes](const std::string& text) {
+        bytes = byte_count(text);
+        if (!bytes) {
+            throw UsageError(name + " takes a number of bytes from 1 on, with K, M or G for 1024s, not '" + text + "'");
+        }
+    });
+}
+
 void bind_json(CLI::App& app, JsonOptions& options) {
-    app.add_option("FILE", options.files);
+    app.add_option("FILE...", options.files);
     add_flag(app, "--compact", options.compact);
-    app.add_option("--max-size", options.max_size);
+    add_flag(app, "--strict", options.strict);
+    add_byte_count(app, "--max-size", options.max_size);
 }
 
 // The command's struct, bound by `bind`, lives as long as the work that
@@ -104,20 +116,21 @@ const Command kCommands[] = {
      "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
      "replace a file that is no mozLz4 file)",
      declare<CleanOptions, bind_clean, run_clean>},
-    {"info", "info FILE|- | info --profile NAME|DIR",
-     "show a session's windows, tabs (pinned ones marked) and closed windows and tabs; writes nothing",
+    {"info", "info FILE... | info --profile NAME|DIR",
+     "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; writes nothing",
      declare<InfoOptions, bind_info, run_info>},
-    {"unpack", "unpack FILE|- [-o OUT]",
-     "write the bytes inside a mozLz4 file (to standard output by default); -o OUT refuses an existing OUT "
-     "unless -f",
+    {"unpack", "unpack FILE... [-o OUT]",
+     "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "
+     "existing OUT unless -f",
      declare<ConversionOptions, bind_conversion, run_unpack>},
     {"pack", "pack FILE|- [-o OUT]",
      "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
      "refuses an existing OUT unless -f",
      declare<ConversionOptions, bind_conversion, run_pack>},
-    {"json", "json [--compact] [--max-size N] FILE|-",
-     "parse JSON text as the library does and print it indented (or compact); at most --max-size N bytes "
-     "(5,242,880 by default)",
+    {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] FILE...",
+     "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
+     "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
+     "though the library reads it; at most --max-size bytes (5,242,880 by default)",
      declare<JsonOptions, bind_json, run_json>},
 };
 

@@ -6,9 +6,13 @@
 
 namespace nettoyer::cli {
 
-const std::string& single_file(const std::vector<std::string>& files) {
+const std::vector<std::string>& some_files(const std::vector<std::string>& files) {
     if (files.empty()) throw UsageError("no FILE given");
-    if (files.size() > 1) throw UsageError("one FILE expected, got " + std::to_string(files.size()));
+    return files;
+}
+
+const std::string& single_file(const std::vector<std::string>& files) {
+    if (some_files(files).size() > 1) throw UsageError("one FILE expected, got " + std::to_string(files.size()));
     return files.front();
 }
 

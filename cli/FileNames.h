@@ -12,6 +12,10 @@ namespace nettoyer::cli {
 // (as an OUT).
 inline constexpr std::string_view kStandardStream = "-";
 
+// The FILEs of a command that takes one or more. Raises UsageError when
+// there are none.
+const std::vector<std::string>& some_files(const std::vector<std::string>& files);
+
 // The one FILE of a command that takes exactly one. Raises UsageError
 // when there are none or more.
 const std::string& single_file(const std::vector<std::string>& files);

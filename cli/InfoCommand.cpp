@@ -4,6 +4,7 @@
 #include "cli/CommandErrors.h"
 #include "cli/Commands.h"
 #include "cli/ContainerInput.h"
+#include "cli/EachFile.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileNames.h"
 #include "cli/ProfileSelection.h"
@@ -31,12 +32,9 @@ std::string profile_file(const std::string& wanted) {
     return name_of(next.file->path);
 }
 
-}  // namespace
-
 // The whole document is read in memory, without the loading limit of a
 // clean (which the sizes line points out) and without writing anything.
-int run_info(const InfoOptions& options) {
-    const std::string name = options.profile ? profile_file(*options.profile) : single_file(options.files);
+void show_session(const std::string& name) {
     const UnpackedInput input = read_unpacked(name);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
@@ -47,7 +45,13 @@ int run_info(const InfoOptions& options) {
                           " bytes, " + grouped_number(text_size) + " bytes of session text" +
                           (text_size > kMaxLoadFileSize ? " (more than a clean loads: " + grouped_number(kMaxLoadFileSize) + ")" : "") + "\n" +
                           describe_session(*parsed.tree));
-    return kExitSuccess;
+}
+
+}  // namespace
+
+int run_info(const InfoOptions& options) {
+    if (options.profile) return for_each_file({profile_file(*options.profile)}, show_session);
+    return for_each_file(some_files(options.files), show_session);
 }
 
 }  // namespace nettoyer::cli

@@ -1,15 +1,14 @@
-#include <charconv>
-#include <memory>
 #include <string>
 
 #include "cli/CommandErrors.h"
 #include "cli/CommandInput.h"
-#include "cli/CommandOutput.h"
 #include "cli/Commands.h"
-#include "cli/ExitStatus.h"
+#include "cli/EachFile.h"
 #include "cli/FileNames.h"
 #include "json/JsonParser.h"
+#include "json/StrictGrammar.h"
 #include "json/uSxJSON.h"
+#include "platform/StandardStreams.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -17,34 +16,45 @@ namespace {
 // The most `json` reads unless told otherwise: what a clean loads.
 constexpr std::size_t kDefaultMaxSize = static_cast<std::size_t>(kMaxLoadFileSize);
 
-// The limit --max-size gives, in bytes: a whole number from 1 on.
-std::size_t max_size(const std::optional<std::string>& text) {
-    if (!text) return kDefaultMaxSize;
-    std::size_t bytes = 0;
-    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), bytes);
-    if (error != std::errc() || end != text->data() + text->size() || bytes == 0) {
-        throw UsageError("--max-size takes a number of bytes from 1 on, not '" + *text + "'");
+// The library's text, whose lines end in CR LF and whose last line has no
+// end, with every line ended as this system's text tools end theirs. A CR
+// LF in the text is always a line end: the writer escapes both inside
+// strings.
+std::string with_system_line_ends(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size() + kLineEnd.size());
+    for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
+        lines.append(text.substr(0, end)).append(kLineEnd);
+        text.remove_prefix(end + 2);
     }
-    return bytes;
+    return lines.append(text).append(kLineEnd);
 }
 
-}  // namespace
-
-// Prints exactly the bytes the library's writer gives, with no line end
-// added, so that the output is what the library would store.
-int run_json(const JsonOptions& options) {
-    const std::string& name = single_file(options.files);
-    const std::size_t limit = max_size(options.max_size);
-    const std::string limit_text =
-        options.max_size ? "the --max-size given" : "the most json reads without --max-size";
-    const ParseResult parsed = parse_with_reason(read_input(name, {limit, limit_text}));
+// Reads the text of `name`, refuses what strict JSON does not allow when
+// asked to, and prints the library's reading of it.
+void print_json(const std::string& name, const InputLimit& limit, const JsonOptions& options) {
+    const std::string text = read_input(name, limit);
+    if (options.strict) {
+        if (const std::optional<StrictDeparture> departure = strict_departure(text)) {
+            throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
+        }
+    }
+    const ParseResult parsed = parse_with_reason(text);
     if (parsed.tree == nullptr) {
         throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(parsed.failure));
     }
     std::int32_t level = 0;
-    write_output({}, options.compact ? TsxJSON::GenerateText(parsed.tree.get())
-                                               : GenerateIndentedText(parsed.tree.get(), level));
-    return kExitSuccess;
+    write_standard_output(with_system_line_ends(options.compact ? TsxJSON::GenerateText(parsed.tree.get())
+                                                                : GenerateIndentedText(parsed.tree.get(), level)));
+}
+
+}  // namespace
+
+int run_json(const JsonOptions& options) {
+    const InputLimit limit = options.max_size ? InputLimit{*options.max_size, "the --max-size given"}
+                                              : InputLimit{kDefaultMaxSize, "the most json reads without --max-size"};
+    return for_each_file(some_files(options.files),
+                         [&](const std::string& name) { print_json(name, limit, options); });
 }
 
 }  // namespace nettoyer::cli

@@ -1,14 +1,22 @@
+#include "cli/CommandErrors.h"
 #include "cli/CommandOutput.h"
 #include "cli/Commands.h"
 #include "cli/ContainerInput.h"
-#include "cli/ExitStatus.h"
+#include "cli/EachFile.h"
 #include "cli/FileNames.h"
 
 namespace nettoyer::cli {
 
+// Several files go to standard output one after the other, as zcat puts
+// them; -o names the output of one.
 int run_unpack(const ConversionOptions& options) {
-    write_output({options.output, options.force}, read_unpacked(single_file(options.files)).bytes);
-    return kExitSuccess;
+    const std::vector<std::string>& files = some_files(options.files);
+    if (options.output && files.size() > 1) {
+        throw UsageError("-o takes the output of one FILE, not of " + std::to_string(files.size()));
+    }
+    return for_each_file(files, [&options](const std::string& name) {
+        write_output({options.output, options.force}, read_unpacked(name).bytes);
+    });
 }
 
 }  // namespace nettoyer::cli

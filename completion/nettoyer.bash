@@ -18,7 +18,7 @@ _nettoyer_options() {
         info) echo "--profile $every" ;;
         profiles) echo "--names $every" ;;
         unpack | pack) echo "-o --output -f --force $every" ;;
-        json) echo "--compact --max-size $every" ;;
+        json) echo "--compact --strict --max-size $every" ;;
         "") echo "--help --version -V" ;;
     esac
 }

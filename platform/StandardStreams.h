@@ -9,6 +9,10 @@
 
 namespace nettoyer {
 
+// How a line of text ends on this system's terminals and in its text
+// tools: LF on POSIX, CR LF on Windows.
+extern const std::string_view kLineEnd;
+
 // Reads up to `count` bytes of standard input into `into` and answers how
 // many came; 0 only at its end. Raises InOutError ("Cannot read standard
 // input: CAUSE").

@@ -10,6 +10,8 @@
 
 namespace nettoyer {
 
+const std::string_view kLineEnd = "\n";
+
 std::size_t read_standard_input(char* into, std::size_t count) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, into, count);

@@ -8,6 +8,8 @@
 
 namespace nettoyer {
 
+const std::string_view kLineEnd = "\r\n";
+
 // The handles are asked for at each use: the process may have set or
 // replaced them since. Reading and writing them directly, rather than
 // through the C runtime's text streams, leaves line ends as they are.

@@ -72,7 +72,8 @@ TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
         {"frobnicate", "unknown command 'frobnicate'"},
         {"--bogus", "unknown command '--bogus'"},
         {"unpack", "unpack: no FILE given"},
-        {"unpack " + in + " " + in, "unpack: one FILE expected, got 2"},
+        {"pack " + in + " " + in, "pack: one FILE expected, got 2"},
+        {"unpack " + in + " " + in + " -o out", "unpack: -o takes the output of one FILE, not of 2"},
         {"unpack -x " + in, "unpack: unknown option '-x'"},
         {"pack " + in + " -o", "pack: option '-o' needs a value"},
         {"pack " + in + " -o a -o b", "pack: option '-o' given twice"},
@@ -217,8 +218,8 @@ TEST_F(CliTest, VersionAndHelp) {
 
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
-    for (const char* usage : {"nettoyer unpack FILE|- [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
-                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] FILE...", "nettoyer info FILE|-",
+    for (const char* usage : {"nettoyer unpack FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] FILE...", "nettoyer info FILE...",
                               "nettoyer profiles [--names]",
                               "nettoyer clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
                               "[--all-session-files]",
@@ -227,7 +228,7 @@ TEST_F(CliTest, VersionAndHelp) {
     }
     result = run("nettoyer unpack --help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE|- [-o OUT]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE... [-o OUT]\n", 0), 0u) << result.out;
 }
 
 }  // namespace

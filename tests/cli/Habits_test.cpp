@@ -60,7 +60,8 @@ protected:
 using Changes = std::map<std::string, std::optional<std::string>>;
 
 TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
-    const std::string usage_unpack = " (usage: nettoyer unpack FILE|- [-o OUT])\n";
+    const std::string usage_unpack = " (usage: nettoyer unpack FILE... [-o OUT])\n";
+    const std::string usage_json = " (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n";
     const struct {
         const char* what;
         std::string command;
@@ -93,6 +94,22 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "[--backup=simple|numbered]] FILE... | clean --profile NAME|DIR [--in-place [--force] "
          "[--backup=simple|numbered]] [--all-session-files])\n",
          {}},
+        {"json --strict refuses text after the document", "printf '{} x' >t2 && nettoyer json --strict t2", 1,
+         "nettoyer: t2: not strict JSON: text after the document at byte 3\n", {{"t2", "{} x"}}, ""},
+        {"json --strict refuses a trailing comma", "printf '[1,]' >t2 && nettoyer json --strict t2", 1,
+         "nettoyer: t2: not strict JSON: a trailing comma at byte 2\n", {{"t2", "[1,]"}}, ""},
+        {"json without --strict reads them", "printf '[1,] x' >t2 && nettoyer json --compact t2", 0, "",
+         {{"t2", "[1,] x"}}, "[1]\n"},
+        {"--max-size with K", "nettoyer json --compact --max-size 1K text", 0, "", {}, kSession + "\n"},
+        {"--max-size below the text", "nettoyer json --max-size 10 text", 1,
+         "nettoyer: text: more than 10 bytes, the --max-size given\n", {}, ""},
+        {"--max-size with an unknown suffix", "nettoyer json --max-size 1X text", 2,
+         "nettoyer: json: --max-size takes a number of bytes from 1 on, with K, M or G for 1024s, not '1X'" +
+             usage_json,
+         {}, ""},
+        {"unpack of several files", "nettoyer unpack s.jsonlz4 - <s.jsonlz4", 0, "", {}, kSession + kSession},
+        {"unpack -o of several files", "nettoyer unpack s.jsonlz4 s.jsonlz4 -o out", 2,
+         "nettoyer: unpack: -o takes the output of one FILE, not of 2" + usage_unpack, {{"out", std::nullopt}}, ""},
         {"-f for --force", "nettoyer clean -f s.jsonlz4", 2,
          "nettoyer: clean: --force needs --in-place (usage: nettoyer clean [--in-place [--force] "
          "[--backup=simple|numbered]] FILE... | clean --profile NAME|DIR [--in-place [--force] "

@@ -160,8 +160,10 @@ TEST_F(InfoTest, FailsOnWhatHoldsNoSession) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "nettoyer: " + c.error + "\n");
     }
+    // Several files are each tried: each failure is its own line.
     const ToolRun result = run_tool(scratch_.path(), "nettoyer info " + quoted(file) + " " + quoted(file));
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nettoyer: " + cases[2].error + "\n" + "nettoyer: " + cases[2].error + "\n");
 }
 
 }  // namespace

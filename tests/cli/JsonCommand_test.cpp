@@ -40,9 +40,10 @@ TEST(JsonCommand, PrintsTheLibrarysText) {
         const char* arguments;
         std::string out;
     } cases[] = {
-        {"json in", "{\r\n  \"a\":[\r\n    1,\r\n    2\r\n  ],\r\n  \"b\":\"\xC3\xA9\"\r\n}"},
-        {"json --compact in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}"},
-        {"json --compact -", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}"},
+        {"json in", "{\n  \"a\":[\n    1,\n    2\n  ],\n  \"b\":\"\xC3\xA9\"\n}\n"},
+        {"json --compact in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
+        {"json --compact -", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
+        {"json --compact in in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run_tool(dir, c.arguments);
@@ -62,8 +63,8 @@ TEST(JsonCommand, FailuresAreOneLine) {
     } cases[] = {
         {"json in", 1, "nettoyer: in: does not parse as JSON text: unexpected character at byte 3\n"},
         {"json -", 1, "nettoyer: standard input: does not parse as JSON text: unexpected character at byte 3\n"},
-        {"json", 2, "nettoyer: json: no FILE given (usage: nettoyer json [--compact] [--max-size N] FILE|-)\n"},
-        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty' (usage: nettoyer json [--compact] [--max-size N] FILE|-)\n"},
+        {"json", 2, "nettoyer: json: no FILE given (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n"},
+        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty' (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run_tool(dir, c.arguments);

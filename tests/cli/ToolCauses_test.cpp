@@ -166,9 +166,12 @@ std::vector<Case> cases() {
          says("does not parse as JSON text: number out of range at byte 1"), Out::Nothing, nothing},
         {"NaN", source("NaN"), on_s("json"), 1, says("does not parse as JSON text: unexpected character at byte 0"),
          Out::Nothing, nothing},
-        {"standard input for clean", nothing, [](const fs::path&) { return std::string("nettoyer clean -"); }, 1,
+        {"standard input for clean", nothing, [](const fs::path&) { return std::string("nettoyer clean -"); }, 2,
          [](const fs::path&) {
-             return std::string("nettoyer: -: a clean writes files beside its FILE, so it takes no standard input");
+             return std::string("nettoyer: clean: -: a clean writes files beside its FILE, so it takes no standard "
+                                "input (usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered]] "
+                                "FILE... | clean --profile NAME|DIR [--in-place [--force] "
+                                "[--backup=simple|numbered]] [--all-session-files])");
          },
          Out::Nothing, nothing},
         {"a bad name among good ones",

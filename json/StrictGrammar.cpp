@@ -1,0 +1,245 @@
+#include "json/StrictGrammar.h"
+
+#include <vector>
+
+namespace nettoyer {
+namespace {
+
+using Kind = StrictDepartureKind;
+
+bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool begins_value(char c) {
+    return c == '"' || c == '{' || c == '[' || c == '-' || c == '+' || is_digit(c) || c == 't' || c == 'f' ||
+           c == 'n';
+}
+
+// The bytes of the well-formed UTF-8 sequence that `lead` begins (RFC 3629:
+// no overlong forms, no surrogates, nothing above U+10FFFF), and the range
+// its second byte must lie in; 0 for a byte that begins none.
+struct Utf8Lead {
+    int length;
+    unsigned char second_low;
+    unsigned char second_high;
+};
+
+Utf8Lead utf8_lead(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+    if (lead == 0xE0) return {3, 0xA0, 0xBF};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+    if (lead == 0xF0) return {4, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// Reads the text as RFC 8259's grammar: one value, then after each value
+// what the innermost open container allows. The open containers are a
+// stack in memory, never calls. Each step answers whether the text still
+// holds to the grammar; the first that does not records where.
+class StrictReader {
+public:
+    explicit StrictReader(std::string_view text) : text_(text) {}
+
+    std::optional<StrictDeparture> read() {
+        if (text_.starts_with("\xEF\xBB\xBF")) return StrictDeparture{Kind::ByteOrderMark, 0};
+        skip_whitespace();
+        bool more = value();
+        while (more && !done_) more = after_value();
+        return found_;
+    }
+
+private:
+    bool fail(Kind kind, std::size_t offset) {
+        found_ = StrictDeparture{kind, offset};
+        return false;
+    }
+
+    bool at_end() const { return at_ >= text_.size(); }
+    char peek() const { return text_[at_]; }
+    bool peek_is(char c) const { return !at_end() && peek() == c; }
+    void skip_whitespace() {
+        while (!at_end() && is_whitespace(peek())) ++at_;
+    }
+    bool expect(char wanted) {
+        if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+        if (peek() != wanted) return fail(Kind::UnexpectedCharacter, at_);
+        ++at_;
+        return true;
+    }
+
+    // One value, or the opening of a container whose first element or
+    // member (or its closing) after_value then reads.
+    bool value() {
+        if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+        const char c = peek();
+        if (c == '{' || c == '[') return open(c);
+        if (c == '"') return string();
+        if (c == 't' || c == 'f' || c == 'n') return literal();
+        if (c == '-' || c == '+' || is_digit(c)) return number();
+        return fail(Kind::UnexpectedCharacter, at_);
+    }
+
+    bool open(char bracket) {
+        ++at_;
+        open_.push_back(bracket);
+        skip_whitespace();
+        if (peek_is(closing())) return true;  // after_value closes it
+        return bracket == '{' ? member() : value();
+    }
+
+    char closing() const { return open_.back() == '{' ? '}' : ']'; }
+
+    bool member() {
+        if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+        if (peek() != '"') return fail(Kind::UnexpectedCharacter, at_);
+        if (!string()) return false;
+        skip_whitespace();
+        if (!expect(':')) return false;
+        skip_whitespace();
+        return value();
+    }
+
+    // After a value (or an opening bracket): the end of the text, a comma
+    // and the next element or member, or the innermost container's close.
+    bool after_value() {
+        skip_whitespace();
+        if (open_.empty()) {
+            done_ = true;
+            return at_end() || fail(Kind::TextAfterTheDocument, at_);
+        }
+        if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+        const char c = peek();
+        if (c == closing()) {
+            ++at_;
+            open_.pop_back();
+            return true;
+        }
+        if (c != ',') return fail(begins_value(c) ? Kind::MissingComma : Kind::UnexpectedCharacter, at_);
+        const std::size_t comma = at_++;
+        skip_whitespace();
+        if (peek_is(']') || peek_is('}')) return fail(Kind::TrailingComma, comma);
+        return open_.back() == '{' ? member() : value();
+    }
+
+    bool literal() {
+        for (std::string_view word : {"true", "false", "null"}) {
+            if (text_.substr(at_).starts_with(word)) {
+                at_ += word.size();
+                return true;
+            }
+        }
+        return fail(Kind::BadLiteral, at_);
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool number() {
+        const std::size_t start = at_;
+        if (peek() == '-') ++at_;
+        if (peek_is('0') && at_ + 1 < text_.size() && is_digit(text_[at_ + 1])) return fail(Kind::BadNumber, start);
+        if (!digits(start)) return false;
+        if (peek_is('.')) {
+            ++at_;
+            if (!digits(start)) return false;
+        }
+        if (peek_is('e') || peek_is('E')) {
+            ++at_;
+            if (peek_is('+') || peek_is('-')) ++at_;
+            if (!digits(start)) return false;
+        }
+        return true;
+    }
+
+    // One or more digits, or a bad number that began at `start`.
+    bool digits(std::size_t start) {
+        if (at_end() || !is_digit(peek())) return fail(Kind::BadNumber, start);
+        while (!at_end() && is_digit(peek())) ++at_;
+        return true;
+    }
+
+    bool string() {
+        ++at_;  // the opening quote
+        for (;;) {
+            if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+            const auto c = static_cast<unsigned char>(peek());
+            if (c == '"') {
+                ++at_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escape()) return false;
+            } else if (c < 0x20) {
+                return fail(Kind::RawControlCharacter, at_);
+            } else if (c >= 0x80) {
+                if (!utf8_sequence(c)) return false;
+            } else {
+                ++at_;
+            }
+        }
+    }
+
+    bool escape() {
+        const std::size_t backslash = at_++;
+        if (at_end()) return fail(Kind::UnexpectedEnd, at_);
+        if (std::string_view("\"\\/bfnrt").find(peek()) != std::string_view::npos) {
+            ++at_;
+            return true;
+        }
+        if (peek() != 'u') return fail(Kind::BadEscape, backslash);
+        for (int i = 0; i < 4; ++i) {
+            ++at_;
+            if (at_end() || !is_hex_digit(peek())) return fail(Kind::BadEscape, backslash);
+        }
+        ++at_;
+        return true;
+    }
+
+    bool utf8_sequence(unsigned char lead) {
+        const Utf8Lead expected = utf8_lead(lead);
+        if (expected.length == 0 || at_ + expected.length > text_.size()) return fail(Kind::IllFormedUtf8, at_);
+        const auto second = static_cast<unsigned char>(text_[at_ + 1]);
+        bool well_formed = second >= expected.second_low && second <= expected.second_high;
+        for (int i = 2; i < expected.length; ++i) {
+            const auto continuation = static_cast<unsigned char>(text_[at_ + i]);
+            well_formed = well_formed && continuation >= 0x80 && continuation <= 0xBF;
+        }
+        if (!well_formed) return fail(Kind::IllFormedUtf8, at_);
+        at_ += expected.length;
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::vector<char> open_;  // the opening bracket of each open container, innermost last
+    bool done_ = false;       // the root value is complete and the text ends there
+    std::optional<StrictDeparture> found_;
+};
+
+std::string kind_text(Kind kind) {
+    switch (kind) {
+        case Kind::ByteOrderMark: return "a byte-order mark";
+        case Kind::UnexpectedEnd: return "unexpected end of text";
+        case Kind::UnexpectedCharacter: return "unexpected character";
+        case Kind::MissingComma: return "a missing comma";
+        case Kind::TrailingComma: return "a trailing comma";
+        case Kind::BadLiteral: return "a literal other than true, false and null";
+        case Kind::BadNumber: return "a number strict JSON does not write so";
+        case Kind::BadEscape: return "an escape strict JSON does not have";
+        case Kind::RawControlCharacter: return "a control character unescaped in a string";
+        case Kind::IllFormedUtf8: return "ill-formed UTF-8 in a string";
+        case Kind::TextAfterTheDocument: return "text after the document";
+    }
+    return "a departure";
+}
+
+}  // namespace
+
+std::optional<StrictDeparture> strict_departure(std::string_view text) { return StrictReader(text).read(); }
+
+std::string describe(const StrictDeparture& departure) {
+    return kind_text(departure.kind) + " at byte " + std::to_string(departure.offset);
+}
+
+}  // namespace nettoyer

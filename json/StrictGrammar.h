@@ -1,0 +1,44 @@
+// The strict reading of a JSON text, RFC 8259's grammar and no more, for
+// callers who want to know whether a text is JSON that any reader takes
+// (the tool's `json --strict`). The library's parser stays as lenient as
+// it is; this only says where a text leaves the strict grammar.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nettoyer {
+
+enum class StrictDepartureKind : std::uint8_t {
+    ByteOrderMark,         // a leading EF BB BF
+    UnexpectedEnd,         // the text ended where more was due (empty text included)
+    UnexpectedCharacter,   // a byte that the grammar takes nowhere there (other whitespace included)
+    MissingComma,          // two elements or members without a comma between them
+    TrailingComma,         // a comma before a closing bracket or brace
+    BadLiteral,            // a literal other than true, false or null
+    BadNumber,             // a plus sign, a leading zero, a point or exponent without digits
+    BadEscape,             // a backslash followed by what no escape is
+    RawControlCharacter,   // a byte below 0x20 inside a string
+    IllFormedUtf8,         // bytes that are not UTF-8 inside a string
+    TextAfterTheDocument,  // anything but whitespace after the root value
+};
+
+struct StrictDeparture {
+    StrictDepartureKind kind;
+    std::size_t offset;  // the byte, counted from 0, where the departure begins
+};
+
+// Where `text` first leaves RFC 8259's grammar, or nothing when it is one
+// JSON value with optional whitespace around it. Duplicate member names
+// are no departure (the RFC only advises against them). Nesting costs
+// memory for its depth only, never stack. Raises std::bad_alloc when
+// memory runs out.
+std::optional<StrictDeparture> strict_departure(std::string_view text);
+
+// "a trailing comma at byte 7", for messages.
+std::string describe(const StrictDeparture& departure);
+
+}  // namespace nettoyer
