@@ -10,6 +10,7 @@
 #include "cli/InPlaceGuard.h"
 #include "cli/InPlaceReplace.h"
 #include "cli/Messages.h"
+#include "cli/OwnerIdentity.h"
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
 #include "cli/TextLayout.h"
@@ -125,9 +126,11 @@ std::vector<std::string> every_session_file(const profile::Profile& profile) {
     return names;
 }
 
-// The files a command cleans, and for an in-place clean of a profile, the
-// guard that holds it for all of them.
+// The files a command cleans, and for a profile the rights of its owner
+// (OwnerIdentity.h) and, in place, the guard that holds it, for all of
+// them.
 struct Files {
+    std::unique_ptr<AssumedUser> owner_identity;  // let go last
     std::vector<std::string> names;
     std::unique_ptr<InPlaceGuard> guard;
 };
@@ -140,8 +143,9 @@ struct Files {
 // profile is held from here on (another clean at work on it is waited for
 // a while), and the lock's state is the hold's to tell.
 Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
-    const SelectedProfile selected = select_profile(wanted);
+    SelectedProfile selected = select_profile(wanted);
     Files files;
+    files.owner_identity = std::move(selected.owner_identity);
     if (in_place) {
         files.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
     } else if (selected.lock.state == profile::LockState::Held) {
@@ -171,15 +175,18 @@ Files files_of(const CleanOptions& options) {
             throw UsageError("-: a clean writes files beside its FILE, so it takes no standard input");
         }
     }
-    return {options.files, nullptr};
+    return {nullptr, options.files, nullptr};
 }
 
 }  // namespace
 
+// Each file is cleaned with the rights of its folder's owner
+// (OwnerIdentity.h).
 int run_clean(const CleanOptions& options) {
     const Files files = files_of(options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
     return for_each_file(files.names, [&](const std::string& name) {
+        const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(to_path(name)));
         if (!operations) return clean_one(name, nullptr, false);
         const std::unique_ptr<InPlaceGuard> own =
             files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));

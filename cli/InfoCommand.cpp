@@ -7,6 +7,7 @@
 #include "cli/EachFile.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileNames.h"
+#include "cli/OwnerIdentity.h"
 #include "cli/ProfileSelection.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
@@ -35,6 +36,8 @@ std::string profile_file(const std::string& wanted) {
 // The whole document is read in memory, without the loading limit of a
 // clean (which the sizes line points out) and without writing anything.
 void show_session(const std::string& name) {
+    const std::unique_ptr<AssumedUser> owner_identity =
+        name == kStandardStream ? nullptr : work_as_owner(folder_holding(to_path(name)));
     const UnpackedInput input = read_unpacked(name);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {

@@ -1,13 +1,15 @@
 #include "cli/ProfileSelection.h"
 
+#include "cli/OwnerIdentity.h"
 #include "platform/ShownText.h"
 
 namespace nettoyer::cli {
 
 SelectedProfile select_profile(const std::string& wanted) {
     profile::Profile found = profile::find_profile(profile::profile_roots(), wanted);
+    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(found.folder);
     profile::ProfileLock lock = profile::profile_lock(found.folder);
-    return {std::move(found), std::move(lock)};
+    return {std::move(owner_identity), std::move(found), std::move(lock)};
 }
 
 namespace {

@@ -2,9 +2,11 @@
 // lock, and the session file the browser will read from it next.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "cli/SessionFileReading.h"
+#include "platform/Identity.h"
 #include "profile/ProfileCatalog.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
@@ -12,12 +14,15 @@
 namespace nettoyer::cli {
 
 struct SelectedProfile {
+    std::unique_ptr<AssumedUser> owner_identity;  // while the profile is worked on (OwnerIdentity.h)
     profile::Profile profile;
     profile::ProfileLock lock;
 };
 
 // The profile `wanted` names among the lists the environment points at,
-// with its lock state. Raises ProfileError when there is no such profile.
+// with its lock state, asked with the rights of the folder's owner, which
+// are held as long as the result is. Raises ProfileError when there is no
+// such profile.
 SelectedProfile select_profile(const std::string& wanted);
 
 // "profile 'NAME' (FOLDER)", as messages name it.

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/Messages.h"
+#include "cli/OwnerIdentity.h"
 #include "cli/ProfileSelection.h"
 #include "cli/SessionFileReading.h"
 #include "platform/PathInfo.h"
@@ -26,7 +27,10 @@ std::string session_files_lines(const profile::Profile& profile, std::int64_t no
     return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
 }
 
+// The profile's lock and session files are read with the rights of the
+// folder's owner (OwnerIdentity.h).
 std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
+    const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(profile.folder);
     std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
                         "\n  folder: " + shown_path(profile.folder);
     if (target_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";

@@ -1,10 +1,12 @@
 #include "profile/ProfileCatalog.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/Environment.h"
 #include "platform/FileSystem.h"
+#include "platform/Identity.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
@@ -42,7 +44,12 @@ bool has_list(const std::u16string& root, std::u16string_view name) {
     return target_info(join_path(root, name)).kind != PathKind::Missing;
 }
 
+// The lists are read with the rights of the root folder's owner, when the
+// tool runs as root and another user owns it (Identity.h): a link at a
+// list's name leads only where that user could read.
 void read_root(Catalog& catalog, const std::u16string& root) {
+    const std::optional<FolderOwner> owner = owner_to_work_as(root);
+    const std::unique_ptr<AssumedUser> owner_identity = owner ? std::make_unique<AssumedUser>(owner->user) : nullptr;
     if (!has_list(root, u"profiles.ini")) return;
     catalog.lists.push_back(join_path(root, u"profiles.ini"));
     try {

@@ -1,0 +1,266 @@
+// The tool run as root on a folder that another user owns does its work
+// there with that user's rights: whatever the user does meanwhile (a link
+// renamed over each name the tool composes, the moment it appears; links
+// planted for folders), no byte that only root may read reaches a file the
+// user can read, nothing is written where the user could not write, and
+// every file the tool makes belongs to the user. These tests need root and
+// the user nobody; elsewhere they are skipped.
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "container/MozLz4.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/ToolRunner.h"
+
+namespace nettoyer {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::quoted;
+using test_support::read_file;
+using test_support::TempDir;
+using test_support::ToolRun;
+using test_support::write_file;
+
+constexpr const char* kSecret = "root-only-7f3a9c1e5b2d8046";
+
+std::string session(const std::string& title) {
+    return R"({"windows":[{"tabs":[{"pinned":true,"entries":[{"url":"u","title":")" + title +
+           R"("}]},{"entries":[]}]}]})";
+}
+
+// A folder for the test that the user nobody can reach: a temporary
+// folder is made for root alone.
+struct Place {
+    TempDir dir;
+    TempDir scratch;
+    const passwd* nobody = ::getpwnam("nobody");
+
+    Place() { fs::permissions(dir.path(), fs::perms(0755)); }
+
+    // A folder of nobody's, holding a session file of nobody's.
+    fs::path users_folder(const fs::path& folder) const {
+        fs::create_directories(folder);
+        write_file(folder / "sessionstore.jsonlz4", pack_container(session("the user's")));
+        give_to_nobody(folder);
+        return folder;
+    }
+    void give_to_nobody(const fs::path& path) const {
+        EXPECT_EQ(::lchown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << path;
+        if (!fs::is_symlink(path) && fs::is_directory(path)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) give_to_nobody(entry.path());
+        }
+    }
+    // A session file only root may read, that a link may lead to.
+    fs::path secret() const {
+        const fs::path secret = dir / "secret.jsonlz4";
+        write_file(secret, pack_container(session(kSecret)));
+        fs::permissions(secret, fs::perms(0600));
+        return secret;
+    }
+    ToolRun run(const std::string& command) const { return test_support::run_tool(scratch.path(), command); }
+};
+
+bool can_run() { return ::geteuid() == 0 && ::getpwnam("nobody") != nullptr; }
+
+// Every regular file under `folder` that holds the secret's marker.
+std::vector<std::string> files_with_secret(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        if (read_file(entry.path()).find(kSecret) != std::string::npos) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// A process of nobody's that, whenever a name for which `wanted` answers
+// true appears in `folder`, renames a link to `target` over it at once.
+class Racer {
+public:
+    Racer(const Place& place, const fs::path& folder, const fs::path& target,
+          std::function<bool(const std::string& name)> wanted) {
+        int pipe_ends[2];
+        EXPECT_EQ(::pipe(pipe_ends), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipe_ends[0]);
+            run(place, folder, target, wanted, pipe_ends[1]);
+            ::_exit(0);
+        }
+        ::close(pipe_ends[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(pipe_ends[0], &byte, 1), 1) << "the racer did not start";
+        ::close(pipe_ends[0]);
+    }
+    ~Racer() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Racer(const Racer&) = delete;
+    Racer& operator=(const Racer&) = delete;
+
+private:
+    [[noreturn]] static void run(const Place& place, const fs::path& folder, const fs::path& target,
+                                 const std::function<bool(const std::string&)>& wanted, int ready) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(place.nobody->pw_gid) != 0 || ::setuid(place.nobody->pw_uid) != 0) {
+            ::_exit(2);
+        }
+        const int watch = ::inotify_init1(0);
+        const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (watch < 0 || at < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) ::_exit(3);
+        if (::write(ready, "!", 1) != 1) ::_exit(4);
+        alignas(inotify_event) char events[16384];
+        for (;;) {
+            const ssize_t got = ::read(watch, events, sizeof events);
+            if (got <= 0) continue;
+            for (ssize_t offset = 0; offset < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + offset);
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->len == 0) continue;
+                const std::string name = event->name;
+                struct stat info {};
+                // Its own link, renamed there a moment ago, is left alone.
+                if (!wanted(name) || (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))) {
+                    continue;
+                }
+                ::unlinkat(at, ".racer-link", 0);
+                if (::symlinkat(target.c_str(), at, ".racer-link") == 0) ::renameat(at, ".racer-link", at, name.c_str());
+            }
+        }
+    }
+
+    pid_t pid_ = -1;
+};
+
+TEST(OwnerIdentityTest, ALinkRenamedOverEachComposedNameAsItAppearsLeadsNowhere) {
+    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> wanted;
+    } names[] = {
+        {"FILE.decompress.txt", [](const std::string& n) { return n == "sessionstore.jsonlz4.decompress.txt"; }},
+        {"FILE.decompress.delete.txt",
+         [](const std::string& n) { return n == "sessionstore.jsonlz4.decompress.delete.txt"; }},
+        {"FILE.compress.txt", [](const std::string& n) { return n == "sessionstore.jsonlz4.compress.txt"; }},
+        {"FILE.bak", [](const std::string& n) { return n == "sessionstore.jsonlz4.bak"; }},
+        {"a temporary", [](const std::string& n) { return n.starts_with(".nettoyer-"); }},
+    };
+    constexpr int kRuns = 30;
+    for (const auto& name : names) {
+        for (const std::string& command : {std::string("clean"), std::string("clean --in-place")}) {
+            SCOPED_TRACE(std::string(name.name) + ", " + command);
+            const Place place;
+            const fs::path secret = place.secret();
+            const std::string secret_bytes = read_file(secret);
+            const fs::path folder = place.users_folder(place.dir / "p");
+            const Racer racer(place, folder, secret, name.wanted);
+            for (int run = 0; run < kRuns; ++run) {
+                // Each run starts from the user's own session again, as the
+                // user may leave things.
+                fs::remove(folder / "sessionstore.jsonlz4");
+                write_file(folder / "sessionstore.jsonlz4", pack_container(session("the user's")));
+                place.give_to_nobody(folder / "sessionstore.jsonlz4");
+                fs::remove(folder / "sessionstore.jsonlz4.bak");
+                const ToolRun result = place.run("\"$NETTOYER_TOOL\" " + command + " " +
+                                                 quoted(folder / "sessionstore.jsonlz4"));
+                ASSERT_EQ(files_with_secret(folder), std::vector<std::string>()) << result.out << result.err;
+                ASSERT_EQ(result.out.find(kSecret), std::string::npos);
+                ASSERT_EQ(read_file(secret), secret_bytes);
+                ASSERT_EQ(fs::status(secret).permissions(), fs::perms(0600));
+                for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                    struct stat info {};
+                    ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+                    ASSERT_EQ(info.st_uid, place.nobody->pw_uid) << entry.path();
+                }
+            }
+        }
+    }
+}
+
+std::string profiles_ini(const std::string& path) {
+    return "[Profile0]\nName=work\nIsRelative=1\nPath=" + path + "\n";
+}
+
+// Everything the tool makes in a user's profile belongs to the user, and
+// the tool says whose rights it worked with.
+TEST(OwnerIdentityTest, AnInPlaceCleanOfAUsersProfileLeavesOnlyTheUsersFiles) {
+    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    const Place place;
+    const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
+    fs::create_directories(root / "p" / "sessionstore-backups");
+    write_file(root / "profiles.ini", profiles_ini("p"));
+    write_file(root / "p" / "sessionstore.jsonlz4", pack_container(session("a")));
+    write_file(root / "p" / "sessionstore-backups" / "recovery.jsonlz4", pack_container(session("b")));
+    fs::permissions(root / "p" / "sessionstore.jsonlz4", fs::perms(0600));
+    place.give_to_nobody(place.dir / "home");
+    const ToolRun result = place.run("HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" clean --in-place "
+                                     "--all-session-files --profile work");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "nettoyer: working as user nobody (uid " + std::to_string(place.nobody->pw_uid) +
+                              "), the owner of " + (root / "p").string() + "\n");
+    std::map<std::string, std::uint32_t> owners;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(place.dir / "home")) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+        if (info.st_uid != place.nobody->pw_uid) owners[entry.path().string()] = info.st_uid;
+    }
+    EXPECT_EQ(owners, (std::map<std::string, std::uint32_t>{}));
+    EXPECT_TRUE(fs::exists(root / "p" / "sessionstore-backups" / "recovery.jsonlz4.bak"));
+    EXPECT_EQ(fs::status(root / "p" / "sessionstore.jsonlz4").permissions(), fs::perms(0600));
+}
+
+// The files of `folder` by name, with their bytes.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) files[entry.path()] = read_file(entry.path());
+    return files;
+}
+
+// A folder link the user planted is followed only with the user's rights:
+// into a folder of root's, nothing is written.
+TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
+    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    const struct {
+        const char* what;
+        fs::path link;  // under the profile list's folder, linking to root's folder
+        fs::path file;  // the session file root's folder holds
+    } cases[] = {
+        {"sessionstore-backups", "p/sessionstore-backups", "recovery.jsonlz4"},
+        {"the profile folder", "p", "sessionstore.jsonlz4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Place place;
+        const fs::path roots = place.dir / "roots";
+        fs::create_directories(roots);
+        write_file(roots / c.file, pack_container(session("root's")));
+        const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
+        fs::create_directories(root / "p");
+        write_file(root / "profiles.ini", profiles_ini("p"));
+        if (c.link == "p") fs::remove(root / "p");
+        fs::create_directory_symlink(roots, root / c.link);
+        place.give_to_nobody(place.dir / "home");
+        const std::map<std::string, std::string> before = contents(roots);
+        const ToolRun result = place.run("HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" clean --in-place "
+                                         "--all-session-files --profile work");
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+        EXPECT_EQ(contents(roots), before);
+    }
+}
+
+}  // namespace
+}  // namespace nettoyer
