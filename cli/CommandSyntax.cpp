@@ -8,6 +8,8 @@
 #include "cli/CommandErrors.h"
 #include "cli/CommandOptions.h"
 #include "cli/Commands.h"
+#include "json/JsonStreamed.h"
+#include "platform/GroupedNumber.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -130,7 +132,8 @@ const Command kCommands[] = {
     {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] FILE...",
      "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
      "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
-     "though the library reads it; at most --max-size bytes (5,242,880 by default)",
+     "though the library reads it; at most --max-size bytes (" +
+         grouped_number(kMaxLoadFileSize) + " by default)",
      declare<JsonOptions, bind_json, run_json>},
 };
 

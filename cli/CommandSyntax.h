@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/Messages.h"
@@ -20,7 +21,7 @@ namespace nettoyer::cli {
 struct Command {
     std::string_view name;
     std::string_view usage;    // the synopsis after the tool's name; " | " between its forms
-    std::string_view summary;  // what the command does, one line
+    std::string summary;       // what the command does, one line
     // Declares the command's operands and options on its subcommand `app`,
     // bound to a struct of the command's own, and answers the command's
     // work on that struct, to run once `app` parsed the words.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "json/JsonStreamed.h"
 #include "session/CleaningRules.h"
 #include "session/RunProducts.h"
 
@@ -101,7 +102,7 @@ enum class CleaningPath {
 using DiagnosticSink = std::function<void(std::string_view line)>;
 
 // The most unpacked text the library's run takes, as its loader does.
-inline constexpr std::size_t kLibraryTextLimit = 5242880;
+inline constexpr std::size_t kLibraryTextLimit = static_cast<std::size_t>(kMaxLoadFileSize);
 
 // How a run goes. The defaults are the library's, which the export keeps.
 struct RunSettings {
