@@ -13,6 +13,7 @@ namespace nettoyer::cli {
 
 struct ProfilesOptions {
     bool names = false;  // --names
+    bool json = false;   // --json
 };
 
 struct CleanOptions {
@@ -27,6 +28,7 @@ struct CleanOptions {
 struct InfoOptions {
     std::vector<std::string> files;
     std::optional<std::string> profile;  // --profile NAME|DIR
+    bool json = false;                   // --json
 };
 
 // unpack and pack.

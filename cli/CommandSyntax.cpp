@@ -35,7 +35,9 @@ CLI::Option* add_flag(CLI::App& app, const std::string& names, bool& given) {
     return flag->check(CLI::Validator(no_value, ""));
 }
 
-void bind_profiles(CLI::App& app, ProfilesOptions& options) { add_flag(app, "--names", options.names); }
+void bind_profiles(CLI::App& app, ProfilesOptions& options) {
+    add_flag(app, "--names", options.names)->excludes(add_flag(app, "--json", options.json));
+}
 
 // The backup scheme --backup names.
 BackupScheme backup_scheme(const std::string& name) {
@@ -58,6 +60,7 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
 void bind_info(CLI::App& app, InfoOptions& options) {
     CLI::Option* files = app.add_option("FILE", options.files);
     app.add_option("--profile", options.profile)->excludes(files);
+    add_flag(app, "--json", options.json);
 }
 
 // CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
@@ -107,7 +110,7 @@ std::function<int()> declare(CLI::App& app) {
 const Command kCommands[] = {
     {"profiles", "profiles [--names]",
      "list the browser's profiles: folder, default, lock, and each session file with its size, age and counts; "
-     "--names lists only their names",
+     "--names lists only their names, --json all of it as one JSON object",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
      "clean [--in-place [--force] [--backup=simple|numbered]] FILE... | "
@@ -119,7 +122,8 @@ const Command kCommands[] = {
      "replace a file that is no mozLz4 file)",
      declare<CleanOptions, bind_clean, run_clean>},
     {"info", "info FILE... | info --profile NAME|DIR",
-     "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; writes nothing",
+     "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
+     "tabs as one JSON object a line; writes nothing",
      declare<InfoOptions, bind_info, run_info>},
     {"unpack", "unpack FILE... [-o OUT]",
      "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "

@@ -9,6 +9,7 @@
 #include "cli/FileNames.h"
 #include "cli/OwnerIdentity.h"
 #include "cli/ProfileSelection.h"
+#include "cli/SessionJson.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
 #include "json/JsonParser.h"
@@ -19,9 +20,10 @@ namespace nettoyer::cli {
 namespace {
 
 // The file the browser reads next from the profile --profile names, saying
-// which and why; a browser holding the profile does not keep it from being
-// read, but will write its session again.
-std::string profile_file(const std::string& wanted) {
+// which and why unless `quiet` (for a JSON output); a browser holding the
+// profile does not keep it from being read, but will write its session
+// again.
+std::string profile_file(const std::string& wanted, bool quiet) {
     const SelectedProfile selected = select_profile(wanted);
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
@@ -29,19 +31,24 @@ std::string profile_file(const std::string& wanted) {
     if (selected.lock.state == profile::LockState::Held) {
         lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
     }
-    write_standard_output(lines);
+    if (!quiet) write_standard_output(lines);
     return name_of(next.file->path);
 }
 
 // The whole document is read in memory, without the loading limit of a
-// clean (which the sizes line points out) and without writing anything.
-void show_session(const std::string& name) {
+// clean (which the sizes line points out) and without writing anything;
+// with `json`, it is told as one JSON object on a line.
+void show_session(const std::string& name, bool json) {
     const std::unique_ptr<AssumedUser> owner_identity =
         name == kStandardStream ? nullptr : work_as_owner(folder_holding(to_path(name)));
     const UnpackedInput input = read_unpacked(name);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
         throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+    }
+    if (json) {
+        return write_standard_output(session_json(name, input.container_size, input.bytes.size(), *parsed.tree) +
+                                     std::string(kLineEnd));
     }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
     write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
@@ -53,8 +60,9 @@ void show_session(const std::string& name) {
 }  // namespace
 
 int run_info(const InfoOptions& options) {
-    if (options.profile) return for_each_file({profile_file(*options.profile)}, show_session);
-    return for_each_file(some_files(options.files), show_session);
+    const auto show = [&options](const std::string& name) { show_session(name, options.json); };
+    if (options.profile) return for_each_file({profile_file(*options.profile, options.json)}, show);
+    return for_each_file(some_files(options.files), show);
 }
 
 }  // namespace nettoyer::cli

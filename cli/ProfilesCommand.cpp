@@ -5,6 +5,7 @@
 #include "cli/Messages.h"
 #include "cli/OwnerIdentity.h"
 #include "cli/ProfileSelection.h"
+#include "cli/ProfilesJson.h"
 #include "cli/SessionFileReading.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
@@ -62,7 +63,9 @@ int run_profiles(const ProfilesOptions& options) {
     const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
     std::string names;
     for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
-    write_standard_output(options.names ? names : catalog_lines(catalog));
+    write_standard_output(options.json    ? profiles_json(catalog) + std::string(kLineEnd)
+                          : options.names ? names
+                                          : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);
     return catalog.problems.empty() ? kExitSuccess : kExitFailure;
 }

@@ -23,21 +23,6 @@ PinnedState pinned_of(const TsxJSONbase* tab) {
     return object != nullptr ? pinned_state(*object) : PinnedState::No;
 }
 
-// The history entry the tab shows: entries[index - 1] for its 1-based
-// "index", the last entry when the index is missing or points nowhere.
-const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
-    const TsxJSONlist* entries = list_member(tab, u"entries");
-    if (entries == nullptr || entries->Count() == 0) return nullptr;
-    const TsxJSONbase* index = member_of(tab, u"index");
-    const TsxJSONnumber* number = index != nullptr ? index->As<TsxJSONnumber>() : nullptr;
-    if (number != nullptr) {
-        const long double position = number->AsExtended();
-        if (position >= 1 && position <= entries->Count() && std::floor(position) == position) {
-            return entries->Child(static_cast<std::int32_t>(position) - 1);
-        }
-    }
-    return entries->Child(entries->Count() - 1);
-}
 
 // The string member `name` of `node` on one line; `if_empty` for an empty
 // one, "?" when it is missing or no string.
@@ -131,6 +116,20 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
 }
 
 }  // namespace
+
+const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
+    const TsxJSONlist* entries = list_member(tab, u"entries");
+    if (entries == nullptr || entries->Count() == 0) return nullptr;
+    const TsxJSONbase* index = member_of(tab, u"index");
+    const TsxJSONnumber* number = index != nullptr ? index->As<TsxJSONnumber>() : nullptr;
+    if (number != nullptr) {
+        const long double position = number->AsExtended();
+        if (position >= 1 && position <= entries->Count() && std::floor(position) == position) {
+            return entries->Child(static_cast<std::int32_t>(position) - 1);
+        }
+    }
+    return entries->Child(entries->Count() - 1);
+}
 
 std::optional<SessionTotals> session_totals(const TsxJSONbase& root) {
     const TsxJSONlist* windows = list_member(&root, kWindowsMember);

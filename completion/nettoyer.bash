@@ -15,8 +15,8 @@ _nettoyer_options() {
     local every="-q --quiet -v --verbose --help"
     case $1 in
         clean) echo "--in-place -f --force --backup --profile --all-session-files $every" ;;
-        info) echo "--profile $every" ;;
-        profiles) echo "--names $every" ;;
+        info) echo "--profile --json $every" ;;
+        profiles) echo "--names --json $every" ;;
         unpack | pack) echo "-o --output -f --force $every" ;;
         json) echo "--compact --strict --max-size $every" ;;
         "") echo "--help --version -V" ;;

@@ -78,7 +78,7 @@ numbered|P|clean|--in-place|--backup|=|n
 --max-size|P|json|--m
 --compact|P|json|--max-size|100|--c
 --force,--help,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
---help,--names,--quiet,--verbose,-q,-v|P|profiles|-
+--help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
 Work Profile,default-release,dev|P|clean|--profile|
 default-release,dev|P|clean|--profile|d
 Work Profile|P|info|--profile|=|W

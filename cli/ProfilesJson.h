@@ -1,0 +1,26 @@
+// What `nettoyer profiles --json` writes: the catalog as one JSON object,
+// whose shape the manual documents, for scripts and jq.
+#pragma once
+
+#include <string>
+
+#include "profile/ProfileCatalog.h"
+
+namespace nettoyer::cli {
+
+// The compact JSON text of
+//   {"profiles": [{"name": S, "default": B, "folder": PATH, "list": PATH or null,
+//                  "exists": B, "lock": {"state": "free"|"held"|"stale", "pid": N or null,
+//                  "description": S} or null,
+//                  "session_files": [{"label": S, "path": PATH, "size": N, "modified": SECONDS,
+//                                     "problem": S or null, "windows": N or null, "tabs": N or null,
+//                                     "pinned": N or null}],
+//                  "next_start": {"file": PATH or null, "reason": S}}],
+//    "problems": [S]}
+// each profile's folder read as `nettoyer profiles` reads it; "lock" and
+// "next_start" are null and "session_files" empty for a folder that does
+// not exist.
+// Raises std::bad_alloc only.
+std::string profiles_json(const profile::Catalog& catalog);
+
+}  // namespace nettoyer::cli
