@@ -1,5 +1,6 @@
 #include "json/internal/NodePool.h"
 
+#include <algorithm>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,10 +41,12 @@ void unpoison(const void* at, std::size_t size) {
 
 }  // namespace
 
-// Every block starts with this header; the slots follow it.
+// Every block starts with this header; the slots follow it. The first
+// block of a run also tells the run's size and the run before it.
 struct NodePool::Block {
     NodePool* pool;
-    Block* next;
+    Block* next_run;
+    std::size_t run_size;
 };
 
 // The pools of one thread: the innermost document's, and its own for the
@@ -82,12 +85,13 @@ std::atomic<std::size_t> blocks_held{0};
 NodePool::NodePool() = default;
 
 NodePool::~NodePool() {
-    while (blocks_ != nullptr) {
-        Block* next = blocks_->next;
-        unpoison(blocks_, kBlockSize);
-        ::operator delete(blocks_, std::align_val_t{kBlockSize});
-        blocks_held.fetch_sub(1, std::memory_order_relaxed);
-        blocks_ = next;
+    while (runs_ != nullptr) {
+        Block* next = runs_->next_run;
+        const std::size_t size = runs_->run_size;
+        unpoison(runs_, size);
+        ::operator delete(runs_, std::align_val_t{kBlockSize});
+        blocks_held.fetch_sub(size / kBlockSize, std::memory_order_relaxed);
+        runs_ = next;
     }
 }
 
@@ -157,7 +161,7 @@ void* NodePool::take(std::size_t size) {
 // A slot whose size is a multiple of 16 may hold a 16-aligned node (an
 // extended-precision number); the others hold nodes aligned to 8 at most.
 void* NodePool::carve(std::size_t size) {
-    static_assert(sizeof(Block) <= 16 && kBlockSize % 16 == 0, "a block's first slot must be 16-byte aligned");
+    static_assert(sizeof(Block) <= kHeaderSize && kHeaderSize % 16 == 0, "a block's first slot must be 16-byte aligned");
     const std::size_t align = size % 16 == 0 ? 16 : kGrain;
     auto aligned = [align](char* at) {
         const auto address = reinterpret_cast<std::uintptr_t>(at);
@@ -165,14 +169,23 @@ void* NodePool::carve(std::size_t size) {
     };
     char* at = cursor_ != nullptr ? aligned(cursor_) : nullptr;
     if (at == nullptr || static_cast<std::size_t>(limit_ - at) < size) {
-        auto* block = static_cast<Block*>(::operator new(kBlockSize, std::align_val_t{kBlockSize}));
-        blocks_held.fetch_add(1, std::memory_order_relaxed);
+        Block* block = nullptr;
+        if (limit_ != run_end_) {
+            block = reinterpret_cast<Block*>(limit_);
+            unpoison(block, sizeof(Block));
+        } else {
+            block = static_cast<Block*>(::operator new(next_run_, std::align_val_t{kBlockSize}));
+            blocks_held.fetch_add(next_run_ / kBlockSize, std::memory_order_relaxed);
+            block->next_run = runs_;
+            block->run_size = next_run_;
+            runs_ = block;
+            run_end_ = reinterpret_cast<char*>(block) + next_run_;
+            poison(reinterpret_cast<char*>(block) + sizeof(Block), next_run_ - sizeof(Block));
+            next_run_ = std::min(2 * next_run_, kLargestRun);
+        }
         block->pool = this;
-        block->next = blocks_;
-        blocks_ = block;
-        at = reinterpret_cast<char*>(block) + 16;
+        at = reinterpret_cast<char*>(block) + kHeaderSize;
         limit_ = reinterpret_cast<char*>(block) + kBlockSize;
-        poison(at, static_cast<std::size_t>(limit_ - at));
     }
     cursor_ = at + size;
     unpoison(at, size);

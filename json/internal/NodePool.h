@@ -52,7 +52,8 @@ public:
     // until the pool goes.
     static NameTable* names_here();
 
-    // For tests: the blocks held by every pool of the process.
+    // For tests: the blocks held by every pool of the process, in units of
+    // kBlockSize.
     static std::size_t blocks_in_use();
 
 private:
@@ -62,6 +63,10 @@ private:
     };
 
     static constexpr std::size_t kBlockSize = 32 * 1024;  // also the blocks' alignment
+    // Blocks are taken from the heap in runs that double from one block up
+    // to this many bytes, so that the alignment costs the heap little.
+    static constexpr std::size_t kLargestRun = 1024 * 1024;
+    static constexpr std::size_t kHeaderSize = 32;
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargestSlot = 96;
     static constexpr std::size_t kSizes = kLargestSlot / kGrain;
@@ -92,7 +97,9 @@ private:
     FreeSlot* free_[kSizes] = {};
     char* cursor_ = nullptr;
     char* limit_ = nullptr;
-    Block* blocks_ = nullptr;
+    Block* runs_ = nullptr;  // the first block of each run, newest first
+    char* run_end_ = nullptr;
+    std::size_t next_run_ = kBlockSize;
     std::unique_ptr<NameTable> names_;
     // Nodes given out less those given back while the pool is open; only
     // the thread it is open on touches them.
