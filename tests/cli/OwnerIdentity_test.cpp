@@ -74,7 +74,14 @@ struct Place {
     ToolRun run(const std::string& command) const { return test_support::run_tool(scratch.path(), command); }
 };
 
-bool can_run() { return ::geteuid() == 0 && ::getpwnam("nobody") != nullptr; }
+// Root, the user nobody, and a temporary folder that others can reach.
+bool can_run() {
+    if (::geteuid() != 0 || ::getpwnam("nobody") == nullptr) return false;
+    for (fs::path folder = fs::temp_directory_path(); ; folder = folder.parent_path()) {
+        if ((fs::status(folder).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+        if (folder == folder.parent_path()) return true;
+    }
+}
 
 // Every regular file under `folder` that holds the secret's marker.
 std::vector<std::string> files_with_secret(const fs::path& folder) {
@@ -112,6 +119,24 @@ public:
     Racer(const Racer&) = delete;
     Racer& operator=(const Racer&) = delete;
 
+    // Keeps the racer stopped while it lives, so that what the folder holds
+    // can be looked at without the racer changing it meanwhile.
+    class Pause {
+    public:
+        explicit Pause(pid_t pid) : pid_(pid) {
+            ::kill(pid_, SIGSTOP);
+            int status = 0;
+            ::waitpid(pid_, &status, WUNTRACED);
+        }
+        ~Pause() { ::kill(pid_, SIGCONT); }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        pid_t pid_;
+    };
+    Pause pause() const { return Pause(pid_); }
+
 private:
     [[noreturn]] static void run(const Place& place, const fs::path& folder, const fs::path& target,
                                  const std::function<bool(const std::string&)>& wanted, int ready) {
@@ -146,7 +171,7 @@ private:
 };
 
 TEST(OwnerIdentityTest, ALinkRenamedOverEachComposedNameAsItAppearsLeadsNowhere) {
-    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
     const struct {
         const char* name;
         std::function<bool(const std::string&)> wanted;
@@ -176,6 +201,7 @@ TEST(OwnerIdentityTest, ALinkRenamedOverEachComposedNameAsItAppearsLeadsNowhere)
                 fs::remove(folder / "sessionstore.jsonlz4.bak");
                 const ToolRun result = place.run("\"$NETTOYER_TOOL\" " + command + " " +
                                                  quoted(folder / "sessionstore.jsonlz4"));
+                const Racer::Pause paused = racer.pause();
                 ASSERT_EQ(files_with_secret(folder), std::vector<std::string>()) << result.out << result.err;
                 ASSERT_EQ(result.out.find(kSecret), std::string::npos);
                 ASSERT_EQ(read_file(secret), secret_bytes);
@@ -197,7 +223,7 @@ std::string profiles_ini(const std::string& path) {
 // Everything the tool makes in a user's profile belongs to the user, and
 // the tool says whose rights it worked with.
 TEST(OwnerIdentityTest, AnInPlaceCleanOfAUsersProfileLeavesOnlyTheUsersFiles) {
-    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
     const Place place;
     const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
     fs::create_directories(root / "p" / "sessionstore-backups");
@@ -232,7 +258,7 @@ std::map<std::string, std::string> contents(const fs::path& folder) {
 // A folder link the user planted is followed only with the user's rights:
 // into a folder of root's, nothing is written.
 TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
-    if (!can_run()) GTEST_SKIP() << "needs root and the user nobody";
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
     const struct {
         const char* what;
         fs::path link;  // under the profile list's folder, linking to root's folder
