@@ -82,13 +82,13 @@ private:
     std::unique_ptr<TsxJSONlist> read_windows();
     std::unique_ptr<TsxJSONobject> read_window();
     std::unique_ptr<TsxJSONlist> read_tabs();
-    // The tab object that begins at `start`, read into `element`: built
-    // when the rules keep it, else null.
-    std::unique_ptr<TsxJSONbase> read_tab(const JsonScanner::Mark& start, TabElement& element);
+    // The tab object that begins at `start`, whose scan gave `element`:
+    // built when the rules keep it, else null.
+    std::unique_ptr<TsxJSONbase> read_tab(const JsonScanner::Mark& start, const TabElement& element);
     // What the tab's first "pinned" member says.
     TabElement scan_tab();
     // The rules applied to the document read through.
-    void clean(std::unique_ptr<TsxJSONobject> root, SessionProjection& result) const;
+    SessionProjection cleaned(std::unique_ptr<TsxJSONobject> root) const;
 
     JsonScanner scanner_;
     const CleaningRules& rules_;
@@ -116,7 +116,7 @@ SessionProjection Projector::run() {
         } else if (root == nullptr) {
             result.end = ProjectionEnd::NotAnObject;
         } else {
-            clean(std::move(root), result);
+            result = cleaned(std::move(root));
         }
     } catch (const std::bad_alloc&) {
         // The parser's own answer to it: the text gives no tree.
@@ -127,8 +127,9 @@ SessionProjection Projector::run() {
     return result;
 }
 
-void Projector::clean(std::unique_ptr<TsxJSONobject> root, SessionProjection& result) const {
+SessionProjection Projector::cleaned(std::unique_ptr<TsxJSONobject> root) const {
     const Pruning pruning = apply_cleaning_rules(*root, rules_, tabs_);
+    SessionProjection result;
     result.counts = pruning.counts;
     result.counts.root_members_removed += root_members_skipped_;
     result.counts.window_members_removed += window_members_skipped_;
@@ -141,6 +142,7 @@ void Projector::clean(std::unique_ptr<TsxJSONobject> root, SessionProjection& re
         case PruneResult::NoWindows: result.end = ProjectionEnd::NoWindows; break;
         case PruneResult::PinnedNotBoolean: result.end = ProjectionEnd::PinnedNotBoolean; break;
     }
+    return result;
 }
 
 // The root's kept members are built in their order, a "windows" list as
@@ -207,8 +209,12 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
         const JsonScanner::Mark start = scanner_.here();
         const JsonToken token = next();
         if (!going() || token == JsonToken::End) break;
-        TabElement& element = elements.emplace_back();
-        tabs->Add(token == JsonToken::BeginObject ? read_tab(start, element) : build(token));
+        if (token == JsonToken::BeginObject) {
+            tabs->Add(read_tab(start, elements.emplace_back(scan_tab())));
+        } else {
+            elements.emplace_back();
+            tabs->Add(build(token));
+        }
     }
     tabs_.add(*tabs, std::move(elements));
     return tabs;
@@ -216,8 +222,7 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
 
 // A tab object is scanned once to learn its "pinned"; only a tab the rules
 // keep is read again from its start and built.
-std::unique_ptr<TsxJSONbase> Projector::read_tab(const JsonScanner::Mark& start, TabElement& element) {
-    element = scan_tab();
+std::unique_ptr<TsxJSONbase> Projector::read_tab(const JsonScanner::Mark& start, const TabElement& element) {
     if (!going()) return nullptr;
     if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
     scanner_.rewind(start);
