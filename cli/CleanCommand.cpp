@@ -14,6 +14,7 @@
 #include "cli/ProfileSelection.h"
 #include "cli/RunReport.h"
 #include "cli/TextLayout.h"
+#include "cli/TextLimit.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardStreams.h"
 #include "platform/Temporaries.h"
@@ -75,6 +76,29 @@ void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
     report("  already clean: nothing to remove; " + name + " is left as it is\n");
 }
 
+// How a clean's runs go: any text up to --max-size, and never an earlier
+// run's. An in-place clean writes no sibling (only FILE and FILE.bak
+// remain), a profile's clean puts its siblings in place only once it
+// completes (one that fails leaves the folder as it was), a plain clean as
+// they come, after the names of an earlier run's are removed.
+RunSettings run_settings(const CleanOptions& options) {
+    RunSettings settings;
+    settings.text_limit = options.max_size.value_or(kAnyText);
+    settings.load_earlier_text = false;
+    settings.products = options.in_place  ? Products::InHand
+                        : options.profile ? Products::WhenComplete
+                                          : Products::AsTheyCome;
+    return settings;
+}
+
+// The names an earlier run's siblings stand at go, unlinked and never
+// followed, so that what stands there afterwards is this run's alone.
+void remove_earlier_siblings(const std::u16string& path) {
+    for (const std::u16string_view suffix : {kUnpackedSuffix, kCleanedSuffix, kPackedSuffix}) {
+        delete_file(path + std::u16string(suffix));
+    }
+}
+
 // An in-place clean's replacement of its source and the guard it works
 // under.
 struct InPlace {
@@ -90,7 +114,7 @@ struct InPlace {
 // has nothing to remove. The library's diagnostic line is not written:
 // its cause is in the outcome.
 // Raises CommandFailure and the library's errors for what went wrong.
-void clean_one(const std::string& argument, const InPlace* in_place, bool force) {
+void clean_one(const std::string& argument, const InPlace* in_place, bool force, const RunSettings& settings) {
     const std::u16string path = to_path(argument);
     const std::string name = shown_name(argument);
     InPlaceReplace* replacement = in_place != nullptr ? &in_place->replacement : nullptr;
@@ -100,7 +124,8 @@ void clean_one(const std::string& argument, const InPlace* in_place, bool force)
             throw CommandFailure(name + ": " + *refusal + "; nothing done");
         }
     }
-    const RunOutcome outcome = clean_moz_file(path);
+    if (settings.products == Products::AsTheyCome) remove_earlier_siblings(path);
+    const RunOutcome outcome = clean_moz_file(path, settings);
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
     if (replacement != nullptr && !force) {
         if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic)) {
@@ -183,16 +208,17 @@ Files files_of(const CleanOptions& options) {
 // Each file is cleaned with the rights of its folder's owner
 // (OwnerIdentity.h).
 int run_clean(const CleanOptions& options) {
+    const RunSettings settings = run_settings(options);
     const Files files = files_of(options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
     return for_each_file(files.names, [&](const std::string& name) {
         const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(to_path(name)));
-        if (!operations) return clean_one(name, nullptr, false);
+        if (!operations) return clean_one(name, nullptr, false, settings);
         const std::unique_ptr<InPlaceGuard> own =
             files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
         InPlaceReplace replacement(*operations, to_path(name), options.backup);
         const InPlace in_place{replacement, files.guard ? *files.guard : *own};
-        clean_one(name, &in_place, options.force);
+        clean_one(name, &in_place, options.force, settings);
     });
 }
 

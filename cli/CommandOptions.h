@@ -23,12 +23,14 @@ struct CleanOptions {
     bool force = false;                  // -f, --force
     bool all_session_files = false;      // --all-session-files
     BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
+    std::optional<std::size_t> max_size;         // --max-size N[K|M|G]
 };
 
 struct InfoOptions {
     std::vector<std::string> files;
     std::optional<std::string> profile;  // --profile NAME|DIR
     bool json = false;                   // --json
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
 };
 
 // unpack and pack.
@@ -36,6 +38,7 @@ struct ConversionOptions {
     std::vector<std::string> files;
     std::optional<std::string> output;  // -o OUT, --output=OUT
     bool force = false;                 // -f, --force: replace an existing OUT, write a container to a terminal
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G] (unpack)
 };
 
 struct JsonOptions {

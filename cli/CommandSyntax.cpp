@@ -46,6 +46,16 @@ BackupScheme backup_scheme(const std::string& name) {
     throw UsageError("--backup takes simple or numbered");
 }
 
+// An option that takes a number of bytes (ByteCount.h), bound to `bytes`.
+CLI::Option* add_byte_count(CLI::App& app, const std::string& name, std::optional<std::size_t>& bytes) {
+    return app.add_option_function<std::string>(name, [name, &bytes](const std::string& text) {
+        bytes = byte_count(text);
+        if (!bytes) {
+            throw UsageError(name + " takes a number of bytes from 1 on, with K, M or G for 1024s, not '" + text + "'");
+        }
+    });
+}
+
 void bind_clean(CLI::App& app, CleanOptions& options) {
     CLI::Option* files = app.add_option("FILE...", options.files);
     CLI::Option* in_place = add_flag(app, "--in-place", options.in_place);
@@ -55,12 +65,14 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
        })->needs(in_place);
     CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
     add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
+    add_byte_count(app, "--max-size", options.max_size);
 }
 
 void bind_info(CLI::App& app, InfoOptions& options) {
     CLI::Option* files = app.add_option("FILE", options.files);
     app.add_option("--profile", options.profile)->excludes(files);
     add_flag(app, "--json", options.json);
+    add_byte_count(app, "--max-size", options.max_size);
 }
 
 // CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
@@ -81,14 +93,9 @@ void bind_conversion(CLI::App& app, ConversionOptions& options) {
     add_flag(app, "-f,--force", options.force);
 }
 
-// An option that takes a number of bytes (ByteCount.h), bound to `bytes`.
-CLI::Option* add_byte_count(CLI::App& app, const std::string& name, std::optional<std::size_t>& bytes) {
-    return app.add_option_function<std::string>(name, [name, &bytes](const std::string& text) {
-        bytes = byte_count(text);
-        if (!bytes) {
-            throw UsageError(name + " takes a number of bytes from 1 on, with K, M or G for 1024s, not '" + text + "'");
-        }
-    });
+void bind_unpack(CLI::App& app, ConversionOptions& options) {
+    bind_conversion(app, options);
+    add_byte_count(app, "--max-size", options.max_size);
 }
 
 void bind_json(CLI::App& app, JsonOptions& options) {
@@ -113,22 +120,24 @@ const Command kCommands[] = {
      "--names lists only their names, --json all of it as one JSON object",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
-     "clean [--in-place [--force] [--backup=simple|numbered]] FILE... | "
-     "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] [--all-session-files]",
+     "clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | "
+     "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] [--all-session-files] "
+     "[--max-size N[K|M|G]]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
      "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
      "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
      "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
-     "replace a file that is no mozLz4 file)",
+     "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
+     "--max-size bytes of text (by default any a mozLz4 container can declare)",
      declare<CleanOptions, bind_clean, run_clean>},
-    {"info", "info FILE... | info --profile NAME|DIR",
+    {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--max-size N[K|M|G]]",
      "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
      "tabs as one JSON object a line; writes nothing",
      declare<InfoOptions, bind_info, run_info>},
-    {"unpack", "unpack FILE... [-o OUT]",
+    {"unpack", "unpack [--max-size N[K|M|G]] FILE... [-o OUT]",
      "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "
      "existing OUT unless -f",
-     declare<ConversionOptions, bind_conversion, run_unpack>},
+     declare<ConversionOptions, bind_unpack, run_unpack>},
     {"pack", "pack FILE|- [-o OUT]",
      "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
      "refuses an existing OUT unless -f",
@@ -136,8 +145,7 @@ const Command kCommands[] = {
     {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] FILE...",
      "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
      "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
-     "though the library reads it; at most --max-size bytes (" +
-         grouped_number(kMaxLoadFileSize) + " by default)",
+     "though the library reads it; at most --max-size bytes (by default the most a mozLz4 container can declare)",
      declare<JsonOptions, bind_json, run_json>},
 };
 

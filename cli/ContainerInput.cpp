@@ -9,6 +9,7 @@
 #include "cli/Messages.h"
 #include "cli/ContainerCause.h"
 #include "cli/TextLayout.h"
+#include "cli/TextLimit.h"
 #include "container/MozLz4.h"
 
 namespace nettoyer::cli {
@@ -18,9 +19,15 @@ const InputLimit kAnyContainer{kLargestContainer, "the most a mozLz4 file holds 
 
 // The most a container with `header` can hold, as its size field says.
 // Nothing for a size no container unpacks to: the header alone then
-// answers as the whole file would, and nothing more is read.
-std::optional<InputLimit> limit_of(std::string_view header) {
+// answers as the whole file would, and nothing more is read. Raises
+// CommandFailure for a text over `max_text`.
+std::optional<InputLimit> limit_of(const std::string& name, std::string_view header, std::size_t max_text) {
     const std::uint32_t text_size = container_size_field(header).value();
+    if (text_size > max_text && text_size <= kAnyText) {
+        throw CommandFailure(shown_name(name) + ": its size field says " + grouped_number(text_size) +
+                             " bytes of text, over the --max-size of " +
+                             grouped_number(static_cast<std::int64_t>(max_text)) + " bytes; nothing read");
+    }
     const std::optional<std::size_t> largest = largest_container_for(text_size);
     if (!largest) return std::nullopt;
     return InputLimit{*largest, "the most a mozLz4 file whose size field says " + grouped_number(text_size) +
@@ -29,8 +36,11 @@ std::optional<InputLimit> limit_of(std::string_view header) {
 
 }  // namespace
 
-UnpackedInput read_unpacked(const std::string& name) {
-    const std::string container = read_input(name, kAnyContainer, {kMozLz4HeaderSize, limit_of});
+UnpackedInput read_unpacked(const std::string& name, std::size_t max_text) {
+    const std::string container =
+        read_input(name, kAnyContainer, {kMozLz4HeaderSize, [&](std::string_view header) {
+                                             return limit_of(name, header, max_text);
+                                         }});
     std::vector<ContainerIssue> issues;
     std::string bytes;
     try {

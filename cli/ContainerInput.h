@@ -20,7 +20,8 @@ struct UnpackedInput {
 // library's file routine it fails on a damaged block: raises
 // CommandFailure naming the file and the cause (container_cause) for that
 // and for a container whose output cannot be had (too short, a size field
-// of 2^31 or more); the errors of read_input otherwise.
-UnpackedInput read_unpacked(const std::string& name);
+// of 2^31 or more), and, before reading past the header, for a size field
+// over `max_text` (--max-size); the errors of read_input otherwise.
+UnpackedInput read_unpacked(const std::string& name, std::size_t max_text);
 
 }  // namespace nettoyer::cli

@@ -12,6 +12,7 @@
 #include "cli/SessionJson.h"
 #include "cli/SessionReport.h"
 #include "cli/TextLayout.h"
+#include "cli/TextLimit.h"
 #include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 #include "platform/StandardStreams.h"
@@ -35,13 +36,13 @@ std::string profile_file(const std::string& wanted, bool quiet) {
     return name_of(next.file->path);
 }
 
-// The whole document is read in memory, without the loading limit of a
-// clean (which the sizes line points out) and without writing anything;
+// The whole document is read in memory, at most `max_text` of it, and
+// nothing is written;
 // with `json`, it is told as one JSON object on a line.
-void show_session(const std::string& name, bool json) {
+void show_session(const std::string& name, bool json, std::size_t max_text) {
     const std::unique_ptr<AssumedUser> owner_identity =
         name == kStandardStream ? nullptr : work_as_owner(folder_holding(to_path(name)));
-    const UnpackedInput input = read_unpacked(name);
+    const UnpackedInput input = read_unpacked(name, max_text);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
         throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
@@ -52,15 +53,16 @@ void show_session(const std::string& name, bool json) {
     }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
     write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
-                          " bytes, " + grouped_number(text_size) + " bytes of session text" +
-                          (text_size > kMaxLoadFileSize ? " (more than a clean loads: " + grouped_number(kMaxLoadFileSize) + ")" : "") + "\n" +
+                          " bytes, " + grouped_number(text_size) + " bytes of session text\n" +
                           describe_session(*parsed.tree));
 }
 
 }  // namespace
 
 int run_info(const InfoOptions& options) {
-    const auto show = [&options](const std::string& name) { show_session(name, options.json); };
+    const auto show = [&options](const std::string& name) {
+        show_session(name, options.json, options.max_size.value_or(kAnyText));
+    };
     if (options.profile) return for_each_file({profile_file(*options.profile, options.json)}, show);
     return for_each_file(some_files(options.files), show);
 }

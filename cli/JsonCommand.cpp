@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/EachFile.h"
 #include "cli/FileNames.h"
+#include "cli/TextLimit.h"
 #include "json/JsonParser.h"
 #include "json/StrictGrammar.h"
 #include "json/uSxJSON.h"
@@ -12,9 +13,6 @@
 
 namespace nettoyer::cli {
 namespace {
-
-// The most `json` reads unless told otherwise: what a clean loads.
-constexpr std::size_t kDefaultMaxSize = static_cast<std::size_t>(kMaxLoadFileSize);
 
 // The library's text, whose lines end in CR LF and whose last line has no
 // end, with every line ended as this system's text tools end theirs. A CR
@@ -52,7 +50,7 @@ void print_json(const std::string& name, const InputLimit& limit, const JsonOpti
 
 int run_json(const JsonOptions& options) {
     const InputLimit limit = options.max_size ? InputLimit{*options.max_size, "the --max-size given"}
-                                              : InputLimit{kDefaultMaxSize, "the most json reads without --max-size"};
+                                              : InputLimit{kAnyText, "the most text a mozLz4 container can declare"};
     return for_each_file(some_files(options.files),
                          [&](const std::string& name) { print_json(name, limit, options); });
 }

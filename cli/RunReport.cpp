@@ -74,10 +74,15 @@ std::string failure_cause(const RunOutcome& outcome) {
         return *container;
     }
     if (outcome.pinned_fault) return pinned_cause(*outcome.pinned_fault);
-    if (outcome.cause == RunCause::NotJson || outcome.cause == RunCause::TooLargeToLoad ||
-        outcome.cause == RunCause::NotAnObject || outcome.cause == RunCause::NoWindows) {
+    if (outcome.cause == RunCause::NotJson || outcome.cause == RunCause::NotAnObject ||
+        outcome.cause == RunCause::NoWindows) {
         return outcome.message;
     }
+    if (outcome.cause == RunCause::TooLargeToLoad) return outcome.message + " (--max-size)";
+    if (outcome.cause == RunCause::NoMemory && outcome.bytes_read) {
+        return "out of memory after reading " + std::to_string(*outcome.bytes_read) + " bytes";
+    }
+    if (outcome.cause == RunCause::NoMemory) return "out of memory while " + std::string(step_description(outcome.step));
     return "ended at " + std::string(step_description(outcome.step)) + ": " + outcome.message;
 }
 

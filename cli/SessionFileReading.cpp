@@ -4,6 +4,7 @@
 
 #include "cli/TextLayout.h"
 #include "container/MozLz4.h"
+#include "container/MozLz4File.h"
 #include "json/uSxJSON.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
@@ -17,6 +18,11 @@ struct Examination {
     std::optional<std::string> problem;
     std::optional<SessionTotals> totals;
 };
+
+// A file is read no further than its header allows; more than that cannot
+// be one block.
+const Examination kLongerThanItsHeaderSays{
+    "cannot be read: the LZ4 block is damaged (longer than its size field allows)", std::nullopt};
 
 // Raises the container's errors for a block that cannot be unpacked.
 Examination examine(const std::string& container) {
@@ -39,7 +45,8 @@ SessionFileReading read_session_file(const std::u16string& path) {
     const PathInfo info = path_info(path);
     Examination examination;
     try {
-        examination = examine(read_regular_file(path).take_bytes());
+        std::optional<ByteBuffer> container = read_regular_file_at_most(path, moz_file_read_limit());
+        examination = container ? examine(container->take_bytes()) : kLongerThanItsHeaderSays;
     } catch (const Error& e) {
         examination.problem = std::string("cannot be read: ") + e.what();
     }

@@ -22,8 +22,9 @@ struct SessionFileReading {
     std::optional<SessionTotals> totals;  // when it can and has a windows list
 };
 
-// Reads the file at `path` whole, without writing anything. Raises only
-// std::bad_alloc.
+// Reads the file at `path`, no further than its header allows, without
+// writing anything; memory that runs out while it is read or unpacked is
+// a problem of the file. Raises only std::bad_alloc.
 SessionFileReading read_session_file(const std::u16string& path);
 
 // Readings already made, by the file's path, so that a file is read once.

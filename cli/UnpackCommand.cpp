@@ -4,6 +4,7 @@
 #include "cli/ContainerInput.h"
 #include "cli/EachFile.h"
 #include "cli/FileNames.h"
+#include "cli/TextLimit.h"
 
 namespace nettoyer::cli {
 
@@ -15,7 +16,7 @@ int run_unpack(const ConversionOptions& options) {
         throw UsageError("-o takes the output of one FILE, not of " + std::to_string(files.size()));
     }
     return for_each_file(files, [&options](const std::string& name) {
-        write_output({options.output, options.force}, read_unpacked(name).bytes);
+        write_output({options.output, options.force}, read_unpacked(name, options.max_size.value_or(kAnyText)).bytes);
     });
 }
 

@@ -1,4 +1,5 @@
 // The nettoyer tool: the commands of CommandSyntax.cpp, each in its file.
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -100,6 +101,10 @@ int nettoyer::run_program(std::span<const std::string_view> arguments) {
     tune_process_for_short_work();
     try {
         return dispatch(arguments);
+    } catch (const std::bad_alloc&) {
+        // Reads name their file themselves (OutOfMemory); this is the rest.
+        print_error("out of memory");
+        return kExitFailure;
     } catch (const std::exception& e) {
         print_error(e.what());
         return kExitFailure;

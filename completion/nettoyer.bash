@@ -14,10 +14,11 @@ _nettoyer_commands="clean info profiles unpack pack json"
 _nettoyer_options() {
     local every="-q --quiet -v --verbose --help"
     case $1 in
-        clean) echo "--in-place -f --force --backup --profile --all-session-files $every" ;;
-        info) echo "--profile --json $every" ;;
+        clean) echo "--in-place -f --force --backup --profile --all-session-files --max-size $every" ;;
+        info) echo "--profile --json --max-size $every" ;;
         profiles) echo "--names --json $every" ;;
-        unpack | pack) echo "-o --output -f --force $every" ;;
+        unpack) echo "-o --output -f --force --max-size $every" ;;
+        pack) echo "-o --output -f --force $every" ;;
         json) echo "--compact --strict --max-size $every" ;;
         "") echo "--help --version -V" ;;
     esac

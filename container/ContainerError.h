@@ -38,7 +38,8 @@ struct ContainerIssue {
     // What the size field says: for SizeTooLarge and SizeMismatch.
     std::optional<std::uint32_t> size_field = std::nullopt;
     // How many bytes there are: the container's for TooShort, the block's
-    // for SizeMismatch, the input's for InputTooLarge.
+    // for SizeMismatch, the input's for InputTooLarge, the output's that
+    // could not be had for NoMemory.
     std::optional<std::size_t> bytes = std::nullopt;
 };
 

@@ -17,12 +17,13 @@ static_assert(kLargestContainer == kMozLz4HeaderSize + LZ4_COMPRESSBOUND(LZ4_MAX
 constexpr std::uint32_t kLargestOutput = 0x7FFFFFFF;
 
 // A zero-filled buffer of `size` bytes. A failed allocation becomes
-// OutputBufferUnavailable carrying the allocator's message.
+// OutputBufferUnavailable saying so with the size.
 std::string obtain_output(std::size_t size) {
     try {
         return std::string(size, '\0');
-    } catch (const std::bad_alloc& e) {
-        throw OutputBufferUnavailable({ContainerFault::NoMemory, e.what()});
+    } catch (const std::bad_alloc&) {
+        throw OutputBufferUnavailable(
+            {ContainerFault::NoMemory, "out of memory for an output of " + std::to_string(size) + " bytes", std::nullopt, size});
     }
 }
 

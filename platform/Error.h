@@ -84,7 +84,12 @@ public:
 class OutOfMemory : public Error {
 public:
     OutOfMemory(const std::string& shown_source, std::size_t bytes_read)
-        : Error(shown_source + ": out of memory after reading " + std::to_string(bytes_read) + " bytes") {}
+        : Error(shown_source + ": out of memory after reading " + std::to_string(bytes_read) + " bytes"),
+          bytes_read_(bytes_read) {}
+    std::size_t bytes_read() const { return bytes_read_; }
+
+private:
+    std::size_t bytes_read_;
 };
 
 }  // namespace nettoyer

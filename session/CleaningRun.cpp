@@ -36,8 +36,6 @@ RunCause cause_of_current_error() {
         return RunCause::FileError;
     } catch (const InvalidCast&) {
         return RunCause::PinnedNotBoolean;
-    } catch (const OutOfMemory&) {
-        return RunCause::NoMemory;
     } catch (const std::bad_alloc&) {
         return RunCause::NoMemory;
     } catch (...) {
@@ -53,12 +51,16 @@ void end_run(RunOutcome& outcome, RunStep step, RunCause cause, std::string mess
 
 // The run's step recorder: runs `step_body`; when it raises, records
 // `step`, the cause and the message as the end of the run and answers
-// false.
+// false. A read that ran out of memory also says how far it got.
 template <typename StepBody>
 bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
     try {
         step_body();
         return true;
+    } catch (const OutOfMemory& e) {
+        end_run(outcome, step, RunCause::NoMemory, e.what());
+        outcome.bytes_read = static_cast<std::int64_t>(e.bytes_read());
+        return false;
     } catch (const std::exception& e) {
         end_run(outcome, step, cause_of_current_error(), e.what());
         if (const auto* pinned = dynamic_cast<const PinnedNotBooleanError*>(&e)) outcome.pinned_fault = pinned->fault();

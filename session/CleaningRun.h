@@ -69,6 +69,8 @@ struct RunOutcome {
     // were no error (a wrong magic, a size field that is not the block's).
     std::vector<ContainerIssue> container_issues;
     std::optional<std::int64_t> source_size;    // bytes read from the source
+    // The bytes a read had taken when memory ran out (the cause NoMemory).
+    std::optional<std::int64_t> bytes_read;
     std::optional<std::int64_t> unpacked_size;  // bytes of the unpacked text
     std::optional<std::int64_t> cleaned_size;   // bytes of the cleaned text
     std::optional<std::int64_t> packed_size;    // bytes of the packed container

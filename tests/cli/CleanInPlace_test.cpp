@@ -95,15 +95,13 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
     EXPECT_EQ(result.err, "nettoyer: " + backed_up.string() + ": " + backed_up.string() +
                               ".bak is a folder, which is never replaced; move it away and run again; nothing done\n"
                               "nettoyer: " + no_windows.string() +
-                              ": the session has no \"windows\" list; wrote " +
-                              no_windows.string() + ".decompress.txt\n"
+                              ": the session has no \"windows\" list\n"
                               "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n");
     EXPECT_EQ(read_file(backed_up), original);
     EXPECT_TRUE(fs::is_directory(backed_up.string() + ".bak"));
     EXPECT_EQ(read_file(no_windows), pack_container(R"({"version":1})"));
     EXPECT_EQ(names(), (std::set<std::string>{"backed-up.mozlz4", "backed-up.mozlz4.bak", "no-windows.mozlz4",
-                                              "no-windows.mozlz4.decompress.txt", "good.mozlz4",
-                                              "good.mozlz4.bak"}));
+                                              "good.mozlz4", "good.mozlz4.bak"}));
 }
 
 // Cleaning before every start: each later clean of a session the browser

@@ -194,9 +194,9 @@ TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
     EXPECT_EQ(result.out, summary);
 }
 
-// A container whose size field asks for 2^31 bytes gets the unpack stage's
-// diagnostic instead of its file; the run then goes on with the unpacked
-// text an earlier run left, and completes without a new ".decompress.txt".
+// A container whose size field asks for 2^31 bytes gets no unpacked text;
+// the tool's run ends there, and an earlier run's products are gone, so
+// nothing of that run stands as if this one had made it.
 TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
     std::string container = pack_container(text_);
     container.replace(8, 4, std::string("\0\0\0\x80", 4));
@@ -206,9 +206,10 @@ TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
     const ToolRun result = run("nettoyer clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "nettoyer: " + source.string() +
-                              ": the decompressed size of 2147483648 bytes is 2^31 or more; wrote " +
-                              source.string() + ".decompress.delete.txt, " + source.string() + ".compress.txt\n");
+    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": the decompressed size of 2147483648 bytes is 2^31 or more\n");
+    for (const char* suffix : {".decompress.txt", ".decompress.delete.txt", ".compress.txt"}) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(source.string() + suffix))) << suffix;
+    }
 }
 
 TEST_F(CliTest, VersionAndHelp) {
@@ -218,17 +219,17 @@ TEST_F(CliTest, VersionAndHelp) {
 
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
-    for (const char* usage : {"nettoyer unpack FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
-                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] FILE...", "nettoyer info FILE...",
+    for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE...", "nettoyer info [--max-size N[K|M|G]] FILE...",
                               "nettoyer profiles [--names]",
                               "nettoyer clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
-                              "[--all-session-files]",
-                              "nettoyer info --profile NAME|DIR"}) {
+                              "[--all-session-files] [--max-size N[K|M|G]]",
+                              "nettoyer info --profile NAME|DIR [--max-size N[K|M|G]]"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack FILE... [-o OUT]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]\n", 0), 0u) << result.out;
 }
 
 }  // namespace

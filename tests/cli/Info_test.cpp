@@ -23,9 +23,9 @@ class InfoTest : public ::testing::Test {
 protected:
     // Runs info on a file holding `text` packed; the outputs go elsewhere,
     // so that the file's folder shows what info wrote.
-    ToolRun info(const std::string& text) const {
+    ToolRun info(const std::string& text, const std::string& options = "") const {
         write_file(dir_ / "s.mozlz4", pack_container(text));
-        return run_tool(scratch_.path(), "nettoyer info " + quoted(dir_ / "s.mozlz4"));
+        return run_tool(scratch_.path(), "nettoyer info " + options + quoted(dir_ / "s.mozlz4"));
     }
     std::string header(const std::string& text) const {
         const std::string container = pack_container(text);
@@ -121,21 +121,31 @@ TEST_F(InfoTest, OddDocumentsShowQuestionMarks) {
     }
 }
 
-TEST_F(InfoTest, SaysWhenACleanWouldNotLoadTheText) {
+// Any text a container declares is shown, unless --max-size says less;
+// what it refuses is not read past its header.
+TEST_F(InfoTest, TakesAnyTextUpToMaxSize) {
     const std::string frame = R"({"windows":[],"pad":""})";
+    const std::string refused = (dir_ / "s.mozlz4").string() +
+                                ": its size field says 5,242,881 bytes of text, over the --max-size of 5,242,880 "
+                                "bytes; nothing read\n";
     const struct {
         std::size_t size;
+        const char* options;
+        int status;
         std::string ends;
     } cases[] = {
-        {5242880, "5,242,880 bytes of session text"},
-        {5242881, "5,242,881 bytes of session text (more than a clean loads: 5,242,880)"},
+        {5242880, "", 0, "5,242,880 bytes of session text"},
+        {5242881, "", 0, "5,242,881 bytes of session text"},
+        {5242880, "--max-size 5M ", 0, "5,242,880 bytes of session text"},
+        {5242881, "--max-size 5M ", 1, refused},
+        {5242881, "--max-size 5242880 ", 1, refused},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(std::to_string(c.size) + " " + c.options);
         const std::string text = R"({"windows":[],"pad":")" + std::string(c.size - frame.size(), 'x') + R"("})";
-        const ToolRun result = info(text);
-        EXPECT_EQ(result.status, 0) << result.err;
-        const std::string first = result.out.substr(0, result.out.find('\n'));
+        const ToolRun result = info(text, c.options);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string first = c.status == 0 ? result.out.substr(0, result.out.find('\n')) : result.err;
         EXPECT_TRUE(first.ends_with(c.ends)) << first;
     }
 }

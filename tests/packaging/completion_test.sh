@@ -70,14 +70,14 @@ done <<'TABLE'
 clean,info,json,pack,profiles,unpack|P|
 pack,profiles|P|p
 --help,--version,-V|P|-
---all-session-files,--backup,--force,--help,--in-place,--profile,--quiet,--verbose|P|clean|--
+--all-session-files,--backup,--force,--help,--in-place,--max-size,--profile,--quiet,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
 --force|P|clean|session.jsonlz4|--in-place|--f
 --max-size|P|json|--m
 --compact|P|json|--max-size|100|--c
---force,--help,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
+--force,--help,--max-size,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
 --help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
 Work Profile,default-release,dev|P|clean|--profile|
 default-release,dev|P|clean|--profile|d
