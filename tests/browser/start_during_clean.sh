@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Debian's firefox-esr started while `clean --profile NAME --in-place` is
 # under way, headless and without a network: strace's fault injection
-# slows each of the tool's renames by two seconds, and the browser is
+# slows each of the tool's renames by six seconds, and the browser is
 # started once the tool holds the profile. The browser finds the profile
 # in use and quits before the clean ends; the clean then completes, and
 # the session is the cleaned one with the original as FILE.bak: never a
@@ -80,7 +80,7 @@ cleaned=$work/copy.compress.txt
 # LeakSanitizer cannot work in a traced process; the sanitized build's
 # other tests look for leaks.
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
-  -e inject=rename,renameat,renameat2:delay_enter=2000000 \
+  -e inject=rename,renameat,renameat2:delay_enter=6000000 \
   "$tool" clean --profile "$name" --in-place >"$work/clean.out" 2>"$work/clean.err" &
 clean=$!
 pids+=("$clean")

@@ -11,6 +11,7 @@
 
 #include "json/uSxJSON.h"
 #include "tests/support/CleaningPaths.h"
+#include "tests/support/GeneratedSession.h"
 
 namespace nettoyer {
 namespace {
@@ -144,17 +145,7 @@ TEST_F(SessionProjectionTest, FailsWhereParseTextFails) {
     EXPECT_EQ(projection.failure, (ParseFailure{ParseFailureReason::UnexpectedCharacter, text.find('?')}));
 }
 
-std::string generated_session(const std::string& size, int seed, int windows) {
-    const std::string command = "/usr/bin/python3 " NETTOYER_SESSION_GENERATOR " --size " + size + " --seed " +
-                                std::to_string(seed) + " --windows " + std::to_string(windows);
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
+using test_support::generated_session;
 
 TEST_F(SessionProjectionTest, GeneratedSessionsCleanAsTheFullTreeDoes) {
     const struct {
