@@ -172,7 +172,9 @@ TEST_F(SessionSizesTest, AFileSparseTo10GBBehindASmallHeaderIsAnsweredInBoundedM
         EXPECT_NE((measured_run.result.out + measured_run.result.err).find(c.says), std::string::npos)
             << measured_run.result.out << measured_run.result.err;
         EXPECT_LT(measured_run.peak_kib, 64 * 1024);
-        if (std::string(c.arguments).find(".jsonlz4") == std::string::npos) EXPECT_EQ(tree(profile_), before);
+        if (std::string(c.arguments).find(".jsonlz4") == std::string::npos) {
+            EXPECT_EQ(tree(profile_), before);
+        }
     }
 }
 
