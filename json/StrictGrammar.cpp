@@ -47,7 +47,7 @@ public:
         if (text_.starts_with("\xEF\xBB\xBF")) return StrictDeparture{Kind::ByteOrderMark, 0};
         skip_whitespace();
         bool more = value();
-        while (more && !done_) more = after_value();
+        while (more && !done_) more = first_pending_ ? first_inside() : after_value();
         return found_;
     }
 
@@ -71,7 +71,8 @@ private:
     }
 
     // One value, or the opening of a container whose first element or
-    // member (or its closing) after_value then reads.
+    // member read() asks first_inside for, and whose closing after_value
+    // reads.
     bool value() {
         if (at_end()) return fail(Kind::UnexpectedEnd, at_);
         const char c = peek();
@@ -86,8 +87,15 @@ private:
         ++at_;
         open_.push_back(bracket);
         skip_whitespace();
-        if (peek_is(closing())) return true;  // after_value closes it
-        return bracket == '{' ? member() : value();
+        // Not read from here: a call per level would let deep nesting
+        // exhaust the stack.
+        first_pending_ = !peek_is(closing());
+        return true;
+    }
+
+    bool first_inside() {
+        first_pending_ = false;
+        return open_.back() == '{' ? member() : value();
     }
 
     char closing() const { return open_.back() == '{' ? '}' : ']'; }
@@ -214,6 +222,7 @@ private:
     std::size_t at_ = 0;
     std::vector<char> open_;  // the opening bracket of each open container, innermost last
     bool done_ = false;       // the root value is complete and the text ends there
+    bool first_pending_ = false;  // a container just opened whose first element is due
     std::optional<StrictDeparture> found_;
 };
 
