@@ -213,7 +213,9 @@ int run_clean(const CleanOptions& options) {
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
     return for_each_file(files.names, [&](const std::string& name) {
         const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(to_path(name)));
-        if (!operations) return clean_one(name, nullptr, false, settings);
+        // A name that is no file gets no lock beside it: its run says why
+        // it cannot be cleaned, replacing nothing.
+        if (!operations || !file_exists(to_path(name))) return clean_one(name, nullptr, false, settings);
         const std::unique_ptr<InPlaceGuard> own =
             files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
         InPlaceReplace replacement(*operations, to_path(name), options.backup);

@@ -90,13 +90,16 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
     const std::string original = read_file(backed_up);
 
     const ToolRun result = run("nettoyer clean --in-place " + quoted(backed_up) + " " + quoted(no_windows) + " " +
-                               quoted(good) + " " + quoted(dir_ / "missing"));
+                               quoted(good) + " " + quoted(dir_ / "missing") + " " +
+                               quoted(dir_ / "no folder" / "missing"));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "nettoyer: " + backed_up.string() + ": " + backed_up.string() +
                               ".bak is a folder, which is never replaced; move it away and run again; nothing done\n"
                               "nettoyer: " + no_windows.string() +
                               ": the session has no \"windows\" list\n"
-                              "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n");
+                              "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n"
+                              "nettoyer: " + (dir_ / "no folder" / "missing").string() +
+                              ": No such file or directory\n");
     EXPECT_EQ(read_file(backed_up), original);
     EXPECT_TRUE(fs::is_directory(backed_up.string() + ".bak"));
     EXPECT_EQ(read_file(no_windows), pack_container(R"({"version":1})"));
