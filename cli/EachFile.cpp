@@ -12,7 +12,7 @@ int for_each_file(const std::vector<std::string>& names, const std::function<voi
         try {
             work(name);
         } catch (const Error& e) {
-            print_error(e.what());
+            print_failure(e);
             all_succeeded = false;
         }
     }

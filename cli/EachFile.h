@@ -9,7 +9,7 @@
 namespace nettoyer::cli {
 
 // Runs `work` on each of `names` in turn. One that raises an Error gets its
-// message as one line on standard error, and the next is tried. Answers
+// one line on standard error (print_failure), and the next is tried. Answers
 // kExitSuccess when every one succeeded, kExitFailure otherwise.
 int for_each_file(const std::vector<std::string>& names, const std::function<void(const std::string& name)>& work);
 

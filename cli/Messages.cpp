@@ -29,6 +29,12 @@ void set_verbosity(Verbosity verbosity) { verbosity_ = verbosity; }
 
 void print_error(std::string_view message) { print_line("", message); }
 
+void print_failure(const Error& error) {
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    if (file != nullptr && !file->subject().empty()) return print_error(file->subject() + ": " + file->cause());
+    print_error(error.what());
+}
+
 void print_warning(std::string_view message) {
     if (verbosity_ != Verbosity::Quiet) print_line("warning: ", message);
 }

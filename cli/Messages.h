@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/Error.h"
+
 namespace nettoyer::cli {
 
 enum class Verbosity {
@@ -19,6 +21,10 @@ void set_verbosity(Verbosity verbosity);
 
 // Writes "nettoyer: " and `message` as one line on standard error, always.
 void print_error(std::string_view message);
+// Writes the failure `error` as print_error does, in the tool's one style
+// "FILE: cause" where the error names a file (FileError), as its message
+// otherwise.
+void print_failure(const Error& error);
 // Writes "nettoyer: warning: " and `message` as one line on standard error,
 // unless quiet.
 void print_warning(std::string_view message);

@@ -105,6 +105,9 @@ int nettoyer::run_program(std::span<const std::string_view> arguments) {
         // Reads name their file themselves (OutOfMemory); this is the rest.
         print_error("out of memory");
         return kExitFailure;
+    } catch (const Error& e) {
+        print_failure(e);
+        return kExitFailure;
     } catch (const std::exception& e) {
         print_error(e.what());
         return kExitFailure;

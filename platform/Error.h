@@ -49,6 +49,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace nettoyer {
 
@@ -57,25 +58,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A file that exists could not be opened for reading. The message names the
-// full path and gives the system's error text.
-class FileOpenError : public Error {
+// What the system would not do with one file, as values beside the
+// message, for a caller that words it its own way ("FILE: cause"): the
+// file as shown (through the neutraliser) and the cause, "No such file or
+// directory" for an open or read, "cannot create: Permission denied" for
+// anything else. Both are empty when the error was raised with a message
+// only.
+class FileError : public Error {
 public:
     using Error::Error;
+    // The message "Cannot VERB file "PATH": REASON" and its parts.
+    FileError(std::string_view verb, std::u16string_view path, std::string_view reason);
+
+    const std::string& subject() const noexcept { return subject_; }
+    const std::string& cause() const noexcept { return cause_; }
+
+private:
+    std::string subject_;
+    std::string cause_;
+};
+
+// A file that exists could not be opened for reading. The message names the
+// full path and gives the system's error text.
+class FileOpenError : public FileError {
+public:
+    using FileError::FileError;
 };
 
 // A file could not be created or truncated. The message names the full
 // path and gives the system's error text.
-class FileCreateError : public Error {
+class FileCreateError : public FileError {
 public:
-    using Error::Error;
+    using FileError::FileError;
 };
 
 // A read or write on an open file or on standard output failed, or wrote
 // fewer bytes than asked.
-class InOutError : public Error {
+class InOutError : public FileError {
 public:
-    using Error::Error;
+    using FileError::FileError;
 };
 
 // Memory ran out while a file (or standard input) was read. The message

@@ -41,7 +41,7 @@ namespace {
 
 template <typename Failure>
 [[noreturn]] void raise(std::string_view verb, std::u16string_view path, int error, std::string_view note = {}) {
-    throw Failure(file_error_text(verb, path, posix::error_text(error) + std::string(note)));
+    throw Failure(verb, path, posix::error_text(error) + std::string(note));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr std::size_t kMaxRead = 1U << 30;
 
 template <typename Failure>
 [[noreturn]] void raise(std::string_view verb, std::u16string_view path, DWORD error) {
-    throw Failure(file_error_text(verb, path, windows::error_text(error)));
+    throw Failure(verb, path, windows::error_text(error));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& 
     if (!GetFileInformationByHandle(handle->file, &info)) raise<FileOpenError>("open", handle->path, GetLastError());
     const DWORD not_regular = (follow ? 0 : FILE_ATTRIBUTE_REPARSE_POINT) | FILE_ATTRIBUTE_DIRECTORY;
     if ((info.dwFileAttributes & not_regular) != 0 || GetFileType(handle->file) != FILE_TYPE_DISK) {
-        throw FileOpenError(file_error_text("open", handle->path, "not a regular file"));
+        throw FileOpenError("open", handle->path, "not a regular file");
     }
     return std::unique_ptr<FileStream>(new FileStream(std::move(handle)));
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/BoundedRead.h"
+#include "platform/Error.h"
 #include "platform/FileStream.h"
 #include "platform/SafeReplace.h"
 #include "platform/ShownText.h"
@@ -42,6 +43,12 @@ std::string path_error_text(std::string_view action, std::u16string_view path, s
 std::string file_error_text(std::string_view verb, std::u16string_view path, std::string_view reason) {
     return path_error_text(std::string(verb) + " file", path, reason);
 }
+
+FileError::FileError(std::string_view verb, std::u16string_view path, std::string_view reason)
+    : Error(file_error_text(verb, path, reason)),
+      subject_(shown_path(path)),
+      cause_(verb == "open" || verb == "read" ? std::string(reason)
+                                              : "cannot " + std::string(verb) + ": " + std::string(reason)) {}
 
 ByteBuffer read_whole_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::open_read(path);

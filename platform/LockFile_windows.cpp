@@ -51,7 +51,7 @@ bool LockFile::still_at_name() const { return true; }
 LockStyle lock_style() noexcept { return LockStyle::Exclusive; }
 
 bool create_lock_link(const std::u16string& path, const std::u16string&) {
-    throw FileCreateError(file_error_text("link", path, "lock links are not made on this system"));
+    throw FileCreateError("link", path, "lock links are not made on this system");
 }
 
 }  // namespace nettoyer

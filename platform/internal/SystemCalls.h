@@ -37,7 +37,7 @@ std::string error_text(ErrorCode error);
 // Raises Failure naming the path and the system's text for `error`.
 template <typename Failure>
 [[noreturn]] void fail(std::string_view verb, std::u16string_view path, ErrorCode error) {
-    throw Failure(file_error_text(verb, path, error_text(error)));
+    throw Failure(verb, path, error_text(error));
 }
 
 // The system form of `path`, or Failure (kInvalidName) when it has none.

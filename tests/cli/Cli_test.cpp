@@ -103,12 +103,12 @@ TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
         std::string arguments;
         std::string error;
     } cases[] = {
-        {"unpack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
-        {"pack " + quoted(missing), "Cannot open file \"" + missing.string() + "\": No such file or directory"},
+        {"unpack " + quoted(missing), missing.string() + ": No such file or directory"},
+        {"pack " + quoted(missing), missing.string() + ": No such file or directory"},
         {"unpack " + quoted(damaged), damaged.string() + ": damaged LZ4 block"},
         {"unpack " + quoted(short_file), short_file.string() + ": shorter than its 12-byte header"},
         {"pack " + quoted(file("in", "x")) + " -o " + quoted(dir_ / "no" / "out"),
-         "Cannot create file \"" + (dir_ / "no" / "out").string() + "\": No such file or directory"},
+         (dir_ / "no" / "out").string() + ": cannot create: No such file or directory"},
         {"clean " + quoted(missing), missing.string() + ": No such file or directory"},
         {"clean " + quoted(dir_.path()), dir_.path().string() + ": is a directory"},
     };

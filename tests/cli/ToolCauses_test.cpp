@@ -114,8 +114,8 @@ std::vector<Case> cases() {
          [](const fs::path& d) { write_file(d / std::string(252, 'b'), pack_container(kSession)); },
          [](const fs::path& d) { return "nettoyer clean --in-place " + quoted(d / std::string(252, 'b')); }, 1,
          [](const fs::path& d) {
-             return "nettoyer: Cannot examine file \"" + (d / (std::string(252, 'b') + ".bak")).string() +
-                    "\": File name too long";
+             return "nettoyer: " + (d / (std::string(252, 'b') + ".bak")).string() +
+                    ": cannot examine: File name too long";
          },
          Out::Nothing,
          [](const fs::path& d) { EXPECT_EQ(read_file(d / std::string(252, 'b')), pack_container(kSession)); }},
