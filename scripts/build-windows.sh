@@ -11,10 +11,12 @@
 #   bash scripts/build-windows.sh --test   also run the Windows host tests of
 #                                          each width under Wine, from its
 #                                          unpacked zip, against the outputs
-#                                          of the Linux build on the same inputs
+#                                          of the Linux tool on the same inputs
 #
-# Debian 12, as root (or with sudo); installs what it needs. Safe to run
-# again: finished steps are kept.
+# The two widths build side by side. Made once for both: LZ4's source, the
+# Linux outputs (from the tool of build/ when that folder is configured) and
+# the Wine prefix. Debian 12, as root (or with sudo); installs what it
+# needs. Safe to run again: finished steps are kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -120,14 +122,21 @@ check_dll() {
        "returns with ${ret##*$'\t'}"
 }
 
+# The zip of a width, by the version its build was configured with.
+zip_path() {
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/$1/CMakeCache.txt")
+  [ -n "$version" ] || fail "no project version in $out/$1/CMakeCache.txt"
+  echo "$out/nettoyer-$version-$1.zip"
+}
+
 # The zip a Windows developer takes, nettoyer-VERSION-WIDTH.zip: one folder
 # with the DLL, the tool, what linking against the DLL needs, how to call
 # it, and the licences. Prints its path.
 package_zip() {
-  local width=$1 build=$out/$1 version name stage zip_file file
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-  [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
-  name=nettoyer-$version-$width
+  local width=$1 build=$out/$1 zip_file name version stage file
+  zip_file=$(zip_path "$width")
+  name=$(basename "$zip_file" .zip)
   stage=$build/zip/$name
   rm -rf "$build/zip" && mkdir -p "$stage"
   cp "$build/bin/nettoyer.dll" "$build/bin/nettoyer.exe" "$build/lib/libnettoyer.dll.a" \
@@ -135,9 +144,9 @@ package_zip() {
   # What ships is stripped of its symbol tables; the tests run these copies.
   "$(triplet "$width")-strip" "$stage/nettoyer.dll" "$stage/nettoyer.exe"
   # The texts with the CR LF line ends that every Windows editor shows.
-  windows_readme "$version" "$width" | crlf >"$stage/README-windows.txt"
+  version=${name#nettoyer-}
+  windows_readme "${version%-"$width"}" "$width" | crlf >"$stage/README-windows.txt"
   for file in LICENSE THIRD-PARTY-NOTICES.txt; do crlf <"$file" >"$stage/$file"; done
-  zip_file=$out/$name.zip
   rm -f "$zip_file"
   (cd "$build/zip" && zip -q -r -X "$zip_file" "$name")
   echo "$zip_file"
@@ -153,10 +162,17 @@ windows_readme() {
 }
 
 # The Linux tool's clean of every case is what each DLL must reproduce;
-# made once for both widths.
+# made once for both widths. The tool is the one of build/ when that folder
+# is configured (test.sh's unit stage has just built it there), else one
+# built in build-win/linux.
 expected_outputs() {
-  cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out/linux" --target nettoyer_cli -j"$jobs"
+  local linux=$root/build
+  if [ ! -f "$linux/CMakeCache.txt" ]; then
+    linux=$out/linux
+    cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
+  fi
+  cmake --build "$linux" --target nettoyer_cli -j"$jobs"
+  linux_tool=$linux/bin/nettoyer
   expected=$out/host-test/expected
   rm -rf "$expected" && mkdir -p "$expected"
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
@@ -169,7 +185,7 @@ expected_outputs() {
   local file status
   for file in "$expected"/*.mozlz4; do
     status=0
-    "$out/linux/bin/nettoyer" clean "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
+    "$linux_tool" clean "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
     echo "$status" >"$file.status"
   done
 }
@@ -177,7 +193,8 @@ expected_outputs() {
 # The zip's own test and the host cases for one width, in a folder of its
 # own, under the one Wine prefix (a 64-bit one runs both widths).
 run_host_tests() {
-  local width=$1 zip_file=$2 host=$out/host-test/$1 lz4=$out/$1/lz4
+  local width=$1 zip_file host=$out/host-test/$1 lz4=$out/$1/lz4
+  zip_file=$(zip_path "$width")
   rm -rf "$host" && mkdir -p "$host/work"
   # The host test is a program of its own: it reaches the library only
   # through LoadLibraryW, and links LZ4 only to compare containers.
@@ -193,25 +210,46 @@ run_host_tests() {
   wine "$host/host_test.exe" "${win[@]}"
 }
 
+# build_width_zip WIDTH: its LZ4, DLL and tool, checked and zipped.
+build_width_zip() {
+  build_lz4 "$1"
+  build_width "$1"
+  check_dll "$1"
+  package_zip "$1"
+}
+
 if $run_tests; then install_groups windows wine; else install_groups windows; fi
 fetch_lz4
 cli11_headers
-zips=()
+# The two widths build side by side, each into a log of its own that
+# follows here once it is done; meanwhile the Wine prefix is made and the
+# Linux outputs are cleaned.
+pids=()
 for width in "${widths[@]}"; do
-  build_lz4 "$width"
-  build_width "$width"
-  check_dll "$width"
-  zips+=("$(package_zip "$width")")
-  echo "${zips[-1]}"
+  build_width_zip "$width" >"$out/$width.log" 2>&1 &
+  pids+=($!)
 done
 if $run_tests; then
-  expected_outputs
   # A prefix of our own, without the .NET and browser add-ons that a new
-  # prefix would otherwise offer to download.
+  # prefix would otherwise offer to download; a 64-bit one runs both widths.
   export WINEPREFIX=$out/host-test/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  status=0
-  for i in "${!widths[@]}"; do
-    run_host_tests "${widths[i]}" "${zips[i]}" || status=1
-  done
-  exit $status
+  mkdir -p "$out/host-test"
+  wineboot --init >"$out/wineboot.log" 2>&1 &
+  wineboot=$!
+  expected_outputs
 fi
+status=0
+for i in "${!widths[@]}"; do
+  wait "${pids[i]}" || status=1
+  echo "--- building ${widths[i]}"
+  cat "$out/${widths[i]}.log"
+done
+((status == 0)) || fail "a width did not build (its log is above)"
+if $run_tests; then
+  wait "$wineboot" || { cat "$out/wineboot.log"; fail "wineboot could not make the Wine prefix"; }
+  wineserver -w
+  for width in "${widths[@]}"; do
+    run_host_tests "$width" || status=1
+  done
+fi
+exit $status
