@@ -182,10 +182,12 @@ expected_outputs() {
   # included, where the two builds' text conversions must agree.
   /usr/bin/python3 examples/generate_session.py --size 4MiB --seed 7 --format mozlz4 \
     -o "$expected/generated-4MiB.mozlz4"
+  # The tool takes any size by default; the DLL loads at most 5,242,880
+  # bytes of text, which --max-size gives the tool too.
   local file status
   for file in "$expected"/*.mozlz4; do
     status=0
-    "$linux_tool" clean "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
+    "$linux_tool" clean --max-size 5242880 "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
     echo "$status" >"$file.status"
   done
 }
