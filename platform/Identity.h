@@ -29,7 +29,8 @@ struct FolderOwner {
 // process has root's rights (an effective user id of 0): the first owner
 // other than root of the folder's name (a link there, or where a link of
 // root's leads) or of a folder above it (whose owner may swap what is
-// below), the working folder last for a relative path. Nothing when root
+// below, or make it where it is missing), the working folder last for a
+// relative path. Nothing when root
 // owns them all, when the process is not root's, and on Windows. Raises
 // std::bad_alloc only.
 std::optional<FolderOwner> owner_to_work_as(const std::u16string& folder);

@@ -98,12 +98,14 @@ std::optional<FolderOwner> owner_to_work_as(const std::u16string& folder) {
     std::optional<uid_t> owner = owner_of(names.front(), false);
     if (owner == 0u) owner = owner_of(names.front(), true);
     std::string owned = names.front();
-    // Whoever owns a folder above may swap what is below it.
-    for (std::size_t i = 1; owner == 0u && i < names.size(); ++i) {
+    // Whoever owns a folder above may swap what is below it, or make what
+    // is not there yet.
+    const auto none_but_root = [&owner] { return !owner || *owner == 0; };
+    for (std::size_t i = 1; none_but_root() && i < names.size(); ++i) {
         owner = owner_of(names[i], false);
         owned = names[i];
     }
-    if (!owner || *owner == 0) return std::nullopt;
+    if (none_but_root()) return std::nullopt;
     return FolderOwner{user_of(*owner, group_of(owned).value_or(0)), name_from_bytes(owned)};
 }
 

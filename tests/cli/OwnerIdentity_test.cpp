@@ -248,6 +248,19 @@ TEST(OwnerIdentityTest, AnInPlaceCleanOfAUsersProfileLeavesOnlyTheUsersFiles) {
     EXPECT_EQ(fs::status(root / "p" / "sessionstore.jsonlz4").permissions(), fs::perms(0600));
 }
 
+// A folder that is not there yet may still be made by the owner of the
+// folder above it: the tool works as that user from the start.
+TEST(OwnerIdentityTest, AMissingFolderIsTheOwnersOfTheFolderAboveIt) {
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
+    const Place place;
+    const fs::path folder = place.users_folder(place.dir / "p");
+    const ToolRun result = place.run("\"$NETTOYER_TOOL\" clean " + quoted(folder / "later" / "s.jsonlz4"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "nettoyer: working as user nobody (uid " + std::to_string(place.nobody->pw_uid) +
+                              "), the owner of " + folder.string() + "\nnettoyer: " +
+                              (folder / "later" / "s.jsonlz4").string() + ": No such file or directory\n");
+}
+
 // The files of `folder` by name, with their bytes.
 std::map<std::string, std::string> contents(const fs::path& folder) {
     std::map<std::string, std::string> files;
