@@ -9,10 +9,11 @@ again). The cleaned session keeps the root's "windows", "version" and
 "global", each window's "tabs", and in each tab list the tabs whose
 "pinned" is true and the elements that are not objects. It stops with
 status 1, leaving what it wrote, where nettoyer's run ends early: text over
-5,242,880 bytes, text that is not a JSON object, no "windows" list, or a
-"pinned" that is not a boolean.
+5,242,880 bytes (the library's limit; --any-size takes any text, as the
+tool does without --max-size), text that is not a JSON object, no
+"windows" list, or a "pinned" that is not a boolean.
 
-  clean_session.py FILE
+  clean_session.py [--any-size] FILE
 """
 import json
 import sys
@@ -62,14 +63,18 @@ def clean(root):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: clean_session.py FILE")
-    path = sys.argv[1]
+    arguments = sys.argv[1:]
+    any_size = arguments[:1] == ["--any-size"]
+    if any_size:
+        arguments = arguments[1:]
+    if len(arguments) != 1:
+        sys.exit("usage: clean_session.py [--any-size] FILE")
+    path = arguments[0]
     with open(path, "rb") as source:
         text = unpack(source.read())
     with open(path + ".decompress.txt", "wb") as unpacked:
         unpacked.write(text)
-    if len(text) > LOAD_LIMIT:
+    if len(text) > LOAD_LIMIT and not any_size:
         sys.exit("clean_session: the session text is over %d bytes" % LOAD_LIMIT)
     root = json.loads(text)
     if not isinstance(root, dict):

@@ -4,12 +4,12 @@
 # against `jq .`, and the peak memory of a clean for each session size.
 #   bash bench/compare_tool.sh
 # Builds `nettoyer` and the floor program (Release) in build-bench,
-# generates mozLz4 sessions of about 100 KiB, 1 MiB and 5 MB of text into
+# generates mozLz4 sessions of about 100 KiB, 1 MiB, 5 MB and 50 MB of text into
 # build-bench/compare, and the 5 MB one with every tab pinned
 # (bench/pin_every_tab.py: a clean that keeps nearly the whole document);
 # times the tool, the Python script and the floor (without and with the
-# tool's allocator preparation) with hyperfine on the 1 MiB, 5 MB and
-# all-pinned 5 MB sessions, and `nettoyer json` against `jq .` on the 5 MB
+# tool's allocator preparation) with hyperfine on the 1 MiB, 5 MB,
+# all-pinned 5 MB and 50 MB sessions, and `nettoyer json` against `jq .` on the 5 MB
 # text (build-bench/compare-hyperfine-*.json and .md; medians and their
 # ratios in build-bench/compare-ratios.md), then measures the peak resident
 # memory with /usr/bin/time -v (build-bench/compare-memory.md).
@@ -19,9 +19,12 @@ python=/usr/bin/python3
 build=build-bench
 work=$build/compare
 seed=7
-sessions=(100KiB:100KiB 1MiB:1MiB 5MB:5000000)
-# The sessions timed side by side; 5MB-pinned is made from 5MB.
-timed=(1MiB 5MB 5MB-pinned)
+sessions=(100KiB:100KiB 1MiB:1MiB 5MB:5000000 50MB:50000000)
+# The sessions timed side by side; 5MB-pinned is made from 5MB. The 50 MB
+# session is over the library's limit: the tool takes it as it takes any
+# size, and the Python recipe is told to (--any-size).
+timed=(1MiB 5MB 5MB-pinned 50MB)
+python_clean() { "$python" bench/clean_session.py --any-size "$@"; }
 
 source scripts/lib/install.sh
 install_groups bench
@@ -61,12 +64,12 @@ check_clean() {
 for name in "${timed[@]}"; do
   file=$work/session-$name
   check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
-  check_clean python "$file.python.mozlz4" "$python" bench/clean_session.py "$file.python.mozlz4"
+  check_clean python "$file.python.mozlz4" python_clean "$file.python.mozlz4"
   check_clean floor "$file.floor.mozlz4" "$tool" clean "$file.floor.mozlz4"
   hyperfine -N --warmup 3 --min-runs 30 \
     --export-json "$build/compare-hyperfine-$name.json" --export-markdown "$build/compare-hyperfine-$name.md" \
     -n "nettoyer clean" "$tool clean $file.mozlz4" \
-    -n "clean_session.py" "$python bench/clean_session.py $file.python.mozlz4" \
+    -n "clean_session.py" "$python bench/clean_session.py --any-size $file.python.mozlz4" \
     -n "floor" "$floor $file.floor.mozlz4" \
     -n "floor, tuned" "$floor --tuned $file.floor.mozlz4"
 done
@@ -113,11 +116,11 @@ baseline=$(peak_kib "$tool" --version)
   echo
   echo "| session | text bytes | nettoyer peak | peak / text | (peak - baseline) / text | Python peak / text |"
   echo "|---|---|---|---|---|---|"
-  for name in 100KiB 1MiB 5MB 5MB-pinned; do
+  for name in 100KiB 1MiB 5MB 5MB-pinned 50MB; do
     file=$work/session-$name
     [ -f "$file.python.mozlz4" ] || cp "$file.mozlz4" "$file.python.mozlz4"
     ours=$(peak_kib "$tool" clean "$file.mozlz4")
-    theirs=$(peak_kib "$python" bench/clean_session.py "$file.python.mozlz4")
+    theirs=$(peak_kib "$python" bench/clean_session.py --any-size "$file.python.mozlz4")
     text=$(stat -c %s "$file.mozlz4.decompress.txt")
     awk -v n="$name" -v t="$text" -v o="$ours" -v p="$theirs" -v b="$baseline" 'BEGIN {
       printf "| %s | %d | %d | %.2f | %.2f | %.2f |\n", n, t, o, o * 1024 / t, (o - b) * 1024 / t, p * 1024 / t }'
