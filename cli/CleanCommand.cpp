@@ -167,8 +167,9 @@ struct Files {
 // normally, so it is passed, and said only under -v. In place, the
 // profile is held from here on (another clean at work on it is waited for
 // a while), and the lock's state is the hold's to tell.
-Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
-    SelectedProfile selected = select_profile(wanted);
+Files profile_files(const std::string& wanted, const std::optional<std::string>& browser, bool all_files,
+                    bool in_place) {
+    SelectedProfile selected = select_profile(wanted, browser);
     Files files;
     files.owner_identity = std::move(selected.owner_identity);
     if (in_place) {
@@ -194,7 +195,8 @@ Files profile_files(const std::string& wanted, bool all_files, bool in_place) {
 // The files to clean, as the command line names them. "-" is a misuse,
 // refused before any file is touched.
 Files files_of(const CleanOptions& options) {
-    if (options.profile) return profile_files(*options.profile, options.all_session_files, options.in_place);
+    if (options.profile) return profile_files(*options.profile, options.browser, options.all_session_files,
+                                                   options.in_place);
     for (const std::string& name : some_files(options.files)) {
         if (name == kStandardStream) {
             throw UsageError("-: a clean writes files beside its FILE, so it takes no standard input");

@@ -12,13 +12,15 @@
 namespace nettoyer::cli {
 
 struct ProfilesOptions {
-    bool names = false;  // --names
-    bool json = false;   // --json
+    bool names = false;                  // --names
+    bool json = false;                   // --json
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
 };
 
 struct CleanOptions {
     std::vector<std::string> files;
     std::optional<std::string> profile;  // --profile NAME|DIR
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
     bool in_place = false;               // --in-place
     bool force = false;                  // -f, --force
     bool all_session_files = false;      // --all-session-files
@@ -31,6 +33,7 @@ struct InfoOptions {
     std::optional<std::string> profile;  // --profile NAME|DIR
     bool json = false;                   // --json
     std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
 };
 
 // unpack and pack.

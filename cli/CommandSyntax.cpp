@@ -10,6 +10,8 @@
 #include "cli/Commands.h"
 #include "json/JsonStreamed.h"
 #include "platform/GroupedNumber.h"
+#include "platform/ShownText.h"
+#include "profile/ProfilePlaces.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -35,8 +37,25 @@ CLI::Option* add_flag(CLI::App& app, const std::string& names, bool& given) {
     return flag->check(CLI::Validator(no_value, ""));
 }
 
+// --browser NAME: one browser of the places, its case as the user likes.
+CLI::Option* add_browser(CLI::App& app, std::optional<std::string>& browser) {
+    return app.add_option_function<std::string>("--browser", [&browser](const std::string& name) {
+        const std::optional<std::string_view> found = profile::browser_named(name);
+        if (!found) {
+            std::string names;
+            const std::vector<std::string_view> browsers = profile::browser_names();
+            for (std::size_t i = 0; i < browsers.size(); ++i) {
+                names += (i == 0 ? "" : i + 1 == browsers.size() ? " or " : ", ") + std::string(browsers[i]);
+            }
+            throw UsageError("--browser takes " + names + ", not '" + shown_text(name) + "'");
+        }
+        browser = std::string(*found);
+    });
+}
+
 void bind_profiles(CLI::App& app, ProfilesOptions& options) {
     add_flag(app, "--names", options.names)->excludes(add_flag(app, "--json", options.json));
+    add_browser(app, options.browser);
 }
 
 // The backup scheme --backup names.
@@ -66,11 +85,13 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
     CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
     add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
     add_byte_count(app, "--max-size", options.max_size);
+    add_browser(app, options.browser)->needs(profile);
 }
 
 void bind_info(CLI::App& app, InfoOptions& options) {
     CLI::Option* files = app.add_option("FILE", options.files);
-    app.add_option("--profile", options.profile)->excludes(files);
+    CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
+    add_browser(app, options.browser)->needs(profile);
     add_flag(app, "--json", options.json);
     add_byte_count(app, "--max-size", options.max_size);
 }
@@ -115,14 +136,16 @@ std::function<int()> declare(CLI::App& app) {
 }
 
 const Command kCommands[] = {
-    {"profiles", "profiles [--names]",
-     "list the browser's profiles: folder, default, lock, and each session file with its size, age and counts; "
-     "--names lists only their names, --json all of it as one JSON object",
+    {"profiles", "profiles [--names] [--browser NAME]",
+     "list the profiles of every browser and place that keeps them (Firefox, its Snap, Flatpak and Microsoft "
+     "Store packages, LibreWolf, Waterfox, Floorp), grouped by browser and place: folder, default, lock, and each "
+     "session file with its size, age and counts; --names lists only their names, --json all of it as one JSON "
+     "object; --browser NAME only that browser's",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
      "clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | "
-     "clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] [--all-session-files] "
-     "[--max-size N[K|M|G]]",
+     "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
+     "[--all-session-files] [--max-size N[K|M|G]]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
      "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
      "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
@@ -130,7 +153,7 @@ const Command kCommands[] = {
      "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
      "--max-size bytes of text (by default any a mozLz4 container can declare)",
      declare<CleanOptions, bind_clean, run_clean>},
-    {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--max-size N[K|M|G]]",
+    {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]",
      "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
      "tabs as one JSON object a line; writes nothing",
      declare<InfoOptions, bind_info, run_info>},

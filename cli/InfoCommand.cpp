@@ -24,8 +24,8 @@ namespace {
 // which and why unless `quiet` (for a JSON output); a browser holding the
 // profile does not keep it from being read, but will write its session
 // again.
-std::string profile_file(const std::string& wanted, bool quiet) {
-    const SelectedProfile selected = select_profile(wanted);
+std::string profile_file(const std::string& wanted, const std::optional<std::string>& browser, bool quiet) {
+    const SelectedProfile selected = select_profile(wanted, browser);
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
     std::string lines = next_session_lines(selected.profile, next);
@@ -63,7 +63,7 @@ int run_info(const InfoOptions& options) {
     const auto show = [&options](const std::string& name) {
         show_session(name, options.json, options.max_size.value_or(kAnyText));
     };
-    if (options.profile) return for_each_file({profile_file(*options.profile, options.json)}, show);
+    if (options.profile) return for_each_file({profile_file(*options.profile, options.browser, options.json)}, show);
     return for_each_file(some_files(options.files), show);
 }
 

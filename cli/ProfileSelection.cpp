@@ -1,15 +1,36 @@
 #include "cli/ProfileSelection.h"
 
 #include "cli/OwnerIdentity.h"
+#include "cli/CommandErrors.h"
 #include "platform/ShownText.h"
 
 namespace nettoyer::cli {
 
-SelectedProfile select_profile(const std::string& wanted) {
-    profile::Profile found = profile::find_profile(profile::profile_roots(), wanted);
-    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(found.folder);
-    profile::ProfileLock lock = profile::profile_lock(found.folder);
-    return {std::move(owner_identity), std::move(found), std::move(lock)};
+namespace {
+
+// Two profiles of one name is no failure of the work but a name that does
+// not say which: the command line is to say it, by the browser where
+// their browsers differ, or by the folder.
+std::string ambiguity(const std::vector<profile::Profile>& matches) {
+    std::string candidates;
+    bool browsers_differ = false;
+    for (const profile::Profile& match : matches) {
+        candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(match.installation) + ": " +
+                      shown_path(match.folder);
+        browsers_differ = browsers_differ || match.installation.browser != matches.front().installation.browser;
+    }
+    return std::to_string(matches.size()) + " profiles are named '" + shown_text(matches.front().name) + "' (" +
+           candidates + "); give " + (browsers_differ ? "--browser NAME or " : "") + "the profile's folder instead";
+}
+
+}  // namespace
+
+SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser) {
+    std::vector<profile::Profile> found = profile::find_profiles(profile::profile_places(browser), wanted);
+    if (found.size() > 1) throw UsageError(ambiguity(found));
+    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(found.front().folder);
+    profile::ProfileLock lock = profile::profile_lock(found.front().folder);
+    return {std::move(owner_identity), std::move(found.front()), std::move(lock)};
 }
 
 namespace {

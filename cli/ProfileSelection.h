@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/SessionFileReading.h"
@@ -19,11 +20,13 @@ struct SelectedProfile {
     profile::ProfileLock lock;
 };
 
-// The profile `wanted` names among the lists the environment points at,
-// with its lock state, asked with the rights of the folder's owner, which
-// are held as long as the result is. Raises ProfileError when there is no
-// such profile.
-SelectedProfile select_profile(const std::string& wanted);
+// The profile `wanted` names among the lists of the places the
+// environment points at (only `browser`'s when given), with its lock
+// state, asked with the rights of the folder's owner, which are held as
+// long as the result is. Raises ProfileError when there is no such
+// profile, UsageError naming the candidates when more than one has that
+// name.
+SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser);
 
 // "profile 'NAME' (FOLDER)", as messages name it.
 std::string profile_heading(const profile::Profile& profile);

@@ -39,7 +39,8 @@ std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
     return lines + session_files_lines(profile, now);
 }
 
-// The listing, the profiles grouped under the folder whose list names them.
+// The listing, the profiles grouped under the browser and place whose
+// list names them: "Firefox (Snap) in FOLDER:".
 std::string catalog_lines(const profile::Catalog& catalog) {
     const std::int64_t now = current_time();
     std::string lines;
@@ -47,7 +48,7 @@ std::string catalog_lines(const profile::Catalog& catalog) {
     for (const profile::Profile& profile : catalog.profiles) {
         if (profile.root != root) {
             root = profile.root;
-            lines += "In " + shown_path(root) + ":\n";
+            lines += profile::installation_name(profile.installation) + " in " + shown_path(root) + ":\n";
         }
         lines += profile_lines(profile, now);
     }
@@ -60,7 +61,7 @@ std::string catalog_lines(const profile::Catalog& catalog) {
 // makes the status a failure, the others are still shown. With --names,
 // only the profiles' names, one a line, as shell completion takes them.
 int run_profiles(const ProfilesOptions& options) {
-    const profile::Catalog catalog = profile::read_catalog(profile::profile_roots());
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_places(options.browser));
     std::string names;
     for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
     write_standard_output(options.json    ? profiles_json(catalog) + std::string(kLineEnd)

@@ -41,7 +41,8 @@ void print_help() {
         help += synopses(command.usage) + wrapped(command.summary, kHelpWidth, "      ");
     }
     help += "  nettoyer --help | --version | -V\n\n" +
-            wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder. Quit the browser "
+            wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder; --browser NAME "
+                    "looks only in that browser's places, for a name two browsers share. Quit the browser "
                     "before a clean: while a browser holds the profile, nothing is done.",
                     kHelpWidth, "") +
             wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "

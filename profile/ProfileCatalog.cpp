@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
 #include <optional>
 
-#include "platform/Environment.h"
 #include "platform/FileSystem.h"
 #include "platform/Identity.h"
 #include "platform/PathInfo.h"
@@ -16,12 +16,6 @@
 
 namespace nettoyer::profile {
 namespace {
-
-void add_root(std::vector<std::u16string>& roots, const std::optional<std::u16string>& base, std::u16string_view under) {
-    if (!base) return;
-    std::u16string root = join_path(*base, under);
-    if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(std::move(root));
-}
 
 // A list of a few profiles takes a few hundred bytes; one of a mebibyte
 // is no list the browser wrote, and is not read.
@@ -47,7 +41,7 @@ bool has_list(const std::u16string& root, std::u16string_view name) {
 // The lists are read with the rights of the root folder's owner, when the
 // tool runs as root and another user owns it (Identity.h): a link at a
 // list's name leads only where that user could read.
-void read_root(Catalog& catalog, const std::u16string& root) {
+void read_root(Catalog& catalog, const Installation& installation, const std::u16string& root) {
     const std::optional<FolderOwner> owner = owner_to_work_as(root);
     const std::unique_ptr<AssumedUser> owner_identity = owner ? std::make_unique<AssumedUser>(owner->user) : nullptr;
     if (!has_list(root, u"profiles.ini")) return;
@@ -56,11 +50,24 @@ void read_root(Catalog& catalog, const std::u16string& root) {
         const std::string profiles_ini = list_text(root, u"profiles.ini");
         const std::string installs_ini = has_list(root, u"installs.ini") ? list_text(root, u"installs.ini") : "";
         for (ListedProfile& listed : list_profiles(root, profiles_ini, installs_ini)) {
-            catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root});
+            catalog.profiles.push_back(
+                {std::move(listed.name), std::move(listed.folder), listed.is_default, root, installation});
         }
     } catch (const Error& e) {
         catalog.problems.push_back(shown_path(root) + ": " + e.what());
     }
+}
+
+// A place whose package folders cannot be listed is a problem of its own;
+// the other places are still read.
+void read_place(Catalog& catalog, const ProfilePlace& place) {
+    std::vector<std::u16string> roots;
+    try {
+        roots = place_folders(place);
+    } catch (const Error& e) {
+        catalog.problems.push_back(shown_path(place_path(place)) + ": " + e.what());
+    }
+    for (const std::u16string& root : roots) read_root(catalog, place.installation, root);
 }
 
 // "the folder of the profile at `folder`": its last component, as shown.
@@ -79,6 +86,19 @@ std::string joined(const std::vector<Item>& items, Show show) {
     return text;
 }
 
+// "Firefox: A, B; Firefox (Snap): C": the places, each installation named
+// once before its folders.
+std::string places_looked_in(const std::vector<ProfilePlace>& places) {
+    std::string text;
+    for (auto place = places.begin(); place != places.end(); ++place) {
+        const bool first_of_its_own = place == places.begin() || !(std::prev(place)->installation == place->installation);
+        if (first_of_its_own) text += (text.empty() ? "" : "; ") + installation_name(place->installation) + ": ";
+        else text += ", ";
+        text += shown_path(place_path(*place));
+    }
+    return text;
+}
+
 std::string names_of(const std::vector<Profile>& profiles) {
     const std::string names = joined(profiles, [](const Profile& profile) { return "'" + shown_text(profile.name) + "'"; });
     return names.empty() ? "none" : names;
@@ -86,19 +106,19 @@ std::string names_of(const std::vector<Profile>& profiles) {
 
 // The profile in the lists whose folder is `folder`, if any lists it; the
 // lists' problems do not matter here, as the folder was named directly.
-Profile profile_at(const std::vector<std::u16string>& roots, const std::u16string& folder) {
+Profile profile_at(const std::vector<ProfilePlace>& places, const std::u16string& folder) {
     try {
-        for (Profile& profile : read_catalog(roots).profiles) {
+        for (Profile& profile : read_catalog(places).profiles) {
             if (profile.folder == folder) return profile;
         }
     } catch (const ProfileError&) {
         // No list at all: the folder stands on its own.
     }
-    return {folder_name(folder), folder, false, {}};
+    return {folder_name(folder), folder, false, {}, {}};
 }
 
-Profile profile_named(const std::vector<std::u16string>& roots, std::string_view wanted) {
-    const Catalog catalog = read_catalog(roots);
+std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std::string_view wanted) {
+    const Catalog catalog = read_catalog(places);
     std::vector<Profile> matches;
     std::copy_if(catalog.profiles.begin(), catalog.profiles.end(), std::back_inserter(matches),
                  [&](const Profile& profile) { return profile.name == wanted; });
@@ -108,45 +128,30 @@ Profile profile_named(const std::vector<std::u16string>& roots, std::string_view
         for (const std::string& problem : catalog.problems) message += "; " + problem;
         throw ProfileError(message);
     }
-    if (matches.size() > 1) {
-        const std::string folders = joined(matches, [](const Profile& match) { return shown_path(match.folder); });
-        throw ProfileError(std::to_string(matches.size()) + " profiles are named " + quoted + " (" + folders +
-                           "); name its folder instead");
-    }
-    if (target_info(matches.front().folder).kind != PathKind::Folder) {
+    if (matches.size() == 1 && target_info(matches.front().folder).kind != PathKind::Folder) {
         throw ProfileError("profile " + quoted + ": its folder " + shown_path(matches.front().folder) + " does not exist");
     }
-    return matches.front();
+    return matches;
 }
 
 }  // namespace
 
-std::vector<std::u16string> profile_roots() {
-    std::vector<std::u16string> roots;
-    add_root(roots, environment_variable(u"APPDATA"), u"Mozilla/Firefox");
-    const std::optional<std::u16string> home = environment_variable(u"HOME");
-    std::optional<std::u16string> config = environment_variable(u"XDG_CONFIG_HOME");
-    if (!config && home) config = join_path(*home, u".config");
-    add_root(roots, config, u"mozilla/firefox");
-    add_root(roots, home, u".mozilla/firefox");
-    return roots;
-}
-
-Catalog read_catalog(const std::vector<std::u16string>& roots) {
+Catalog read_catalog(const std::vector<ProfilePlace>& places) {
     Catalog catalog;
-    for (const std::u16string& root : roots) read_root(catalog, root);
+    for (const ProfilePlace& place : places) read_place(catalog, place);
     if (catalog.lists.empty()) {
-        const std::string looked = joined(roots, shown_path);
-        throw ProfileError("no profiles.ini found (looked in " + (looked.empty() ? "no folder: HOME is not set" : looked) +
-                           ")");
+        const std::string looked = places_looked_in(places);
+        std::string message = "no profiles.ini found (looked in " + (looked.empty() ? "no folder: HOME is not set" : looked) + ")";
+        for (const std::string& problem : catalog.problems) message += "; " + problem;
+        throw ProfileError(message);
     }
     return catalog;
 }
 
-Profile find_profile(const std::vector<std::u16string>& roots, std::string_view wanted) {
+std::vector<Profile> find_profiles(const std::vector<ProfilePlace>& places, std::string_view wanted) {
     const std::u16string as_folder = name_from_bytes(wanted);
-    if (target_info(as_folder).kind == PathKind::Folder) return profile_at(roots, as_folder);
-    return profile_named(roots, wanted);
+    if (target_info(as_folder).kind == PathKind::Folder) return {profile_at(places, as_folder)};
+    return profiles_named(places, wanted);
 }
 
 }  // namespace nettoyer::profile

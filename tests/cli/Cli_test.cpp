@@ -221,10 +221,10 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
                               "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE...", "nettoyer info [--max-size N[K|M|G]] FILE...",
-                              "nettoyer profiles [--names]",
-                              "nettoyer clean --profile NAME|DIR [--in-place [--force] [--backup=simple|numbered]] "
+                              "nettoyer profiles [--names] [--browser NAME]",
+                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
                               "[--all-session-files] [--max-size N[K|M|G]]",
-                              "nettoyer info --profile NAME|DIR [--max-size N[K|M|G]]"}) {
+                              "nettoyer info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");

@@ -42,9 +42,21 @@ std::map<std::string, std::string> tree(const fs::path& folder) {
 
 class ProfileCommandsTest : public ::testing::Test {
 public:  // the cases of the table set the tree up through the fixture
-    ToolRun run(const std::string& arguments) const {
+    // `exports` ("export NAME=VALUE; ") sets what the case needs besides HOME.
+    ToolRun run(const std::string& arguments, const std::string& exports = "") const {
         return test_support::run_tool(scratch_.path(), "export HOME=" + quoted(home_) +
-                                                      "; unset XDG_CONFIG_HOME APPDATA; nettoyer " + arguments);
+                                                      "; unset XDG_CONFIG_HOME APPDATA LOCALAPPDATA; " + exports +
+                                                      "nettoyer " + arguments);
+    }
+    // What a home without any list says it looked in.
+    std::string looked_in() const {
+        const std::string h = home_.string();
+        return "no profiles.ini found (looked in Firefox: " + root_.string() + ", " + h +
+               "/.mozilla/firefox; Firefox (Snap): " + h + "/snap/firefox/common/.mozilla/firefox; Firefox (Flatpak): " +
+               h + "/.var/app/org.mozilla.firefox/.mozilla/firefox, " + h +
+               "/.var/app/org.mozilla.firefox/config/mozilla/firefox; LibreWolf: " + h + "/.librewolf; LibreWolf (Flatpak): " +
+               h + "/.var/app/io.gitlab.librewolf-community/.librewolf; Waterfox: " + h + "/.waterfox; Floorp: " + h +
+               "/.floorp; Floorp (Flatpak): " + h + "/.var/app/one.ablaze.floorp/.floorp)";
     }
     void list(const std::string& profiles_ini) const {
         fs::create_directories(root_);
@@ -76,13 +88,13 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         std::function<std::string(const ProfileCommandsTest&)> error;
     } cases[] = {
         {"no profiles.ini", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); }, "profiles", 1,
-         [](const ProfileCommandsTest& t) {
-             return "no profiles.ini found (looked in " + t.root_.string() + ", " + (t.home_ / ".mozilla/firefox").string() + ")";
-         }},
+         [](const ProfileCommandsTest& t) { return t.looked_in(); }},
         {"no profiles.ini, a name", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); },
-         "clean --profile work", 1,
+         "clean --profile work", 1, [](const ProfileCommandsTest& t) { return t.looked_in(); }},
+        {"no profiles.ini of one browser", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); },
+         "profiles --browser waterfox", 1,
          [](const ProfileCommandsTest& t) {
-             return "no profiles.ini found (looked in " + t.root_.string() + ", " + (t.home_ / ".mozilla/firefox").string() + ")";
+             return "no profiles.ini found (looked in Waterfox: " + (t.home_ / ".waterfox").string() + ")";
          }},
         {"an empty profiles.ini", [](ProfileCommandsTest& t) { t.list(""); }, "profiles", 1,
          [](const ProfileCommandsTest& t) { return t.root_.string() + ": profiles.ini lists no profile: the file is empty"; }},
@@ -135,11 +147,19 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
              t.profile("w1");
              t.profile("w2");
          },
-         "clean --in-place --profile work", 1,
+         "clean --in-place --profile work", 2,
          [](const ProfileCommandsTest& t) {
-             return "2 profiles are named 'work' (" + (t.root_ / "w1").string() + ", " + (t.root_ / "w2").string() +
-                    "); name its folder instead";
+             return "clean: 2 profiles are named 'work' (Firefox: " + (t.root_ / "w1").string() +
+                    ", Firefox: " + (t.root_ / "w2").string() + "); give the profile's folder instead";
          }},
+        {"a browser of no place", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "info --profile work --browser Zen", 2,
+         [](const ProfileCommandsTest&) {
+             return std::string("info: --browser takes Firefox, LibreWolf, Waterfox or Floorp, not 'Zen'");
+         }},
+        {"--browser without --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "clean --browser firefox x", 2,
+         [](const ProfileCommandsTest&) { return std::string("clean: --browser needs --profile"); }},
         {"FILE and --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "clean --profile work x", 2,
          [](const ProfileCommandsTest&) { return std::string("clean: give FILE... or --profile, not both"); }},
@@ -162,6 +182,97 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_EQ(tree(home_), before);
     }
+}
+
+// Each browser and package keeps its profiles.ini in a place of its own:
+// a tree laid out as the package lays it out is listed under its browser
+// and place, and its profile is found by name.
+TEST_F(ProfileCommandsTest, EveryPlaceIsListedUnderItsBrowserAndFound) {
+    const struct {
+        const char* heading;
+        std::string root;  // under HOME
+        std::string exports;
+    } cases[] = {
+        {"Firefox", ".config/mozilla/firefox", ""},
+        {"Firefox", "xdg \xC3\xA9/mozilla/firefox", "export XDG_CONFIG_HOME=\"$HOME/xdg \xC3\xA9\"; "},
+        {"Firefox", ".mozilla/firefox", ""},
+        {"Firefox (Snap)", "snap/firefox/common/.mozilla/firefox", ""},
+        {"Firefox (Flatpak)", ".var/app/org.mozilla.firefox/.mozilla/firefox", ""},
+        {"Firefox (Flatpak)", ".var/app/org.mozilla.firefox/config/mozilla/firefox", ""},
+        {"LibreWolf", ".librewolf", ""},
+        {"LibreWolf (Flatpak)", ".var/app/io.gitlab.librewolf-community/.librewolf", ""},
+        {"Waterfox", ".waterfox", ""},
+        {"Floorp", ".floorp", ""},
+        {"Floorp (Flatpak)", ".var/app/one.ablaze.floorp/.floorp", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        fs::remove_all(home_);
+        const fs::path root = home_ / c.root;
+        fs::create_directories(root / "Profiles" / "x.default-release");
+        write_file(root / "profiles.ini", entry(0, "default-release", "Profiles/x.default-release") + "Default=1\n");
+        write_file(root / "Profiles" / "x.default-release" / "sessionstore.jsonlz4", pack_container(kSession));
+
+        const ToolRun listing = run("profiles", c.exports);
+        EXPECT_EQ(listing.status, 0) << listing.err;
+        EXPECT_EQ(listing.out.substr(0, listing.out.find('\n', listing.out.find('\n') + 1) + 1),
+                  std::string(c.heading) + " in " + root.string() + ":\nProfile 'default-release' (default)\n")
+            << listing.out;
+        const ToolRun shown = run("info --profile default-release", c.exports);
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')),
+                  "Profile 'default-release' (" + (root / "Profiles" / "x.default-release").string() + ")");
+    }
+}
+
+// Three browsers' lists with a name in common: --browser says which is
+// meant, where a name alone asks for it.
+TEST_F(ProfileCommandsTest, ABrowserNarrowsToItsOwnPlaces) {
+    const fs::path snap = home_ / "snap/firefox/common/.mozilla/firefox";
+    const fs::path librewolf = home_ / ".librewolf";
+    list(entry(0, "default-release", "a") + entry(1, "work", "b"));
+    const fs::path firefox_profile = profile("a");
+    profile("b");
+    for (const fs::path& root : {snap, librewolf}) {
+        fs::create_directories(root / "p");
+        write_file(root / "profiles.ini", entry(0, "default-release", "p"));
+        write_file(root / "p" / "sessionstore.jsonlz4", pack_container(kSession));
+    }
+
+    const ToolRun listing = run("profiles");
+    EXPECT_EQ(listing.status, 0) << listing.err;
+    const std::string lines = "\n" + listing.out;
+    std::size_t at = 0;
+    for (const std::string& heading : {"Firefox in " + root_.string(), "Firefox (Snap) in " + snap.string(),
+                                       "LibreWolf in " + librewolf.string()}) {
+        at = lines.find("\n" + heading + ":\nProfile 'default-release'\n", at);
+        EXPECT_NE(at, std::string::npos) << heading << "\n" << listing.out;
+    }
+    EXPECT_EQ(run("profiles --names --browser LIBREWOLF").out, "default-release\n");
+    EXPECT_EQ(run("profiles --names --browser firefox").out, "default-release\nwork\ndefault-release\n");
+
+    const std::map<std::string, std::string> before = tree(home_);
+    const ToolRun refused = run("clean --profile default-release");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.substr(0, refused.err.find(" (usage:")),
+              "nettoyer: clean: 3 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
+                  ", Firefox (Snap): " + (snap / "p").string() + ", LibreWolf: " + (librewolf / "p").string() +
+                  "); give --browser NAME or the profile's folder instead");
+    const ToolRun still = run("info --profile default-release --browser Firefox");
+    EXPECT_EQ(still.status, 2);
+    EXPECT_NE(still.err.find("2 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
+                             ", Firefox (Snap): " + (snap / "p").string() + "); give the profile's folder instead"),
+              std::string::npos)
+        << still.err;
+    EXPECT_EQ(tree(home_), before);
+
+    const ToolRun cleaned = run("clean --profile default-release --browser librewolf --in-place");
+    EXPECT_EQ(cleaned.status, 0) << cleaned.err;
+    std::map<std::string, std::string> expected = before;
+    expected[".librewolf/p/sessionstore.jsonlz4.bak"] = pack_container(kSession);
+    expected[".librewolf/p/sessionstore.jsonlz4"] = read_file(librewolf / "p" / "sessionstore.jsonlz4");
+    EXPECT_EQ(tree(home_), expected);
+    EXPECT_EQ(run("info --profile work").status, 0);
 }
 
 TEST_F(ProfileCommandsTest, AHeldProfileIsRefusedNamingTheProcess) {

@@ -170,7 +170,7 @@ std::vector<Case> cases() {
          [](const fs::path&) {
              return std::string("nettoyer: clean: -: a clean writes files beside its FILE, so it takes no standard "
                                 "input (usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered]] "
-                                "[--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--in-place [--force] "
+                                "[--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
                                 "[--backup=simple|numbered]] [--all-session-files] [--max-size N[K|M|G]])");
          },
          Out::Nothing, nothing},

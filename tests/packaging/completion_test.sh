@@ -12,18 +12,22 @@ source "$here/help_words.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A tool whose profiles command knows three profiles, one with a space.
+# A tool whose profiles command knows three profiles, one with a space,
+# and one more of LibreWolf.
 cat >"$work/profiled-tool" <<'EOF'
 #!/bin/sh
-[ "$*" = "profiles --names" ] || exit 2
-printf '%s\n' default-release "Work Profile" dev
+case "$*" in
+    "profiles --names") printf '%s\n' default-release "Work Profile" dev ;;
+    "profiles --names --browser LibreWolf") printf '%s\n' wolf ;;
+    *) exit 2 ;;
+esac
 EOF
 # One without --names, whose listing names them.
 cat >"$work/listing-tool" <<'EOF'
 #!/bin/sh
 [ "$*" = "profiles" ] || exit 2
 cat <<'LISTING'
-In /home/someone/.mozilla/firefox:
+Firefox in /home/someone/.mozilla/firefox:
 Profile 'default-release' (default)
   folder: /home/someone/.mozilla/firefox/abc.default-release
   lock: not held
@@ -70,7 +74,7 @@ done <<'TABLE'
 clean,info,json,pack,profiles,unpack|P|
 pack,profiles|P|p
 --help,--version,-V|P|-
---all-session-files,--backup,--force,--help,--in-place,--max-size,--profile,--quiet,--verbose|P|clean|--
+--all-session-files,--backup,--browser,--force,--help,--in-place,--max-size,--profile,--quiet,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
@@ -78,7 +82,11 @@ numbered|P|clean|--in-place|--backup|=|n
 --max-size|P|json|--m
 --compact|P|json|--max-size|100|--c
 --force,--help,--max-size,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
---help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
+--browser,--help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
+Firefox,Floorp,LibreWolf,Waterfox|P|profiles|--browser|
+Firefox,Floorp|P|info|--browser|=|F
+wolf|P|clean|--browser|LibreWolf|--profile|
+wolf|P|clean|--browser|=|LibreWolf|--in-place|--profile|=|
 Work Profile,default-release,dev|P|clean|--profile|
 default-release,dev|P|clean|--profile|d
 Work Profile|P|info|--profile|=|W
@@ -111,6 +119,13 @@ top=$(offered "$tool" -)
 for option in --help --version -V; do
     [[ ,$top, == *,"$option",* ]] || fail "$option is not offered"
 done
+
+# The browsers offered are those the tool takes, as its refusal of
+# another lists them.
+refusal=$("$tool" profiles --browser '?' 2>&1 || true)
+taken=$(sed -E 's/.*--browser takes (.*), not .*/\1/; s/,? or /, /; s/, /\n/g' <<<"$refusal" | sort | paste -sd, -)
+browsers=$(offered "$tool" profiles --browser "")
+[ "$browsers" = "$taken" ] || fail "--browser offers '$browsers', the tool takes '$taken' ($refusal)"
 
 registered=$(bash -c 'source "$1"; complete -p nettoyer' _ "$completion")
 [[ $registered == *"-o default"*"-F _nettoyer nettoyer" ]] || fail "registered as '$registered'"

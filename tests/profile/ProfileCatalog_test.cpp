@@ -1,10 +1,8 @@
-// Where the profile lists are looked for, and which profile a command line
-// means, in folders whose names hold spaces and non-ASCII characters.
+// Which profile a command line means, in folders whose names hold spaces
+// and non-ASCII characters.
 #include "profile/ProfileCatalog.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include "profile/ProfileError.h"
 #include "tests/support/TestFiles.h"
 
@@ -13,45 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
-
-// Sets or unsets the environment variables for the test's lifetime.
-class Environment {
-public:
-    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            value ? ::setenv(name, value, 1) : ::unsetenv(name);
-        }
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST(ProfileCatalogTest, TheRootsComeFromTheEnvironment) {
-    const struct {
-        const char* home;
-        const char* xdg;
-        const char* appdata;
-        std::vector<std::u16string> roots;
-    } cases[] = {
-        {"/h", nullptr, nullptr, {u"/h/.config/mozilla/firefox", u"/h/.mozilla/firefox"}},
-        {"/h/", "/x", nullptr, {u"/x/mozilla/firefox", u"/h/.mozilla/firefox"}},
-        {nullptr, nullptr, "C:\\Users\\u\\AppData\\Roaming", {u"C:\\Users\\u\\AppData\\Roaming\\Mozilla\\Firefox"}},
-        {"", "", "", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.home ? c.home : "no HOME");
-        const Environment environment{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdg}, {"APPDATA", c.appdata}};
-        EXPECT_EQ(profile_roots(), c.roots);
-    }
-}
 
 class FindProfileTest : public ::testing::Test {
 protected:
@@ -66,7 +25,8 @@ protected:
         test_support::write_file(old_root_ / "profiles.ini",
                             "[Profile0]\nName=twin\nIsRelative=1\nPath=p3.twin\n");
     }
-    std::vector<std::u16string> roots() const { return {new_root_.u16string(), old_root_.u16string(), (dir_ / "none").u16string()}; }
+    static ProfilePlace place(const fs::path& folder) { return {{"Firefox", ""}, folder.u16string()}; }
+    std::vector<ProfilePlace> roots() const { return {place(new_root_), place(old_root_), place(dir_ / "none")}; }
 
     TempDir dir_;
     const fs::path new_root_ = dir_ / "config dir" / "mozilla" / "firefox";
@@ -87,10 +47,19 @@ TEST_F(FindProfileTest, ByNameOrByFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
-        const Profile profile = find_profile(roots(), c.wanted);
-        EXPECT_EQ(profile.name, c.name);
-        EXPECT_EQ(profile.folder, c.folder.u16string());
+        const std::vector<Profile> profiles = find_profiles(roots(), c.wanted);
+        ASSERT_EQ(profiles.size(), 1u);
+        EXPECT_EQ(profiles.front().name, c.name);
+        EXPECT_EQ(profiles.front().folder, c.folder.u16string());
     }
+}
+
+// Which of two is meant is the command line's to say: both are given.
+TEST_F(FindProfileTest, TwoOfOneNameAreBothFound) {
+    const std::vector<Profile> profiles = find_profiles(roots(), "twin");
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].folder, (new_root_ / "p2.twin").u16string());
+    EXPECT_EQ(profiles[1].folder, (old_root_ / "p3.twin").u16string());
 }
 
 TEST_F(FindProfileTest, WhatMatchesNoneOrTwoIsOneClearLine) {
@@ -99,14 +68,12 @@ TEST_F(FindProfileTest, WhatMatchesNoneOrTwoIsOneClearLine) {
         std::string error;
     } cases[] = {
         {"nobody", "no profile or folder named 'nobody' (profiles: 'déjà vu', 'twin', 'gone', 'twin')"},
-        {"twin", "2 profiles are named 'twin' (" + (new_root_ / "p2.twin").string() + ", " +
-                     (old_root_ / "p3.twin").string() + "); name its folder instead"},
         {"gone", "profile 'gone': its folder " + (new_root_ / "nowhere").string() + " does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
         try {
-            find_profile(roots(), c.wanted);
+            find_profiles(roots(), c.wanted);
             ADD_FAILURE() << "no error";
         } catch (const ProfileError& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
@@ -121,7 +88,7 @@ TEST_F(FindProfileTest, ABadListIsNamedWithTheOthersStillRead) {
     EXPECT_EQ(catalog.problems,
               (std::vector<std::string>{old_root_.string() + ": profiles.ini line 1: a section header must be [NAME]"}));
     try {
-        find_profile(roots(), "nobody");
+        find_profiles(roots(), "nobody");
         ADD_FAILURE() << "no error";
     } catch (const ProfileError& e) {
         EXPECT_NE(std::string(e.what()).find("; " + catalog.problems.front()), std::string::npos) << e.what();
@@ -134,7 +101,7 @@ TEST_F(FindProfileTest, AFolderWithANulIsShownWhole) {
     static constexpr char kList[] = "[Profile0]\nName=nul\nIsRelative=1\nPath=no\0where\n";
     test_support::write_file(old_root_ / "profiles.ini", std::string(kList, sizeof kList - 1));
     try {
-        find_profile(roots(), "nul");
+        find_profiles(roots(), "nul");
         ADD_FAILURE() << "no error";
     } catch (const ProfileError& e) {
         EXPECT_EQ(std::string(e.what()), "profile 'nul': its folder " + (old_root_ / "no\\0where").string() +
@@ -143,16 +110,17 @@ TEST_F(FindProfileTest, AFolderWithANulIsShownWhole) {
 }
 
 TEST_F(FindProfileTest, NoListAnywhere) {
-    const std::vector<std::u16string> none = {(dir_ / "a").u16string(), (dir_ / "b").u16string()};
+    const std::vector<ProfilePlace> none = {place(dir_ / "a"), place(dir_ / "b"),
+                                            {{"Firefox", "Snap"}, (dir_ / "c").u16string()}};
     try {
         read_catalog(none);
         ADD_FAILURE() << "no error";
     } catch (const ProfileError& e) {
-        EXPECT_EQ(std::string(e.what()), "no profiles.ini found (looked in " + (dir_ / "a").string() + ", " +
-                                             (dir_ / "b").string() + ")");
+        EXPECT_EQ(std::string(e.what()), "no profiles.ini found (looked in Firefox: " + (dir_ / "a").string() + ", " +
+                                             (dir_ / "b").string() + "; Firefox (Snap): " + (dir_ / "c").string() + ")");
     }
     // A folder named directly needs no list.
-    EXPECT_EQ(find_profile(none, (old_root_ / "p4").string()).name, "p4");
+    EXPECT_EQ(find_profiles(none, (old_root_ / "p4").string()).front().name, "p4");
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "profile/ProfilePlaces.h"
+
+#include <algorithm>
+
+#include "platform/Environment.h"
+#include "platform/PathInfo.h"
+#include "profile/PathJoin.h"
+
+namespace nettoyer::profile {
+namespace {
+
+// The folder of the environment a place is under.
+enum class Base {
+    Home,          // HOME
+    ConfigHome,    // XDG_CONFIG_HOME, HOME/.config when unset
+    AppData,       // APPDATA: the roaming settings on Windows
+    LocalAppData,  // LOCALAPPDATA: the settings of this computer on Windows
+};
+
+struct PlaceLine {
+    Installation installation;
+    Base base;
+    std::u16string_view under;        // '/' between folders, as join_path takes them
+    std::u16string_view prefix = {};  // a package folder under `under` matched by its prefix
+    std::u16string_view within = {};  // under that package folder
+};
+
+constexpr Installation kFirefox{"Firefox", ""};
+constexpr Installation kFirefoxSnap{"Firefox", "Snap"};
+constexpr Installation kFirefoxFlatpak{"Firefox", "Flatpak"};
+constexpr Installation kFirefoxStore{"Firefox", "Microsoft Store"};
+constexpr Installation kLibreWolf{"LibreWolf", ""};
+constexpr Installation kLibreWolfFlatpak{"LibreWolf", "Flatpak"};
+constexpr Installation kWaterfox{"Waterfox", ""};
+constexpr Installation kFloorp{"Floorp", ""};
+constexpr Installation kFloorpFlatpak{"Floorp", "Flatpak"};
+
+// Every place, one a line; the lines of one installation stand together,
+// as the listing groups them.
+constexpr PlaceLine kPlaces[] = {
+    {kFirefox, Base::AppData, u"Mozilla/Firefox"},
+    {kFirefox, Base::ConfigHome, u"mozilla/firefox"},
+    {kFirefox, Base::Home, u".mozilla/firefox"},
+    {kFirefoxSnap, Base::Home, u"snap/firefox/common/.mozilla/firefox"},
+    {kFirefoxFlatpak, Base::Home, u".var/app/org.mozilla.firefox/.mozilla/firefox"},
+    {kFirefoxFlatpak, Base::Home, u".var/app/org.mozilla.firefox/config/mozilla/firefox"},
+    {kFirefoxStore, Base::LocalAppData, u"Packages", u"Mozilla.Firefox_", u"LocalCache/Roaming/Mozilla/Firefox"},
+    {kLibreWolf, Base::AppData, u"librewolf"},
+    {kLibreWolf, Base::Home, u".librewolf"},
+    {kLibreWolfFlatpak, Base::Home, u".var/app/io.gitlab.librewolf-community/.librewolf"},
+    {kWaterfox, Base::AppData, u"Waterfox"},
+    {kWaterfox, Base::Home, u".waterfox"},
+    {kFloorp, Base::AppData, u"Floorp"},
+    {kFloorp, Base::Home, u".floorp"},
+    {kFloorpFlatpak, Base::Home, u".var/app/one.ablaze.floorp/.floorp"},
+};
+
+std::optional<std::u16string> base_folder(Base base) {
+    switch (base) {
+        case Base::Home:
+            return environment_variable(u"HOME");
+        case Base::ConfigHome: {
+            std::optional<std::u16string> config = environment_variable(u"XDG_CONFIG_HOME");
+            if (config) return config;
+            const std::optional<std::u16string> home = environment_variable(u"HOME");
+            if (home) return join_path(*home, u".config");
+            return std::nullopt;
+        }
+        case Base::AppData:
+            return environment_variable(u"APPDATA");
+        case Base::LocalAppData:
+            return environment_variable(u"LOCALAPPDATA");
+    }
+    return std::nullopt;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace
+
+std::string installation_name(const Installation& installation) {
+    std::string name(installation.browser);
+    if (!installation.package.empty()) name += " (" + std::string(installation.package) + ")";
+    return name;
+}
+
+std::vector<std::string_view> browser_names() {
+    std::vector<std::string_view> names;
+    for (const PlaceLine& line : kPlaces) {
+        if (std::find(names.begin(), names.end(), line.installation.browser) == names.end()) {
+            names.push_back(line.installation.browser);
+        }
+    }
+    return names;
+}
+
+std::optional<std::string_view> browser_named(std::string_view name) {
+    for (const std::string_view browser : browser_names()) {
+        if (same_ignoring_case(browser, name)) return browser;
+    }
+    return std::nullopt;
+}
+
+std::u16string place_path(const ProfilePlace& place) {
+    if (place.prefix.empty()) return place.folder;
+    return join_path(join_path(place.folder, std::u16string(place.prefix) + u'*'), place.within);
+}
+
+std::vector<std::u16string> place_folders(const ProfilePlace& place) {
+    if (target_info(place.folder).kind != PathKind::Folder) return {};
+    if (place.prefix.empty()) return {place.folder};
+    std::vector<std::u16string> names = list_folder(place.folder);
+    std::sort(names.begin(), names.end());
+    std::vector<std::u16string> folders;
+    for (const std::u16string& name : names) {
+        if (!name.starts_with(place.prefix)) continue;
+        std::u16string folder = join_path(join_path(place.folder, name), place.within);
+        if (target_info(folder).kind == PathKind::Folder) folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
+std::vector<ProfilePlace> profile_places(std::optional<std::string_view> browser) {
+    std::vector<ProfilePlace> places;
+    for (const PlaceLine& line : kPlaces) {
+        if (browser && line.installation.browser != *browser) continue;
+        const std::optional<std::u16string> base = base_folder(line.base);
+        if (!base) continue;
+        ProfilePlace place{line.installation, join_path(*base, line.under), line.prefix, line.within};
+        const std::u16string path = place_path(place);
+        const bool seen = std::any_of(places.begin(), places.end(),
+                                      [&path](const ProfilePlace& other) { return place_path(other) == path; });
+        if (!seen) places.push_back(std::move(place));
+    }
+    return places;
+}
+
+}  // namespace nettoyer::profile

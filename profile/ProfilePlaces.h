@@ -1,0 +1,58 @@
+// Where browsers keep profiles.ini. Firefox and the browsers built on it
+// keep the same profiles.ini, profile lock and session files, each in a
+// folder of its own, which the way it was installed (a Snap, a Flatpak, the
+// Microsoft Store) moves again. The places are one table in
+// ProfilePlaces.cpp, one line each; every place the environment points at
+// is looked in, so the same table serves each system.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nettoyer::profile {
+
+// A browser as one package installs it.
+struct Installation {
+    std::string_view browser;  // "Firefox", "LibreWolf", ...: one of browser_names()
+    std::string_view package;  // "Snap", "Flatpak", "Microsoft Store"; empty for the browser's own
+    bool operator==(const Installation&) const = default;
+};
+
+// "Firefox (Snap)", or "Firefox" for the browser's own package.
+std::string installation_name(const Installation& installation);
+
+// Every browser of the table, each once, in its order.
+std::vector<std::string_view> browser_names();
+
+// The browser of the table that `name` names, told apart from the others
+// without regard to ASCII case; nothing when none is.
+std::optional<std::string_view> browser_named(std::string_view name);
+
+// One folder that may hold profiles.ini. A package folder whose name
+// carries a version (the Microsoft Store's) is matched by its prefix: the
+// place is then every folder `folder`/`prefix`*/`within`.
+struct ProfilePlace {
+    Installation installation;
+    std::u16string folder;
+    std::u16string_view prefix = {};  // empty: `folder` is the place itself
+    std::u16string_view within = {};
+};
+
+// The place as the user reads it, a matched package folder written
+// `prefix`*.
+std::u16string place_path(const ProfilePlace& place);
+
+// The folders of `place` that exist: `folder` itself, or each folder
+// matched by its prefix, in the order of their names. Raises
+// FileOpenError when a folder to match in cannot be listed.
+std::vector<std::u16string> place_folders(const ProfilePlace& place);
+
+// The places of the table the environment points at (HOME,
+// XDG_CONFIG_HOME, APPDATA, LOCALAPPDATA), in its order, each folder
+// once; only those of `browser` when one is given. Raises std::bad_alloc
+// only.
+std::vector<ProfilePlace> profile_places(std::optional<std::string_view> browser = std::nullopt);
+
+}  // namespace nettoyer::profile

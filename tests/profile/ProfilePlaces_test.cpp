@@ -1,0 +1,123 @@
+// Where the browsers' profile lists are looked for, from the environment.
+#include "profile/ProfilePlaces.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer::profile {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TempDir;
+
+// Sets or unsets the environment variables for the test's lifetime.
+class Environment {
+public:
+    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// "Firefox (Snap) /h/snap/...", one a place.
+std::vector<std::string> shown(const std::vector<ProfilePlace>& places) {
+    std::vector<std::string> lines;
+    for (const ProfilePlace& place : places) {
+        lines.push_back(installation_name(place.installation) + " " + fs::path(place_path(place)).string());
+    }
+    return lines;
+}
+
+TEST(ProfilePlacesTest, ThePlacesComeFromTheEnvironment) {
+    const std::vector<std::string> home_places = {
+        "Firefox /h/.config/mozilla/firefox",
+        "Firefox /h/.mozilla/firefox",
+        "Firefox (Snap) /h/snap/firefox/common/.mozilla/firefox",
+        "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox",
+        "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/config/mozilla/firefox",
+        "LibreWolf /h/.librewolf",
+        "LibreWolf (Flatpak) /h/.var/app/io.gitlab.librewolf-community/.librewolf",
+        "Waterfox /h/.waterfox",
+        "Floorp /h/.floorp",
+        "Floorp (Flatpak) /h/.var/app/one.ablaze.floorp/.floorp",
+    };
+    const struct {
+        const char* what;
+        const char* home;
+        const char* xdg;
+        const char* appdata;
+        const char* local_appdata;
+        std::optional<std::string_view> browser;
+        std::vector<std::string> places;
+    } cases[] = {
+        {"HOME alone", "/h", nullptr, nullptr, nullptr, std::nullopt, home_places},
+        {"XDG_CONFIG_HOME set", "/h/", "/x", nullptr, nullptr, "Waterfox", {"Waterfox /h/.waterfox"}},
+        {"XDG_CONFIG_HOME set, Firefox", "/h/", "/x", nullptr, nullptr, "Firefox",
+         {"Firefox /x/mozilla/firefox", "Firefox /h/.mozilla/firefox",
+          "Firefox (Snap) /h/snap/firefox/common/.mozilla/firefox",
+          "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox",
+          "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/config/mozilla/firefox"}},
+        {"a folder two lines lead to is looked in once", "/h", "/h/.var/app/org.mozilla.firefox/config", nullptr,
+         nullptr, "Firefox",
+         {"Firefox /h/.var/app/org.mozilla.firefox/config/mozilla/firefox", "Firefox /h/.mozilla/firefox",
+          "Firefox (Snap) /h/snap/firefox/common/.mozilla/firefox",
+          "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox"}},
+        {"Windows", nullptr, nullptr, "C:\\U\\AppData\\Roaming", "C:\\U\\AppData\\Local", std::nullopt,
+         {"Firefox C:\\U\\AppData\\Roaming\\Mozilla\\Firefox",
+          "Firefox (Microsoft Store) C:\\U\\AppData\\Local\\Packages\\Mozilla.Firefox_*\\LocalCache\\Roaming\\Mozilla\\Firefox",
+          "LibreWolf C:\\U\\AppData\\Roaming\\librewolf", "Waterfox C:\\U\\AppData\\Roaming\\Waterfox",
+          "Floorp C:\\U\\AppData\\Roaming\\Floorp"}},
+        {"nothing set", "", "", "", "", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Environment environment{
+            {"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdg}, {"APPDATA", c.appdata}, {"LOCALAPPDATA", c.local_appdata}};
+        EXPECT_EQ(shown(profile_places(c.browser)), c.places);
+    }
+}
+
+TEST(ProfilePlacesTest, ABrowserIsNamedInAnyCase) {
+    EXPECT_EQ(browser_names(), (std::vector<std::string_view>{"Firefox", "LibreWolf", "Waterfox", "Floorp"}));
+    EXPECT_EQ(browser_named("librewolf"), "LibreWolf");
+    EXPECT_EQ(browser_named("FIREFOX"), "Firefox");
+    EXPECT_EQ(browser_named("Zen"), std::nullopt);
+    EXPECT_EQ(browser_named("Firefox (Snap)"), std::nullopt);
+}
+
+// The Microsoft Store's package folder carries the package's version and
+// publisher after its prefix: every folder so named that holds the
+// profiles' folder is a place, and nothing else.
+TEST(ProfilePlacesTest, APackageFolderIsMatchedByItsPrefix) {
+    const TempDir dir;
+    const fs::path packages = dir / "Packages";
+    for (const char* name : {"Mozilla.Firefox_b", "Mozilla.Firefox_a", "Mozilla.FirefoxNightly_c"}) {
+        fs::create_directories(packages / name / "LocalCache" / "Roaming" / "Mozilla" / "Firefox");
+    }
+    fs::create_directories(packages / "Mozilla.Firefox_empty");
+    test_support::write_file(packages / "Mozilla.Firefox_file", "");
+    const ProfilePlace place{{"Firefox", "Microsoft Store"}, packages.u16string(), u"Mozilla.Firefox_",
+                             u"LocalCache/Roaming/Mozilla/Firefox"};
+    EXPECT_EQ(place_folders(place),
+              (std::vector<std::u16string>{
+                  (packages / "Mozilla.Firefox_a" / "LocalCache" / "Roaming" / "Mozilla" / "Firefox").u16string(),
+                  (packages / "Mozilla.Firefox_b" / "LocalCache" / "Roaming" / "Mozilla" / "Firefox").u16string()}));
+    EXPECT_EQ(place_folders({{"Firefox", "Microsoft Store"}, (dir / "none").u16string(), u"Mozilla.Firefox_", u"x"}),
+              std::vector<std::u16string>{});
+}
+
+}  // namespace
+}  // namespace nettoyer::profile
