@@ -17,6 +17,7 @@
 
 #include <lz4.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -291,23 +292,31 @@ Files after_earlier_unpack(const Host& host, const std::wstring& as, bool run_go
     return files;
 }
 
-// A profile as the browser lays it out under %APPDATA%\Mozilla\Firefox,
-// listed as "Café" in profiles.ini, with the sample as its clean-shutdown
-// session; APPDATA then points there for the tool, and nothing else leads
-// it to a profile. Answers the profile's folder.
-std::wstring make_profile(const Host& host, const std::wstring& folder) {
-    const std::wstring appdata = folder + L"\\AppData \u00e9t\u00e9";
-    const std::wstring root = appdata + L"\\Mozilla\\Firefox";
+// A profile as the browser lays it out in `root` (made here, each folder
+// of it under `base`), listed as "Café" in profiles.ini, with the sample as
+// its clean-shutdown session; only the variables of `environment` then lead
+// the tool to a profile. Answers the profile's folder.
+std::wstring make_profile(const Host& host, const std::wstring& base, const std::wstring& under,
+                          const std::map<std::wstring, std::wstring>& environment) {
+    std::wstring root = base;
+    check(CreateDirectoryW(root.c_str(), nullptr), "cannot create " + utf8(root));
+    for (std::size_t start = 0; start < under.size();) {
+        const std::size_t end = std::min(under.find(L'\\', start), under.size());
+        root += L"\\" + under.substr(start, end - start);
+        check(CreateDirectoryW(root.c_str(), nullptr), "cannot create " + utf8(root));
+        start = end + 1;
+    }
     const std::wstring profile = root + L"\\Profiles\\x.caf\u00e9";
-    for (const std::wstring& made : {appdata, appdata + L"\\Mozilla", root, root + L"\\Profiles", profile}) {
+    for (const std::wstring& made : {root + L"\\Profiles", profile}) {
         check(CreateDirectoryW(made.c_str(), nullptr), "cannot create " + utf8(made));
     }
     write_file(root + L"\\profiles.ini",
                "[Profile0]\r\nName=Caf\xC3\xA9\r\nIsRelative=1\r\nPath=Profiles/x.caf\xC3\xA9\r\nDefault=1\r\n");
     put_files(profile, untouched(host, kSample, L"sessionstore.jsonlz4"));
-    SetEnvironmentVariableW(L"APPDATA", appdata.c_str());
-    SetEnvironmentVariableW(L"HOME", nullptr);
-    SetEnvironmentVariableW(L"XDG_CONFIG_HOME", nullptr);
+    for (const wchar_t* name : {L"APPDATA", L"LOCALAPPDATA", L"HOME", L"XDG_CONFIG_HOME"}) {
+        const auto value = environment.find(name);
+        SetEnvironmentVariableW(name, value == environment.end() ? nullptr : value->second.c_str());
+    }
     return profile;
 }
 
@@ -410,7 +419,8 @@ std::vector<Case> cases() {
          }},
         {"nettoyer.exe clean --profile: refused while parent.lock is held without sharing, then done in place",
          [](const Host& host, const std::wstring& folder) {
-             const std::wstring profile = make_profile(host, folder);
+             const std::wstring appdata = folder + L"\\AppData \u00e9t\u00e9";
+             const std::wstring profile = make_profile(host, appdata, L"Mozilla\\Firefox", {{L"APPDATA", appdata}});
              const std::wstring clean = L"clean --profile \"Caf\u00e9\" --in-place";
              const std::wstring lock = profile + L"\\parent.lock";
              const HANDLE held = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -424,6 +434,24 @@ std::vector<Case> cases() {
              expect_tool(host, L"profiles", folder + L".log", 0, "Profile 'Caf\xC3\xA9' (default)");
              expect_tool(host, L"profiles", folder + L".log", 0, "  lock: free");
              expect_tool(host, clean, folder + L".log", 0, "sessionstore.jsonlz4 comes first and is readable");
+             files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
+             files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             expect_folder(profile, files);
+         }},
+        {"nettoyer.exe profiles and clean --profile: the Microsoft Store's Firefox under %LOCALAPPDATA%",
+         [](const Host& host, const std::wstring& folder) {
+             const std::wstring local = folder + L"\\Local \u00e9t\u00e9";
+             const std::wstring root = local + L"\\Packages\\Mozilla.Firefox_n80bbvh6b1yt2\\LocalCache\\Roaming\\Mozilla\\Firefox";
+             const std::wstring profile = make_profile(
+                 host, local, L"Packages\\Mozilla.Firefox_n80bbvh6b1yt2\\LocalCache\\Roaming\\Mozilla\\Firefox",
+                 {{L"LOCALAPPDATA", local}, {L"APPDATA", folder + L"\\no AppData"}});
+             expect_tool(host, L"profiles", folder + L".log", 0,
+                         "Firefox (Microsoft Store) in " + utf8(root) + ":");
+             expect_tool(host, L"profiles --browser waterfox", folder + L".log", 1,
+                         "no profiles.ini found (looked in Waterfox: " + utf8(folder) + "\\no AppData\\Waterfox)");
+             expect_tool(host, L"clean --profile \"Caf\u00e9\" --browser Firefox --in-place", folder + L".log", 0,
+                         "sessionstore.jsonlz4 comes first and is readable");
+             Files files = untouched(host, kSample, L"sessionstore.jsonlz4");
              files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
              files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
              expect_folder(profile, files);
