@@ -74,6 +74,9 @@ std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
     json->Add(u"default", profile.is_default);
     json->Add(u"folder", profile.folder);
     json->Add(u"list", profile.root.empty() ? null() : std::unique_ptr<TsxJSONbase>(TsxJSONstring::Generate(profile.root)));
+    const profile::Installation& installation = profile.installation;
+    json->Add(u"browser", installation.browser.empty() ? null() : text(std::string(installation.browser)));
+    json->Add(u"package", installation.package.empty() ? null() : text(std::string(installation.package)));
     const bool exists = target_info(profile.folder).kind == PathKind::Folder;
     json->Add(u"exists", exists);
     if (!exists) {

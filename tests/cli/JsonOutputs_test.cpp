@@ -45,27 +45,31 @@ TEST_F(JsonOutputsTest, ProfilesAsJson) {
                                        "[Profile1]\nName=gone\nIsRelative=1\nPath=gone\n");
     write_file(root_ / "abc.default-esr" / "sessionstore.jsonlz4", pack_container(kSession));
     write_file(root_ / "abc.default-esr" / "sessionstore-backups" / "recovery.jsonlz4", "not a container");
+    fs::create_directories(home_ / "snap/firefox/common/.mozilla/firefox/s");
+    write_file(home_ / "snap/firefox/common/.mozilla/firefox/profiles.ini", "[Profile0]\nName=snapped\nIsRelative=1\nPath=s\n");
     const ToolRun result = through_python(
         "nettoyer profiles --json",
         "import json, sys, os\n"
         "d = json.load(sys.stdin)\n"
-        "p, g = d[\"profiles\"]\n"
+        "p, g, s = d[\"profiles\"]\n"
         "print(p[\"name\"], p[\"default\"], p[\"exists\"], p[\"lock\"][\"state\"], p[\"lock\"][\"pid\"], "
-        "os.path.basename(p[\"folder\"]), os.path.basename(p[\"list\"]))\n"
+        "os.path.basename(p[\"folder\"]), os.path.basename(p[\"list\"]), p[\"browser\"], p[\"package\"])\n"
         "for f in sorted(p[\"session_files\"], key=lambda f: f[\"label\"]):\n"
         "    print(f[\"label\"], f[\"windows\"], f[\"tabs\"], f[\"pinned\"], f[\"problem\"] is None, "
         "f[\"size\"] == os.path.getsize(f[\"path\"]), type(f[\"modified\"]).__name__)\n"
         "print(os.path.basename(p[\"next_start\"][\"file\"]), bool(p[\"next_start\"][\"reason\"]))\n"
         "print(g[\"name\"], g[\"default\"], g[\"exists\"], g[\"lock\"], g[\"session_files\"], g[\"next_start\"])\n"
+        "print(s[\"name\"], s[\"browser\"], s[\"package\"], s[\"list\"].endswith(\"snap/firefox/common/.mozilla/firefox\"))\n"
         "print(d[\"problems\"])\n");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
-              "default-esr True True free None abc.default-esr firefox\n"
+              "default-esr True True free None abc.default-esr firefox Firefox None\n"
               "sessionstore-backups/recovery.jsonlz4 None None None False True int\n"
               "sessionstore.jsonlz4 2 3 1 True True int\n"
               "sessionstore.jsonlz4 True\n"
               "gone False False None [] None\n"
+              "snapped Firefox Snap True\n"
               "[]\n");
 }
 
