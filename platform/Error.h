@@ -25,9 +25,10 @@
 // - the run's step recorder, which turns a step's error into the run's
 //   outcome with its cause as a value;
 // - the tool's frames, which print the message and set the exit status:
-//   the command's (cli/main.cpp), one per file in `clean`, which tries
-//   every file, and one per session file that `profiles` reads, which
-//   describes a file it cannot read and goes on;
+//   the command's (cli/main.cpp), one per file in the commands that take
+//   several (cli/EachFile.h), which try every file, and one per session
+//   file that `profiles` reads, which describes a file it cannot read and
+//   goes on;
 // - the profile catalog, where one profiles.ini that cannot be read is one
 //   of the catalog's problems and the other lists are still read, and a
 //   folder named directly stands on its own when no list can be read;
