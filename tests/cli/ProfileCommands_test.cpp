@@ -440,7 +440,7 @@ TEST_F(ProfileCommandsTest, LinksAsTheBrowserTreatsThem) {
 
 // A profile list is read up to a mebibyte, never more, nor from a FIFO.
 TEST_F(ProfileCommandsTest, AnOversizedOrEndlessListIsRefusedNamingIt) {
-    for (const std::string& kind : {"sparse", "fifo"}) {
+    for (const std::string kind : {"sparse", "fifo"}) {
         SCOPED_TRACE(kind);
         fs::remove_all(home_);
         fs::create_directories(root_);

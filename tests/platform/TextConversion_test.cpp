@@ -128,7 +128,7 @@ TEST(NameFromBytes, KeepsEveryByteOfAnIllFormedSubpart) {
 }
 
 TEST(NameBytes, AnUnpairedSurrogateThatStandsForNoByteHasNone) {
-    for (const std::u16string name : {std::u16string(u"a\xD800"), std::u16string(u"\xDC41"), std::u16string(u"\xDE00")}) {
+    for (const std::u16string& name : {std::u16string(u"a\xD800"), std::u16string(u"\xDC41"), std::u16string(u"\xDE00")}) {
         EXPECT_EQ(name_bytes(name), std::nullopt);
     }
 }

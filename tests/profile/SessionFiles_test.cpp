@@ -115,8 +115,12 @@ TEST(SessionFilesTest, WhatIsNoRegularFileAtASessionFilesName) {
         c.plant(dir / "sessionstore.jsonlz4");
         const NextSession next = next_session(dir.path().u16string(), readable_but({}));
         ASSERT_EQ(next.file.has_value(), c.chosen.has_value()) << next.reason;
-        if (c.chosen) EXPECT_EQ(next.file->label, *c.chosen);
-        if (!c.reason.empty()) EXPECT_EQ(next.reason, c.reason);
+        if (c.chosen) {
+            EXPECT_EQ(next.file->label, *c.chosen);
+        }
+        if (!c.reason.empty()) {
+            EXPECT_EQ(next.reason, c.reason);
+        }
         EXPECT_EQ(session_files(dir.path().u16string()).size(), 1u);
     }
 }
