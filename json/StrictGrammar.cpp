@@ -1,5 +1,7 @@
 #include "json/StrictGrammar.h"
 
+#include "platform/TextConversion.h"
+
 #include <vector>
 
 namespace nettoyer {
@@ -13,26 +15,6 @@ bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >
 bool begins_value(char c) {
     return c == '"' || c == '{' || c == '[' || c == '-' || c == '+' || is_digit(c) || c == 't' || c == 'f' ||
            c == 'n';
-}
-
-// The bytes of the well-formed UTF-8 sequence that `lead` begins (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF), and the range
-// its second byte must lie in; 0 for a byte that begins none.
-struct Utf8Lead {
-    int length;
-    unsigned char second_low;
-    unsigned char second_high;
-};
-
-Utf8Lead utf8_lead(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-    if (lead == 0xE0) return {3, 0xA0, 0xBF};
-    if (lead == 0xED) return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-    if (lead == 0xF0) return {4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-    if (lead == 0xF4) return {4, 0x80, 0x8F};
-    return {0, 0, 0};
 }
 
 // Reads the text as RFC 8259's grammar: one value, then after each value
@@ -181,7 +163,7 @@ private:
             } else if (c < 0x20) {
                 return fail(Kind::RawControlCharacter, at_);
             } else if (c >= 0x80) {
-                if (!utf8_sequence(c)) return false;
+                if (!utf8_sequence()) return false;
             } else {
                 ++at_;
             }
@@ -204,17 +186,10 @@ private:
         return true;
     }
 
-    bool utf8_sequence(unsigned char lead) {
-        const Utf8Lead expected = utf8_lead(lead);
-        if (expected.length == 0 || at_ + expected.length > text_.size()) return fail(Kind::IllFormedUtf8, at_);
-        const auto second = static_cast<unsigned char>(text_[at_ + 1]);
-        bool well_formed = second >= expected.second_low && second <= expected.second_high;
-        for (int i = 2; i < expected.length; ++i) {
-            const auto continuation = static_cast<unsigned char>(text_[at_ + i]);
-            well_formed = well_formed && continuation >= 0x80 && continuation <= 0xBF;
-        }
-        if (!well_formed) return fail(Kind::IllFormedUtf8, at_);
-        at_ += expected.length;
+    bool utf8_sequence() {
+        const std::size_t length = well_formed_utf8_length(text_.substr(at_));
+        if (length == 0) return fail(Kind::IllFormedUtf8, at_);
+        at_ += length;
         return true;
     }
 

@@ -49,6 +49,22 @@ void ill_formed(const std::uint8_t* in, std::size_t count, char16_t*& out) {
     }
 }
 
+}  // namespace
+
+std::size_t well_formed_utf8_length(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (in[0] < 0x80) return 1;
+    const LeadRule rule = lead_rule(in[0]);
+    if (rule.length == 0 || bytes.size() < rule.length || in[1] < rule.second_low || in[1] > rule.second_high)
+        return 0;
+    for (std::size_t i = 2; i < rule.length; ++i)
+        if (!is_continuation(in[i])) return 0;
+    return rule.length;
+}
+
+namespace {
+
 // Decodes the non-ASCII sequence at `in` (in < end, *in >= 0x80), writes
 // its code units at `out` and returns the number of input bytes used.
 template <bool kKeepBytes>

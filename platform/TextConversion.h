@@ -30,6 +30,11 @@ void append_utf8_code_point(std::string& out, char32_t cp);
 // Appends the UTF-8 form of `utf16` to `out`, as utf16_to_utf8 does.
 void append_utf8(std::string& out, std::u16string_view utf16);
 
+// The number of bytes of the well-formed UTF-8 character that `bytes`
+// begins with (1 to 4, by the same rules as utf8_to_utf16), or 0 when it
+// begins with an ill-formed subpart or is empty.
+std::size_t well_formed_utf8_length(std::string_view bytes);
+
 // The UTF-16 code units held by `bytes` in little-endian order; an odd
 // last byte is not used.
 std::u16string utf16le_units(std::string_view bytes);
