@@ -36,7 +36,7 @@ SelectedProfile select_profile(const std::string& wanted, const std::optional<st
 namespace {
 
 std::string named(const profile::Profile& profile) {
-    return "'" + shown_text(profile.name) + "' (" + shown_path(profile.folder) + ")";
+    return std::string("'").append(shown_text(profile.name)).append("' (").append(shown_path(profile.folder)).append(")");
 }
 
 }  // namespace

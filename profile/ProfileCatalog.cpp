@@ -82,7 +82,10 @@ std::string folder_name(const std::u16string& folder) {
 template <typename Item, typename Show>
 std::string joined(const std::vector<Item>& items, Show show) {
     std::string text;
-    for (const Item& item : items) text += (text.empty() ? "" : ", ") + show(item);
+    for (const Item& item : items) {
+        if (!text.empty()) text += ", ";
+        text += show(item);
+    }
     return text;
 }
 
@@ -100,7 +103,7 @@ std::string places_looked_in(const std::vector<ProfilePlace>& places) {
 }
 
 std::string names_of(const std::vector<Profile>& profiles) {
-    const std::string names = joined(profiles, [](const Profile& profile) { return "'" + shown_text(profile.name) + "'"; });
+    const std::string names = joined(profiles, [](const Profile& profile) { return std::string("'").append(shown_text(profile.name)).append("'"); });
     return names.empty() ? "none" : names;
 }
 
