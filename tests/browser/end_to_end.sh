@@ -15,18 +15,8 @@
 #   end_to_end.sh TOOL      exit status 77 when skipped
 set -euo pipefail
 tool=$1
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-command -v firefox-esr >/dev/null ||
-  skip "firefox-esr is not installed (bash scripts/install-deps.sh browser installs it)"
-unshare --net true 2>/dev/null ||
-  skip "unshare --net is refused here, and the browser is never run with a network"
+source "$(dirname "$0")/browser_profile.sh"
+require_browser
 
 work=$(mktemp -d)
 browser_pid=""
@@ -40,19 +30,7 @@ HOME=$(printf '%b' "$HOME")
 mkdir -p "$HOME"
 unset XDG_CONFIG_HOME
 export MOZ_CRASHREPORTER_DISABLE=1
-# -CreateProfile takes "NAME [FOLDER]": the name holds no space.
 name=$(printf "e2e-s\u00e9ance")
-
-# wait_for WHAT SECONDS COMMAND...: polls until the command succeeds.
-wait_for() {
-  local what=$1 limit=$(($2 * 10)) i
-  shift 2
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what did not happen within $((limit / 10)) seconds"
-}
 
 start_browser() {
   unshare --net firefox-esr --headless --profile "$folder" >>"$work/browser.log" 2>&1 &
@@ -70,25 +48,7 @@ stop_browser() {
 tool_files() { find "$folder" -name '*.bak' -o -name '*.decompress*' -o -name '*.compress.txt' -o -name '*.nettoyer-*'; }
 
 # 1. A profile with a session of two windows, pinned and unpinned tabs.
-# The browser restores sessions at every start, saves its recovery file
-# twice a second and offers no first-run pages.
-timeout 60 unshare --net firefox-esr --headless -CreateProfile "$name" >>"$work/browser.log" 2>&1
-folder=$(find "$HOME/.config/mozilla/firefox" -maxdepth 1 -type d -name "*.$name")
-[ -d "$folder" ] || fail "no profile folder was created"
-cat >"$folder/user.js" <<'PREFS'
-user_pref("browser.startup.page", 3);
-user_pref("browser.sessionstore.interval", 500);
-user_pref("browser.sessionstore.max_resumed_crashes", 100);
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.enabled", false);
-PREFS
-tab() {  # tab URL TITLE PINNED
-  printf '{"entries":[{"url":"%s","title":"%s","triggeringPrincipal_base64":"{\\"3\\":{}}"}],"index":1,"pinned":%s}' "$@"
-}
+new_profile "$name"
 printf '{"version":["sessionrestore",1],"windows":[{"tabs":[%s,%s,%s],"selected":1},{"tabs":[%s,%s],"selected":1}],"selectedWindow":1,"_closedWindows":[],"global":{}}' \
   "$(tab about:robots Robots true)" "$(tab about:mozilla Mozilla false)" "$(tab about:license Licence false)" \
   "$(tab about:logo Logo true)" "$(tab about:buildconfig Build false)" >"$work/session.json"

@@ -10,19 +10,9 @@
 #   start_during_clean.sh TOOL      exit status 77 when skipped
 set -euo pipefail
 tool=$1
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-command -v firefox-esr >/dev/null ||
-  skip "firefox-esr is not installed (bash scripts/install-deps.sh browser installs it)"
+source "$(dirname "$0")/browser_profile.sh"
+require_browser
 command -v strace >/dev/null || skip "strace is not installed (bash scripts/install-deps.sh browser installs it)"
-unshare --net true 2>/dev/null ||
-  skip "unshare --net is refused here, and the browser is never run with a network"
 strace -f -o /dev/null true 2>/dev/null || skip "strace may not trace processes here"
 
 work=$(mktemp -d)
@@ -39,36 +29,12 @@ unset XDG_CONFIG_HOME
 export MOZ_CRASHREPORTER_DISABLE=1
 name=during
 
-# wait_for WHAT SECONDS COMMAND...: polls until the command succeeds.
-wait_for() {
-  local what=$1 limit=$(($2 * 10)) i
-  shift 2
-  for ((i = 0; i < limit; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what did not happen within $((limit / 10)) seconds"
-}
 running() { kill -0 "$1" 2>/dev/null; }
 stopped() { ! running "$1"; }
 
-timeout 60 unshare --net firefox-esr --headless -CreateProfile "$name" >>"$work/browser.log" 2>&1
-folder=$(find "$HOME/.config/mozilla/firefox" -maxdepth 1 -type d -name "*.$name")
-[ -d "$folder" ] || fail "no profile folder was created"
-cat >"$folder/user.js" <<'PREFS'
-user_pref("browser.startup.page", 3);
-user_pref("browser.sessionstore.interval", 500);
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.enabled", false);
-PREFS
-tab() {  # tab URL PINNED
-  printf '{"entries":[{"url":"%s","triggeringPrincipal_base64":"{\\"3\\":{}}"}],"index":1,"pinned":%s}' "$@"
-}
+new_profile "$name"
 printf '{"version":["sessionrestore",1],"windows":[{"tabs":[%s,%s,%s]}],"selectedWindow":1,"_closedWindows":[],"global":{}}' \
-  "$(tab about:robots true)" "$(tab about:mozilla false)" "$(tab about:license false)" >"$work/session.json"
+  "$(tab about:robots Robots true)" "$(tab about:mozilla Mozilla false)" "$(tab about:license Licence false)" >"$work/session.json"
 session=$folder/sessionstore.jsonlz4
 "$tool" pack "$work/session.json" -o "$session"
 cp "$session" "$work/original"
