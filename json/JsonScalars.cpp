@@ -1,5 +1,7 @@
 #include "json/JsonScalars.h"
 
+#include "platform/TextConversion.h"
+
 namespace nettoyer {
 
 std::unique_ptr<TsxJSONnumber> TsxJSONnumber::Generate(long double AValue) {
@@ -18,9 +20,17 @@ std::unique_ptr<TsxJSONstring> TsxJSONstring::Generate(std::u16string wsValue) {
     return node;
 }
 
-TaggedValue TsxJSONstring::GetValue() const { return FValue; }
+TaggedValue TsxJSONstring::GetValue() const { return AsText(); }
 
-void TsxJSONstring::SetValue(const TaggedValue& AValue) { FValue = AValue.ToText(); }
+void TsxJSONstring::SetValue(const TaggedValue& AValue) {
+    FValue = AValue.ToText();
+    FRead = {};
+}
+
+void TsxJSONstring::Widen() const {
+    FValue = utf8_to_utf16(FRead);
+    FRead = {};
+}
 
 std::unique_ptr<TsxJSONboolean> TsxJSONboolean::Generate(bool AValue) {
     auto node = std::make_unique<TsxJSONboolean>();

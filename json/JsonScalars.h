@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "json/JsonBase.h"
 
@@ -55,10 +56,26 @@ public:
     TsxJSONtypes SelfType() const override { return ClassType; }
     std::string_view SelfTypeName() const override { return ClassTypeName; }
 
-    const std::u16string& AsText() const { return FValue; }
+    // The stored text. A string read from a document is widened to UTF-16
+    // on the first ask, so this may allocate (raising std::bad_alloc), and
+    // two threads must not ask one unread node at once.
+    const std::u16string& AsText() const {
+        if (FRead.data() != nullptr) Widen();
+        return FValue;
+    }
 
 private:
-    std::u16string FValue;
+    void Widen() const;
+
+    // A string read from a document keeps its text here, in UTF-8 in its
+    // pool (json/internal/TextArena.h), until AsText is first asked for it
+    // or it is written: the writers write it from here, so a value that is
+    // read and written again is never widened. None otherwise, and then
+    // FValue holds the text.
+    mutable std::string_view FRead;
+    mutable std::u16string FValue;
+
+    friend struct StringForms;
 };
 
 class TsxJSONboolean final : public TsxJSONbase {

@@ -71,7 +71,9 @@ std::u16string JsonScanner::decoded_string() const {
 
 std::string_view JsonScanner::canonical_bytes(std::string& storage) const {
     if (!escaped_ && !non_ascii_) return raw_;
-    // Decoded text holds no unpaired surrogate, so its UTF-8 form is unique.
+    // Decoded text holds no unpaired surrogate, so its UTF-8 form is unique:
+    // bytes that decode without a replacement are that form already.
+    if (well_formed_utf8(string_bytes())) return string_bytes();
     storage = utf16_to_utf8(decoded_string());
     return storage;
 }

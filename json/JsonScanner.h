@@ -68,8 +68,9 @@ public:
     bool string_is(std::u16string_view ascii) const { return equals_ascii(string_bytes(), ascii); }
     // The UTF-8 form of the decoded String or Name token just read, which
     // is equal for two tokens exactly when their decoded texts are: a view
-    // into the text when the token is plain ASCII without escapes, else
-    // made into `storage`.
+    // into the text, or into the scanner's own storage when the token has
+    // escapes, valid until the next call of next(); made into `storage`
+    // when the bytes decode with a replacement.
     std::string_view canonical_bytes(std::string& storage) const;
     // The value of the Number token just read.
     long double number_value();

@@ -6,6 +6,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/internal/NodePool.h"
+#include "json/internal/StringForms.h"
 
 namespace nettoyer {
 
@@ -45,6 +46,7 @@ private:
     // least until the member record that names itself from it is made.
     NameTable* const names_;
     std::string name_bytes_;
+    std::string string_bytes_;
     std::vector<Open> open_;
     std::vector<std::vector<std::unique_ptr<TsxJSONbase>>> children_;
 };
@@ -79,7 +81,7 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
         case JsonToken::False: return TsxJSONboolean::Generate(false);
         case JsonToken::Null: return std::make_unique<TsxJSONnull>();
         case JsonToken::Number: return TsxJSONnumber::Generate(scanner_.number_value());
-        default: return TsxJSONstring::Generate(scanner_.decoded_string());
+        default: return StringForms::read(scanner_.canonical_bytes(string_bytes_));
     }
 }
 

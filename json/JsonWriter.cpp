@@ -10,6 +10,8 @@
 // stays "{}" / "[]" when nothing was written; a member's value sits at the
 // member's own level.
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
+#include "json/internal/StringForms.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
@@ -87,6 +90,29 @@ void append_string(std::string& out, std::u16string_view text) {
     out.push_back('"');
 }
 
+// The same for text held in its UTF-8 form, which is well-formed: the
+// bytes to escape are the same units' bytes, and the rest is copied.
+void append_string(std::string& out, std::string_view utf8) {
+    out.push_back('"');
+    while (!utf8.empty()) {
+        const std::size_t plain = plain_utf8_run(utf8);
+        out.append(utf8.data(), plain);
+        utf8.remove_prefix(plain);
+        if (utf8.empty()) break;
+        append_escape(out, static_cast<unsigned char>(utf8[0]));
+        utf8.remove_prefix(1);
+    }
+    out.push_back('"');
+}
+
+void append_string(std::string& out, const TsxJSONstring& node) {
+    if (const std::optional<std::string_view> utf8 = StringForms::utf8(node)) {
+        append_string(out, *utf8);
+    } else {
+        append_string(out, std::u16string_view(node.AsText()));
+    }
+}
+
 class TextWriter {
 public:
     // indented: the indented form, else the compact one.
@@ -139,7 +165,7 @@ void TextWriter::Begin(const TsxJSONbase* node, std::int64_t call_level) {
         switch (kind) {
             case Kind::Nothing: return;
             case Kind::Number: append_extended_text(out_, static_cast<const TsxJSONnumber*>(node)->AsExtended()); return;
-            case Kind::String: append_string(out_, static_cast<const TsxJSONstring*>(node)->AsText()); return;
+            case Kind::String: append_string(out_, *static_cast<const TsxJSONstring*>(node)); return;
             case Kind::Boolean: out_ += static_cast<const TsxJSONboolean*>(node)->AsBoolean() ? "true" : "false"; return;
             case Kind::Null: out_ += "null"; return;
             case Kind::List:

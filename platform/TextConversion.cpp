@@ -63,6 +63,15 @@ std::size_t well_formed_utf8_length(std::string_view bytes) {
     return rule.length;
 }
 
+bool well_formed_utf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t length = well_formed_utf8_length(bytes);
+        if (length == 0) return false;
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
 namespace {
 
 // Decodes the non-ASCII sequence at `in` (in < end, *in >= 0x80), writes

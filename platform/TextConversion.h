@@ -35,6 +35,10 @@ void append_utf8(std::string& out, std::u16string_view utf16);
 // begins with an ill-formed subpart or is empty.
 std::size_t well_formed_utf8_length(std::string_view bytes);
 
+// Whether all of `bytes` is well-formed UTF-8 by the same rules, so that
+// utf8_to_utf16 changes nothing of it.
+bool well_formed_utf8(std::string_view bytes);
+
 // The UTF-16 code units held by `bytes` in little-endian order; an odd
 // last byte is not used.
 std::u16string utf16le_units(std::string_view bytes);

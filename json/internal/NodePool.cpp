@@ -58,6 +58,17 @@ struct ThreadPools {
     // Once the thread's pools are gone, nodes made during the rest of its
     // end get a pool each, closed at once.
     bool ended = false;
+    // The open FreeBatch scopes, and the frees they have counted against
+    // batch_pool and not yet told it.
+    int batches = 0;
+    NodePool* batch_pool = nullptr;
+    std::int64_t batch_frees = 0;
+
+    void tell_batch() noexcept {
+        if (batch_pool != nullptr) batch_pool->count_free(batch_frees);
+        batch_pool = nullptr;
+        batch_frees = 0;
+    }
 
     NodePool& own_pool() {
         if (own == nullptr) {
@@ -124,6 +135,14 @@ void NodePool::release(void* slot, std::size_t size) noexcept {
     of(slot)->give_back(slot, size);
 }
 
+std::string_view NodePool::keep_beside(const void* node, std::size_t size, std::string_view bytes) {
+    if (size > kLargestSlot) return {};
+    NodePool& pool = *of(node);
+    if (!owned_here(pool)) return {};
+    if (pool.texts_ == nullptr) pool.texts_ = std::make_unique<TextArena>();
+    return pool.texts_->keep(bytes);
+}
+
 std::size_t NodePool::blocks_in_use() { return blocks_held.load(std::memory_order_relaxed); }
 
 NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_pools.document) {
@@ -134,6 +153,13 @@ NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_
 NodePool::DocumentScope::~DocumentScope() {
     thread_pools.document = outer_;
     pool_->close();
+}
+
+NodePool::FreeBatch::FreeBatch() { ++thread_pools.batches; }
+
+NodePool::FreeBatch::~FreeBatch() {
+    ThreadPools& here = thread_pools;
+    if (--here.batches == 0) here.tell_batch();
 }
 
 NodePool* NodePool::of(const void* slot) {
@@ -196,7 +222,16 @@ void NodePool::give_back(void* slot, std::size_t size) noexcept {
     const std::size_t index = slot_index(size);
     if (!owned_here(*this)) {
         poison(slot, slot_size(index));
-        count_free(1);
+        ThreadPools& here = thread_pools;
+        if (here.batches == 0) {
+            count_free(1);
+            return;
+        }
+        if (here.batch_pool != this) {
+            here.tell_batch();
+            here.batch_pool = this;
+        }
+        ++here.batch_frees;
         return;
     }
     auto* freed = static_cast<FreeSlot*>(slot);

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "json/internal/NameTable.h"
+#include "json/internal/TextArena.h"
 
 namespace nettoyer {
 
@@ -46,11 +47,30 @@ public:
         NodePool* outer_;
     };
 
+    // While one lives on a thread, the nodes it frees that belong to pools
+    // not open on it are counted there and told to each pool at once, when
+    // the pool changes and when the outermost batch ends: a teardown then
+    // pays one atomic update per run of its pool's nodes rather than one a
+    // node. A pool may outlive its last node until then.
+    class FreeBatch {
+    public:
+        FreeBatch();
+        ~FreeBatch();
+        FreeBatch(const FreeBatch&) = delete;
+        FreeBatch& operator=(const FreeBatch&) = delete;
+    };
+
     // The member names of the pool the next node made on this thread comes
     // from (see allocate), or none once the thread's pools are gone. Only
     // this thread adds to it while that pool is open here; the names stay
     // until the pool goes.
     static NameTable* names_here();
+
+    // A copy of `bytes` kept by the pool that `node`, storage of `size`
+    // bytes from allocate, came from: it lasts as long as the node. A null
+    // view when the node came from the heap or its pool is not open on
+    // this thread. Raises std::bad_alloc.
+    static std::string_view keep_beside(const void* node, std::size_t size, std::string_view bytes);
 
     // For tests: the blocks held by every pool of the process, in units of
     // kBlockSize.
@@ -101,6 +121,7 @@ private:
     char* run_end_ = nullptr;
     std::size_t next_run_ = kBlockSize;
     std::unique_ptr<NameTable> names_;
+    std::unique_ptr<TextArena> texts_;
     // Nodes given out less those given back while the pool is open; only
     // the thread it is open on touches them.
     std::int64_t open_nodes_ = 0;

@@ -12,6 +12,13 @@ bool stops(char c) { return c == '"' || c == '\\'; }
 
 bool plain_ascii(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\'; }
 
+bool plain_utf8(char byte) { return static_cast<unsigned char>(byte) >= 0x20 && !stops(byte); }
+
+std::size_t plain_utf8_tail(const char* start, const char* in, const char* end) {
+    while (in < end && plain_utf8(*in)) ++in;
+    return static_cast<std::size_t>(in - start);
+}
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -83,6 +90,26 @@ void narrow_ascii(std::u16string_view ascii, char* out) {
     while (in < end) *out++ = static_cast<char>(*in++);
 }
 
+std::size_t plain_utf8_run(std::string_view text) {
+    const char* const start = text.data();
+    const char* const end = start + text.size();
+    const char* in = start;
+    // Signed comparisons: bytes from 0x80 on count as negative, so a
+    // control byte is one in [0, 0x20).
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i below_zero = _mm_set1_epi8(-1);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; end - in >= 16; in += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i control = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, below_zero));
+        const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const int escaped = _mm_movemask_epi8(_mm_or_si128(control, stop));
+        if (escaped != 0) return static_cast<std::size_t>(in - start) + __builtin_ctz(static_cast<unsigned>(escaped));
+    }
+    return plain_utf8_tail(start, in, end);
+}
+
 #else
 
 const char* find_quote_or_backslash(const char* from, const char* end, bool& non_ascii) {
@@ -102,6 +129,10 @@ std::size_t plain_ascii_run(std::u16string_view text) {
 
 void narrow_ascii(std::u16string_view ascii, char* out) {
     for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
+}
+
+std::size_t plain_utf8_run(std::string_view text) {
+    return plain_utf8_tail(text.data(), text.data(), text.data() + text.size());
 }
 
 #endif

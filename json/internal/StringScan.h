@@ -2,7 +2,8 @@
 // content stops (its closing quote or an escape) while learning whether
 // it is plain ASCII, and widening plain ASCII to UTF-16 without decoding;
 // and under the writers, finding the run of UTF-16 units that stand for
-// themselves in the text and narrowing it without encoding. SSE2 where the
+// themselves in the text and narrowing it without encoding, or the run of
+// UTF-8 bytes that do. SSE2 where the
 // target has it, a portable loop elsewhere; both give the same answers.
 #pragma once
 
@@ -27,5 +28,9 @@ std::size_t plain_ascii_run(std::u16string_view text);
 // Writes each unit of `ascii` (all below 0x80) as one byte to out, which
 // holds room for ascii.size() bytes.
 void narrow_ascii(std::u16string_view ascii, char* out);
+
+// How many bytes at the start of the UTF-8 `text` a quoted string writes as
+// they are: all but those below 0x20, the quote and the backslash.
+std::size_t plain_utf8_run(std::string_view text);
 
 }  // namespace nettoyer

@@ -1,10 +1,12 @@
 #include "json/internal/Teardown.h"
 
 #include "json/JsonObject.h"
+#include "json/internal/NodePool.h"
 
 namespace nettoyer {
 
 void Teardown::ReleaseChildren(TsxJSONcustomlist& container) {
+    const NodePool::FreeBatch batch;
     Worklist pending;
     Dismantle(container, pending);
     while (!pending.empty()) {

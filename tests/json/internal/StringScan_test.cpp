@@ -70,6 +70,27 @@ TEST(StringScanTest, PlainAsciiRunEndsAtTheFirstUnitAStringMustChange) {
     }
 }
 
+// The same for the bytes of UTF-8 text: high bytes stand for themselves.
+TEST(StringScanTest, PlainUtf8RunEndsAtTheFirstByteAStringMustChange) {
+    struct Case {
+        char byte;
+        bool plain;
+    };
+    const Case cases[] = {{' ', true},     {'\x7F', true}, {'\x80', true}, {'\xC3', true},  {'\xFF', true},
+                          {'\x1F', false}, {'\0', false},  {'\n', false},  {'"', false},    {'\\', false}};
+    for (const Case& c : cases) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = c.byte;
+                SCOPED_TRACE(::testing::Message() << "byte " << static_cast<unsigned>(static_cast<unsigned char>(c.byte))
+                                                  << " length " << length << " at " << at);
+                ASSERT_EQ(plain_utf8_run(text), c.plain ? length : at);
+            }
+        }
+    }
+}
+
 TEST(StringScanTest, NarrowsEveryAsciiUnit) {
     std::u16string ascii;
     for (char16_t c = 0; c < 0x80; ++c) ascii.push_back(c);
