@@ -77,6 +77,37 @@ TEST(GenerateText, StringEscapesAndUtf8) {
     }
 }
 
+// A string read from the text is written from the bytes it was read in
+// until it is first asked for its text: both forms write the same, and the
+// text it gives is the decoded one.
+TEST(GenerateText, AStringReadFromTextWritesAsItsDecodedText) {
+    const struct {
+        const char* what;
+        std::string literal;
+        std::u16string text;
+        std::string written;
+    } cases[] = {
+        {"plain ASCII", R"("https://example.org/a/path")", u"https://example.org/a/path", R"("https://example.org/a/path")"},
+        {"escapes resolved and written again", R"("a\/\"\\\n\u0001")", u"a/\"\\\n\x01", R"("a/\"\\\n\u0001")"},
+        {"raw control byte", "\"a\tb\x01\"", u"a\tb\x01", R"("a\tb\u0001")"},
+        {"UTF-8 as it stands", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\"", u"caf\u00E9 \U0001F600", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},
+        {"escaped non-ASCII", R"("\u00e9\u20AC")", u"\u00E9\u20AC", "\"\xC3\xA9\xE2\x82\xAC\""},
+        {"ill-formed UTF-8 replaced", "\"a\xC3(\xFF\"", u"a\uFFFD(\uFFFD", "\"a\xEF\xBF\xBD(\xEF\xBF\xBD\""},
+        // A surrogate escape is encoded alone, three bytes that decode as
+        // three ill-formed subparts.
+        {"surrogate escape replaced", R"("x\ud800y")", u"x\uFFFD\uFFFD\uFFFDy",
+         "\"x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy\""},
+        {"empty", R"("")", u"", R"("")"},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText("[" + c.literal + "]");
+        ASSERT_NE(root, nullptr) << c.what;
+        EXPECT_EQ(TsxJSON::GenerateText(root.get()), "[" + c.written + "]") << c.what;
+        EXPECT_EQ(root->Child(0)->As<TsxJSONstring>()->AsText(), c.text) << c.what;
+        EXPECT_EQ(TsxJSON::GenerateText(root.get()), "[" + c.written + "]") << c.what;
+    }
+}
+
 TEST(GenerateText, MemberNamesAreEscapedLikeStrings) {
     auto root = TsxJSONobject::Generate(true);
     root->Add(u"q\"\x01", true);
