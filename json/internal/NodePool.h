@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "json/internal/HeapPieces.h"
 #include "json/internal/NameTable.h"
 #include "json/internal/TextArena.h"
 
@@ -84,8 +85,8 @@ private:
 
     static constexpr std::size_t kBlockSize = 32 * 1024;  // also the blocks' alignment
     // Blocks are taken from the heap in runs that double from one block up
-    // to this many bytes, so that the alignment costs the heap little.
-    static constexpr std::size_t kLargestRun = 1024 * 1024;
+    // to this many bytes, so that the alignment costs the heap less.
+    static constexpr std::size_t kLargestRun = kLargestHeapPiece;
     static constexpr std::size_t kHeaderSize = 32;
     static constexpr std::size_t kGrain = 8;
     static constexpr std::size_t kLargestSlot = 96;

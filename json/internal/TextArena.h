@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/internal/HeapPieces.h"
+
 namespace nettoyer {
 
 class TextArena {
@@ -22,7 +24,7 @@ private:
     // long for one gets a chunk of its own, so a chunk is never more than
     // half wasted.
     static constexpr std::size_t kFirstChunk = 4 * 1024;
-    static constexpr std::size_t kLargestChunk = 1024 * 1024;
+    static constexpr std::size_t kLargestChunk = kLargestHeapPiece;
 
     std::vector<std::unique_ptr<char[]>> chunks_;
     char* cursor_ = nullptr;
