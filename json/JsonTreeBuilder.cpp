@@ -26,9 +26,10 @@ private:
     struct Open {
         std::unique_ptr<TsxJSONcustomlist> node;
         TsxJSONobject* object;  // none for an array
-        // The name of the member being read, held in names_; without a
-        // table, none, and the name is private_name.
-        const std::u16string* member_name;
+        // The name of the member being read (until the next name is read,
+        // of the member read last), held in names_; without a table, none,
+        // and the name is private_name.
+        NameTable::Name* member_name;
         std::u16string private_name;
     };
 
@@ -91,8 +92,7 @@ void JsonTreeBuilder::Reader::read_name(Open& object) {
         return;
     }
     const std::string_view utf8 = scanner_.canonical_bytes(name_bytes_);
-    object.member_name = names_->find(utf8);
-    if (object.member_name == nullptr) object.member_name = names_->add(utf8, scanner_.decoded_string());
+    object.member_name = &names_->after(object.member_name, utf8, [this] { return scanner_.decoded_string(); });
 }
 
 void JsonTreeBuilder::Reader::open_container(bool is_object) {
@@ -112,8 +112,11 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
     if (holder.object != nullptr) {
         auto member = std::make_unique<TsxJSONobjectmethod>();
         member->FValue = std::move(value);
-        member->FSharedName = holder.member_name;
-        if (holder.member_name == nullptr) member->FName = std::move(holder.private_name);
+        if (holder.member_name != nullptr) {
+            member->FSharedName = &holder.member_name->text;
+        } else {
+            member->FName = std::move(holder.private_name);
+        }
         children.push_back(std::move(member));
     } else {
         children.push_back(std::move(value));

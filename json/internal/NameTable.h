@@ -15,16 +15,31 @@ namespace nettoyer {
 
 class NameTable {
 public:
+    struct Name {
+        std::u16string text;
+        std::string_view utf8;  // the table's key
+        // The name read after this one when it was last read, in the same
+        // object: objects of one document mostly repeat the names of the
+        // one before in the same order, so this is the first guess.
+        Name* next = nullptr;
+    };
+
     // The name whose UTF-8 form is `utf8` (a name has one form only: the
-    // decoder leaves no unpaired surrogate), or none when it is not held.
-    const std::u16string* find(std::string_view utf8) const {
-        const auto found = names_.find(utf8);
-        return found != names_.end() ? &found->second : nullptr;
-    }
-    // Holds `name`, whose UTF-8 form is `utf8`, and yields the copy held;
-    // it stays where it is as long as the table lives.
-    const std::u16string* add(std::string_view utf8, std::u16string name) {
-        return &names_.emplace(std::string(utf8), std::move(name)).first->second;
+    // decoder leaves no unpaired surrogate), read right after `previous`
+    // in an object, or as its first name when `previous` is none. A name
+    // not held yet is added, as decode() yields its text. It stays where it
+    // is as long as the table lives.
+    template <class Decode>
+    Name& after(Name* previous, std::string_view utf8, Decode decode) {
+        Name*& guess = previous != nullptr ? previous->next : first_;
+        if (guess != nullptr && guess->utf8 == utf8) return *guess;
+        auto found = names_.find(utf8);
+        if (found == names_.end()) {
+            found = names_.emplace(std::string(utf8), Name{decode(), {}, nullptr}).first;
+            found->second.utf8 = found->first;
+        }
+        guess = &found->second;
+        return *guess;
     }
 
 private:
@@ -33,7 +48,8 @@ private:
         std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
     };
 
-    std::unordered_map<std::string, std::u16string, Hash, std::equal_to<>> names_;
+    std::unordered_map<std::string, Name, Hash, std::equal_to<>> names_;
+    Name* first_ = nullptr;  // the guess for an object's first name
 };
 
 }  // namespace nettoyer
