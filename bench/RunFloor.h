@@ -19,11 +19,11 @@ struct Siblings {
     std::string packed;
 };
 
-// Reads `source`, unpacks it, writes the text and reads it back, writes
-// `cleaned` (the text a real run made of the same source) and reads it
-// back, packs it and writes the container, each beside `source` where the
-// run puts it. Raises what the raw steps raise, and std::runtime_error when
-// the text read back is not as long as the text written.
+// Reads `source`, unpacks it, writes the text, writes `cleaned` (the text
+// a real run made of the same source), packs it and writes the container,
+// each beside `source` where the run puts it. Like the run, it reads
+// nothing back that it wrote: each step takes the bytes in hand. Raises
+// what the raw steps raise.
 void run_floor_steps(const std::string& source, std::string_view cleaned);
 
 }  // namespace nettoyer::bench

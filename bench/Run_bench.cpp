@@ -1,8 +1,8 @@
 // The whole run of the export against its floor. The floor does the file
 // and codec steps of a run on the same bytes with no JSON work: read the
-// source, decompress it, write the text, read it back, write the cleaned
-// text (the one a real run produced beforehand), read it back, compress it
-// and write the container. Both work on their own copy of the same source
+// source, decompress it, write the text, write the cleaned text (the one a
+// real run produced beforehand), compress it and write the container, each
+// step on the bytes in hand as the run's. Both work on their own copy of the same source
 // container in the data directory's "scratch" folder, so they meet the same
 // file system and cache.
 #include <bit>

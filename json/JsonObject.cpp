@@ -1,6 +1,7 @@
 #include "json/JsonObject.h"
 
 #include "json/JsonScalars.h"
+#include "json/internal/NameTable.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
@@ -8,14 +9,20 @@ namespace nettoyer {
 std::unique_ptr<TsxJSONobjectmethod> TsxJSONobjectmethod::Generate(std::u16string aname,
                                                                    std::unique_ptr<TsxJSONbase> aobj) {
     auto member = std::make_unique<TsxJSONobjectmethod>();
-    member->FName = std::move(aname);
+    member->SetName(std::move(aname));
     member->FValue = std::move(aobj);
     return member;
 }
 
+const std::u16string& TsxJSONobjectmethod::Name() const {
+    static const std::u16string no_name;
+    if (FSharedName != nullptr) return FSharedName->text;
+    return FName != nullptr ? *FName : no_name;
+}
+
 void TsxJSONobjectmethod::SetName(std::u16string aname) {
     if (FOwner != nullptr) FOwner->SettleIndex();
-    FName = std::move(aname);
+    FName = aname.empty() ? nullptr : std::make_unique<std::u16string>(std::move(aname));
     FSharedName = nullptr;
 }
 

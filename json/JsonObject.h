@@ -13,6 +13,7 @@
 namespace nettoyer {
 
 class TsxJSONobject;
+struct SharedName;
 
 // One member of an object: a name and the value node it owns (maybe none).
 class TsxJSONobjectmethod final : public TsxJSONbase {
@@ -22,7 +23,7 @@ public:
     static std::unique_ptr<TsxJSONobjectmethod> Generate(std::u16string aname, std::unique_ptr<TsxJSONbase> aobj);
 
     TsxJSONbase* ObjValue() const { return FValue.get(); }
-    const std::u16string& Name() const { return FSharedName != nullptr ? *FSharedName : FName; }
+    const std::u16string& Name() const;
     // Replaces the name and nothing else: an owning object's index is not
     // told, and goes on answering the old name.
     void SetName(std::u16string aname);
@@ -31,11 +32,12 @@ public:
 
 private:
     std::unique_ptr<TsxJSONbase> FValue;
-    std::u16string FName;
+    // The name given to the record, none for an empty one.
+    std::unique_ptr<std::u16string> FName;
     // A record read from the text names itself through its pool's table of
-    // names (json/internal/NameTable.h), which outlives it, and leaves FName
-    // empty until it is renamed.
-    const std::u16string* FSharedName = nullptr;
+    // names (json/internal/NameTable.h), which outlives it, and has no FName
+    // until it is renamed.
+    const SharedName* FSharedName = nullptr;
     // The object holding the record, so that a rename can first settle the
     // object's index (see TsxJSONobject::FIndexPending); none while the
     // record is the caller's.
@@ -43,6 +45,7 @@ private:
 
     friend class TsxJSONobject;
     friend class JsonTreeBuilder;
+    friend struct StringForms;
 };
 
 class TsxJSONobject final : public TsxJSONcustomlist {

@@ -14,21 +14,33 @@ TaggedValue TsxJSONnumber::GetValue() const { return static_cast<double>(FValue)
 
 void TsxJSONnumber::SetValue(const TaggedValue& AValue) { FValue = AValue.ToDouble(); }
 
+namespace {
+
+std::unique_ptr<std::u16string> held(std::u16string text) {
+    return text.empty() ? nullptr : std::make_unique<std::u16string>(std::move(text));
+}
+
+}  // namespace
+
 std::unique_ptr<TsxJSONstring> TsxJSONstring::Generate(std::u16string wsValue) {
     auto node = std::make_unique<TsxJSONstring>();
-    node->FValue = std::move(wsValue);
+    node->FValue = held(std::move(wsValue));
     return node;
+}
+
+const std::u16string& TsxJSONstring::AsText() const {
+    static const std::u16string empty;
+    if (FRead.data() != nullptr) {
+        FValue = held(utf8_to_utf16(FRead));
+        FRead = {};
+    }
+    return FValue != nullptr ? *FValue : empty;
 }
 
 TaggedValue TsxJSONstring::GetValue() const { return AsText(); }
 
 void TsxJSONstring::SetValue(const TaggedValue& AValue) {
-    FValue = AValue.ToText();
-    FRead = {};
-}
-
-void TsxJSONstring::Widen() const {
-    FValue = utf8_to_utf16(FRead);
+    FValue = held(AValue.ToText());
     FRead = {};
 }
 

@@ -59,21 +59,17 @@ public:
     // The stored text. A string read from a document is widened to UTF-16
     // on the first ask, so this may allocate (raising std::bad_alloc), and
     // two threads must not ask one unread node at once.
-    const std::u16string& AsText() const {
-        if (FRead.data() != nullptr) Widen();
-        return FValue;
-    }
+    const std::u16string& AsText() const;
 
 private:
-    void Widen() const;
 
     // A string read from a document keeps its text here, in UTF-8 in its
     // pool (json/internal/TextArena.h), until AsText is first asked for it
     // or it is written: the writers write it from here, so a value that is
     // read and written again is never widened. None otherwise, and then
-    // FValue holds the text.
+    // FValue holds the text (none: empty text).
     mutable std::string_view FRead;
-    mutable std::u16string FValue;
+    mutable std::unique_ptr<std::u16string> FValue;
 
     friend struct StringForms;
 };

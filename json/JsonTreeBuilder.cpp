@@ -113,9 +113,9 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
         auto member = std::make_unique<TsxJSONobjectmethod>();
         member->FValue = std::move(value);
         if (holder.member_name != nullptr) {
-            member->FSharedName = &holder.member_name->text;
+            member->FSharedName = holder.member_name;
         } else {
-            member->FName = std::move(holder.private_name);
+            member->SetName(std::move(holder.private_name));
         }
         children.push_back(std::move(member));
     } else {

@@ -113,6 +113,14 @@ void append_string(std::string& out, const TsxJSONstring& node) {
     }
 }
 
+void append_name(std::string& out, const TsxJSONobjectmethod& member) {
+    if (const std::optional<std::string_view> utf8 = StringForms::utf8(member)) {
+        append_string(out, *utf8);
+    } else {
+        append_string(out, std::u16string_view(member.Name()));
+    }
+}
+
 class TextWriter {
 public:
     // indented: the indented form, else the compact one.
@@ -179,7 +187,7 @@ void TextWriter::Begin(const TsxJSONbase* node, std::int64_t call_level) {
             case Kind::Member: {
                 // The value follows at the member's own level.
                 const auto* member = static_cast<const TsxJSONobjectmethod*>(node);
-                append_string(out_, member->Name());
+                append_name(out_, *member);
                 out_.push_back(':');
                 node = member->ObjValue();
             }

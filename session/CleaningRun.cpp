@@ -171,8 +171,8 @@ public:
     RunOutcome go() {
         std::optional<MozFileReport> unpacked = read_and_unpack();
         if (!unpacked) return std::move(outcome_);
-        const std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(std::move(*unpacked));
-        if (document == nullptr || !save_and_pack(*document)) return std::move(outcome_);
+        std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(std::move(*unpacked));
+        if (document == nullptr || !save_and_pack(std::move(document))) return std::move(outcome_);
         if (!run_step(outcome_, RunStep::PutInPlace, [&] { products_.complete(outcome_.files_written); }))
             return std::move(outcome_);
         outcome_.step = RunStep::Complete;
@@ -249,12 +249,14 @@ private:
 
     // Saves the cleaned document's text and packs that very text, so that
     // the packed sibling holds exactly the saved bytes. The text is what
-    // SaveToFile would write.
-    bool save_and_pack(const TsxJSONobject& document) {
+    // SaveToFile would write. The document goes as soon as its text is
+    // made, so that it never lives beside the packed container as well.
+    bool save_and_pack(std::unique_ptr<TsxJSONobject> document) {
         std::string cleaned;
         if (!run_step(outcome_, RunStep::Save, [&] {
                 std::int32_t level = 0;
-                cleaned = GenerateIndentedText(&document, level);
+                cleaned = GenerateIndentedText(document.get(), level);
+                document.reset();
                 outcome_.cleaned_size = static_cast<std::int64_t>(cleaned.size());
                 products_.put(kCleanedSuffix, cleaned, outcome_.files_written);
             }))

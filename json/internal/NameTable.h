@@ -13,16 +13,20 @@
 
 namespace nettoyer {
 
+// One name of a table, in both forms: member records point here, and the
+// writers write the UTF-8 form.
+struct SharedName {
+    std::u16string text;
+    std::string_view utf8;  // the table's key
+    // The name read after this one when it was last read, in the same
+    // object: objects of one document mostly repeat the names of the one
+    // before in the same order, so this is the first guess.
+    SharedName* next = nullptr;
+};
+
 class NameTable {
 public:
-    struct Name {
-        std::u16string text;
-        std::string_view utf8;  // the table's key
-        // The name read after this one when it was last read, in the same
-        // object: objects of one document mostly repeat the names of the
-        // one before in the same order, so this is the first guess.
-        Name* next = nullptr;
-    };
+    using Name = SharedName;
 
     // The name whose UTF-8 form is `utf8` (a name has one form only: the
     // decoder leaves no unpaired surrogate), read right after `previous`

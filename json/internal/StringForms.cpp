@@ -1,5 +1,6 @@
 #include "json/internal/StringForms.h"
 
+#include "json/internal/NameTable.h"
 #include "json/internal/NodePool.h"
 #include "platform/TextConversion.h"
 
@@ -9,13 +10,18 @@ std::unique_ptr<TsxJSONstring> StringForms::read(std::string_view utf8) {
     auto node = std::make_unique<TsxJSONstring>();
     if (utf8.empty()) return node;
     node->FRead = NodePool::keep_beside(node.get(), sizeof(TsxJSONstring), utf8);
-    if (node->FRead.data() == nullptr) node->FValue = utf8_to_utf16(utf8);
+    if (node->FRead.data() == nullptr) node->FValue = std::make_unique<std::u16string>(utf8_to_utf16(utf8));
     return node;
 }
 
 std::optional<std::string_view> StringForms::utf8(const TsxJSONstring& node) {
     if (node.FRead.data() == nullptr) return std::nullopt;
     return node.FRead;
+}
+
+std::optional<std::string_view> StringForms::utf8(const TsxJSONobjectmethod& member) {
+    if (member.FSharedName == nullptr) return std::nullopt;
+    return member.FSharedName->utf8;
 }
 
 }  // namespace nettoyer
