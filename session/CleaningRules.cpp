@@ -94,8 +94,10 @@ bool root_keeps(const CleaningRules& rules, std::string_view name) {
     return spells(kWindowsMember) || std::any_of(rules.root_kept_whole.begin(), rules.root_kept_whole.end(), spells);
 }
 
-TabElement TabReader::read(const TsxJSONlist& tabs, std::int32_t k) const {
-    const TsxJSONobject* tab = as_object(tabs.Child(k));
+TabElement TabReader::read(const TsxJSONlist& tabs, std::int32_t k) const { return read_tab_element(tabs.Child(k)); }
+
+TabElement read_tab_element(const TsxJSONbase* element) {
+    const TsxJSONobject* tab = as_object(element);
     if (tab == nullptr) return {};
     const PinnedState pinned = pinned_state(*tab);
     const TsxJSONtypes kind = pinned == PinnedState::NotABoolean ? member_of(tab, kPinnedMember)->SelfType() : jsBase;

@@ -51,6 +51,9 @@ struct TabElement {
     TsxJSONtypes pinned_kind = jsBase;
 };
 
+// What the rules read of `element` as it stands.
+TabElement read_tab_element(const TsxJSONbase* element);
+
 // Where the rules read a tab list's elements from: by default the
 // elements themselves.
 class TabReader {

@@ -85,6 +85,7 @@ private:
     // The tab object that begins at `start`, whose scan gave `element`:
     // built when the rules keep it, else null.
     std::unique_ptr<TsxJSONbase> read_tab(const JsonScanner::Mark& start, const TabElement& element);
+    std::unique_ptr<TsxJSONbase> build_tab(TabElement& element);
     // What the tab's first "pinned" member says.
     TabElement scan_tab();
     // The rules applied to the document read through.
@@ -202,15 +203,21 @@ std::unique_ptr<TsxJSONobject> Projector::read_window() {
     return window;
 }
 
+// Pinned tabs stand together at the start of their window, so a tab that
+// follows a kept one is built as it is read, and let go if it is not kept;
+// any other tab is scanned first and built only if it is kept.
 std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
     std::unique_ptr<TsxJSONlist> tabs = TsxJSONlist::Generate();
     std::vector<TabElement> elements;
+    bool last_kept = false;
     for (;;) {
         const JsonScanner::Mark start = scanner_.here();
         const JsonToken token = next();
         if (!going() || token == JsonToken::End) break;
         if (token == JsonToken::BeginObject) {
-            tabs->Add(read_tab(start, elements.emplace_back(scan_tab())));
+            TabElement& element = elements.emplace_back();
+            tabs->Add(last_kept ? build_tab(element) : read_tab(start, element = scan_tab()));
+            last_kept = element.pinned == PinnedState::Yes;
         } else {
             elements.emplace_back();
             tabs->Add(build(token));
@@ -227,6 +234,16 @@ std::unique_ptr<TsxJSONbase> Projector::read_tab(const JsonScanner::Mark& start,
     if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
     scanner_.rewind(start);
     return build(next());
+}
+
+// The tab object whose first token was just read, built whole; what the
+// rules read of it goes to `element`. One they do not keep goes at once.
+std::unique_ptr<TsxJSONbase> Projector::build_tab(TabElement& element) {
+    std::unique_ptr<TsxJSONbase> tab = build(JsonToken::BeginObject);
+    if (tab == nullptr) return nullptr;
+    element = read_tab_element(tab.get());
+    if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
+    return tab;
 }
 
 // The first "pinned" is the one a lookup of the name finds.

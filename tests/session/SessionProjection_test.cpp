@@ -83,6 +83,16 @@ const std::vector<Corner> kCorners = {
     {"first pinned decides, false", session_with_tabs("{\"pinned\":false,\"pinned\":true}"), ProjectionEnd::Cleaned},
     {"first pinned decides over a later number", session_with_tabs("{\"pinned\":false,\"pinned\":1}"),
      ProjectionEnd::Cleaned},
+    // A tab after a kept one is built as it is read, then let go if not kept.
+    {"after a kept tab, those not kept go",
+     session_with_tabs("{\"pinned\":true},{\"pinned\":false,\"e\":[1]},{\"u\":0},{\"pinned\":true},7,{}"),
+     ProjectionEnd::Cleaned},
+    {"after a kept tab, the first pinned decides",
+     session_with_tabs("{\"pinned\":true},{\"pinned\":false,\"pinned\":1},{\"pinned\":true},{\"pinned\":true,\"pinned\":0}"),
+     ProjectionEnd::Cleaned},
+    {"after a kept tab, a bad pinned stops", session_with_tabs("{\"pinned\":true},{\"pinned\":\"x\"}"),
+     ProjectionEnd::PinnedNotBoolean},
+    {"after a kept tab, a failing tab", session_with_tabs("{\"pinned\":true},{\"x\":[1 ?]}"), ProjectionEnd::NotParsed},
     {"pinned a number", session_with_tabs("{\"pinned\":1}"), ProjectionEnd::PinnedNotBoolean},
     {"pinned the string true", session_with_tabs("{\"pinned\":\"true\"}"), ProjectionEnd::PinnedNotBoolean},
     {"pinned null", session_with_tabs("{\"pinned\":null}"), ProjectionEnd::PinnedNotBoolean},
@@ -138,11 +148,14 @@ TEST_F(SessionProjectionTest, CornerCasesEndAsTheFullTreeDoes) {
     }
 }
 
+// In a tab that is scanned first and in one built as it is read.
 TEST_F(SessionProjectionTest, FailsWhereParseTextFails) {
-    const std::string text = session_with_tabs("{\"x\":[1 ?]}");
-    const SessionProjection projection = project_session(text);
-    ASSERT_EQ(projection.end, ProjectionEnd::NotParsed);
-    EXPECT_EQ(projection.failure, (ParseFailure{ParseFailureReason::UnexpectedCharacter, text.find('?')}));
+    for (const std::string tabs : {"{\"x\":[1 ?]}", "{\"pinned\":true},{\"x\":[1 ?]}"}) {
+        const std::string text = session_with_tabs(tabs);
+        const SessionProjection projection = project_session(text);
+        ASSERT_EQ(projection.end, ProjectionEnd::NotParsed) << tabs;
+        EXPECT_EQ(projection.failure, (ParseFailure{ParseFailureReason::UnexpectedCharacter, text.find('?')})) << tabs;
+    }
 }
 
 using test_support::generated_session;
