@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/JsonBase.h"
 
@@ -34,5 +35,14 @@ public:
 // last. `level` is the caller's nesting level (0 for a document); it is
 // raised on entry and lowered on exit, so it ends as it was.
 std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level);
+
+// The same text in pieces of some 48 to 64 KiB, to be laid end to end: a
+// caller that frees the tree before it joins them never holds the tree
+// beside the whole text, nor beside a text growing by doubling. An empty
+// text gives no piece.
+std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t& level);
+
+// The pieces laid end to end, in a text of exactly their length.
+std::string join_pieces(const std::vector<std::string>& pieces);
 
 }  // namespace nettoyer

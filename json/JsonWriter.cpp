@@ -19,6 +19,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 #include "json/JsonText.h"
+#include "json/internal/HeapPieces.h"
 #include "json/internal/StringForms.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
@@ -123,8 +124,11 @@ void append_name(std::string& out, const TsxJSONobjectmethod& member) {
 
 class TextWriter {
 public:
-    // indented: the indented form, else the compact one.
-    TextWriter(std::string& out, bool indented) : out_(out), indented_(indented) {}
+    // indented: the indented form, else the compact one. With `pieces`,
+    // each time `out` holds a piece's worth it moves there and `out` starts
+    // again.
+    TextWriter(std::string& out, bool indented, std::vector<std::string>* pieces = nullptr)
+        : out_(out), indented_(indented), pieces_(pieces) {}
 
     // Writes node as the nested definition would when called with the
     // level variable at call_level.
@@ -147,8 +151,22 @@ private:
         if (level > 0) out_.append(static_cast<std::size_t>(level) * 2, ' ');
     }
 
+    // A piece has room for what the heap hands out without mapping it
+    // (json/internal/HeapPieces.h, less the heap's own header) and is cut
+    // once less than a page of it is left, so that few pieces grow past it.
+    static constexpr std::size_t kPieceRoom = kLargestHeapPiece - 64;
+    static constexpr std::size_t kPieceFull = kPieceRoom - 4096;
+
+    void CutPiece() {
+        if (pieces_ == nullptr || out_.size() < kPieceFull) return;
+        pieces_->push_back(std::move(out_));
+        out_ = std::string();
+        out_.reserve(kPieceRoom);
+    }
+
     std::string& out_;
     const bool indented_;
+    std::vector<std::string>* const pieces_;
     std::vector<Open> open_;
 };
 
@@ -160,6 +178,7 @@ void TextWriter::Write(const TsxJSONbase* node, std::int64_t call_level) {
             const TsxJSONbase* child = open.container->Child(open.next++);
             Separate(open, child);
             Begin(child, open.level);  // may grow open_: no use of `open` after it
+            CutPiece();
         } else {
             Close(open);
             open_.pop_back();
@@ -229,6 +248,23 @@ std::string TsxJSON::GenerateText(const TsxJSONbase* obj) {
 std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level) {
     std::string text;
     TextWriter(text, true).Write(obj, level);
+    return text;
+}
+
+std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t& level) {
+    std::vector<std::string> pieces;
+    std::string last;
+    TextWriter(last, true, &pieces).Write(obj, level);
+    if (!last.empty()) pieces.push_back(std::move(last));
+    return pieces;
+}
+
+std::string join_pieces(const std::vector<std::string>& pieces) {
+    std::size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const std::string& piece : pieces) text += piece;
     return text;
 }
 

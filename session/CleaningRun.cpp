@@ -5,7 +5,9 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "container/MozLz4File.h"
 #include "json/JsonErrors.h"
@@ -250,13 +252,15 @@ private:
     // Saves the cleaned document's text and packs that very text, so that
     // the packed sibling holds exactly the saved bytes. The text is what
     // SaveToFile would write. The document goes as soon as its text is
-    // made, so that it never lives beside the packed container as well.
+    // made, before the text is joined, so that it never lives beside the
+    // whole text or the packed container.
     bool save_and_pack(std::unique_ptr<TsxJSONobject> document) {
         std::string cleaned;
         if (!run_step(outcome_, RunStep::Save, [&] {
                 std::int32_t level = 0;
-                cleaned = GenerateIndentedText(document.get(), level);
+                std::vector<std::string> pieces = generate_indented_pieces(document.get(), level);
                 document.reset();
+                cleaned = join_pieces(pieces);
                 outcome_.cleaned_size = static_cast<std::int64_t>(cleaned.size());
                 products_.put(kCleanedSuffix, cleaned, outcome_.files_written);
             }))

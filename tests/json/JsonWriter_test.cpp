@@ -108,6 +108,29 @@ TEST(GenerateText, AStringReadFromTextWritesAsItsDecodedText) {
     }
 }
 
+// Pieces join to the indented text, whether it is empty, short, or long
+// enough for many pieces, with a string longer than a piece among them.
+TEST(GenerateIndentedText, PiecesJoinToTheText) {
+    const std::unique_ptr<TsxJSONobject> short_tree = worked_example();
+    auto long_tree = TsxJSONlist::Generate();
+    for (int i = 0; i < 20000; ++i) long_tree->Add(u"value " + std::u16string(static_cast<std::size_t>(i % 40), u'x'));
+    long_tree->Add(std::u16string(200000, u'y'));
+    long_tree->Add(true);
+    const struct {
+        const char* what;
+        const TsxJSONbase* tree;
+        std::size_t least_pieces;
+    } cases[] = {{"none", nullptr, 0}, {"short", short_tree.get(), 1}, {"long", long_tree.get(), 10}};
+    for (const auto& c : cases) {
+        std::int32_t level = 0;
+        const std::vector<std::string> pieces = generate_indented_pieces(c.tree, level);
+        EXPECT_EQ(join_pieces(pieces), indented(c.tree)) << c.what;
+        EXPECT_EQ(level, 0) << c.what;
+        EXPECT_GE(pieces.size(), c.least_pieces) << c.what;
+        for (const std::string& piece : pieces) EXPECT_FALSE(piece.empty()) << c.what;
+    }
+}
+
 TEST(GenerateText, MemberNamesAreEscapedLikeStrings) {
     auto root = TsxJSONobject::Generate(true);
     root->Add(u"q\"\x01", true);
