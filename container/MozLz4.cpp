@@ -3,6 +3,7 @@
 #include <lz4.h>
 
 #include <climits>
+#include <memory>
 #include <new>
 
 namespace nettoyer {
@@ -16,14 +17,28 @@ static_assert(kLargestContainer == kMozLz4HeaderSize + LZ4_COMPRESSBOUND(LZ4_MAX
 // codec counts in int, so no block can produce them.
 constexpr std::uint32_t kLargestOutput = 0x7FFFFFFF;
 
+[[noreturn]] void refuse_output(std::size_t size) {
+    throw OutputBufferUnavailable(
+        {ContainerFault::NoMemory, "out of memory for an output of " + std::to_string(size) + " bytes", std::nullopt, size});
+}
+
 // A zero-filled buffer of `size` bytes. A failed allocation becomes
 // OutputBufferUnavailable saying so with the size.
 std::string obtain_output(std::size_t size) {
     try {
         return std::string(size, '\0');
     } catch (const std::bad_alloc&) {
-        throw OutputBufferUnavailable(
-            {ContainerFault::NoMemory, "out of memory for an output of " + std::to_string(size) + " bytes", std::nullopt, size});
+        refuse_output(size);
+    }
+}
+
+// Room for `size` bytes, left as the heap gives it: the codec writes only
+// the start of a packing's worst case, and the rest is never touched.
+std::unique_ptr<char[]> obtain_scratch(std::size_t size) {
+    try {
+        return std::make_unique_for_overwrite<char[]>(size);
+    } catch (const std::bad_alloc&) {
+        refuse_output(size);
     }
 }
 
@@ -56,11 +71,15 @@ std::string pack_container(std::string_view bytes) {
     if (bytes.size() > LZ4_MAX_INPUT_SIZE) refuse_input(bytes.size());
     const int input_size = static_cast<int>(bytes.size());
     const int bound = LZ4_compressBound(input_size);
-    std::string container = obtain_output(kMozLz4HeaderSize + static_cast<std::size_t>(bound));
-    const int block_size = LZ4_compress_default(bytes.data(), container.data() + kMozLz4HeaderSize, input_size, bound);
+    const std::unique_ptr<char[]> block = obtain_scratch(static_cast<std::size_t>(bound));
+    const int block_size = LZ4_compress_default(bytes.data(), block.get(), input_size, bound);
     if (block_size <= 0) refuse_input(bytes.size());
+    // The container is made at its size, rather than the worst case cut
+    // down, which would keep the worst case's memory as long as it lives.
+    std::string container = obtain_output(kMozLz4HeaderSize + static_cast<std::size_t>(block_size));
     put_header(container, static_cast<std::uint32_t>(input_size));
-    container.resize(kMozLz4HeaderSize + static_cast<std::size_t>(block_size));
+    container.replace(kMozLz4HeaderSize, static_cast<std::size_t>(block_size), block.get(),
+                      static_cast<std::size_t>(block_size));
     return container;
 }
 
