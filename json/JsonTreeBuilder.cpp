@@ -29,7 +29,7 @@ private:
         // The name of the member being read (until the next name is read,
         // of the member read last), held in names_; without a table, none,
         // and the name is private_name.
-        NameTable::Name* member_name;
+        SharedName* member_name;
         std::u16string private_name;
     };
 

@@ -26,20 +26,18 @@ struct SharedName {
 
 class NameTable {
 public:
-    using Name = SharedName;
-
     // The name whose UTF-8 form is `utf8` (a name has one form only: the
     // decoder leaves no unpaired surrogate), read right after `previous`
     // in an object, or as its first name when `previous` is none. A name
     // not held yet is added, as decode() yields its text. It stays where it
     // is as long as the table lives.
     template <class Decode>
-    Name& after(Name* previous, std::string_view utf8, Decode decode) {
-        Name*& guess = previous != nullptr ? previous->next : first_;
+    SharedName& after(SharedName* previous, std::string_view utf8, Decode decode) {
+        SharedName*& guess = previous != nullptr ? previous->next : first_;
         if (guess != nullptr && guess->utf8 == utf8) return *guess;
         auto found = names_.find(utf8);
         if (found == names_.end()) {
-            found = names_.emplace(std::string(utf8), Name{decode(), {}, nullptr}).first;
+            found = names_.emplace(std::string(utf8), SharedName{decode(), {}, nullptr}).first;
             found->second.utf8 = found->first;
         }
         guess = &found->second;
@@ -52,8 +50,8 @@ private:
         std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
     };
 
-    std::unordered_map<std::string, Name, Hash, std::equal_to<>> names_;
-    Name* first_ = nullptr;  // the guess for an object's first name
+    std::unordered_map<std::string, SharedName, Hash, std::equal_to<>> names_;
+    SharedName* first_ = nullptr;  // the guess for an object's first name
 };
 
 }  // namespace nettoyer
