@@ -62,7 +62,6 @@ public:
     const std::u16string& AsText() const;
 
 private:
-
     // A string read from a document keeps its text here, in UTF-8 in its
     // pool (json/internal/TextArena.h), until AsText is first asked for it
     // or it is written: the writers write it from here, so a value that is

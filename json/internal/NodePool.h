@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "json/internal/HeapPieces.h"
 #include "json/internal/NameTable.h"
