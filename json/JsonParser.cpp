@@ -7,7 +7,6 @@
 #include "json/JsonScanner.h"
 #include "json/JsonText.h"
 #include "json/JsonTreeBuilder.h"
-#include "json/internal/NodePool.h"
 
 namespace nettoyer {
 
@@ -15,9 +14,7 @@ ParseResult parse_with_reason(std::string_view text) noexcept {
     JsonScanner scanner(text);
     ParseResult result;
     try {
-        // The document's nodes come from a pool of its own, which goes
-        // with the last of them.
-        const NodePool::DocumentScope document;
+        const JsonTreeBuilder::Document document;
         result.tree = JsonTreeBuilder::build(scanner, scanner.next());
     } catch (const std::bad_alloc&) {
         scanner.fail_here(ParseFailureReason::OutOfMemory);

@@ -7,11 +7,26 @@
 
 #include "json/JsonBase.h"
 #include "json/JsonScanner.h"
+#include "json/internal/NodePool.h"
 
 namespace nettoyer {
 
 class JsonTreeBuilder {
 public:
+    // While one lives, the values built on this thread, and every node made
+    // beside them, come from a pool of their own that goes with the last of
+    // them. Without one they come from the thread's own pool, and their
+    // strings are widened as they are read.
+    class Document {
+    public:
+        Document() = default;
+        Document(const Document&) = delete;
+        Document& operator=(const Document&) = delete;
+
+    private:
+        NodePool::DocumentScope scope_;
+    };
+
     // The value whose first token `first` the scanner has just given, read
     // to its end; none when the text fails on the way (the scanner then
     // says why). Objects are made with their name index on. Raises only

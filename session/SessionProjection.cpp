@@ -268,6 +268,7 @@ TabElement Projector::scan_tab() {
 }  // namespace
 
 SessionProjection project_session(std::string_view text, const CleaningRules& rules) {
+    const JsonTreeBuilder::Document document;
     return Projector(text, rules).run();
 }
 

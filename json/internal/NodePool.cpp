@@ -138,7 +138,9 @@ void NodePool::release(void* slot, std::size_t size) noexcept {
 std::string_view NodePool::keep_beside(const void* node, std::size_t size, std::string_view bytes) {
     if (size > kLargestSlot) return {};
     NodePool& pool = *of(node);
-    if (!owned_here(pool)) return {};
+    // The thread's own pool lives as long as any node made one at a time,
+    // so text kept there could pile up without end.
+    if (!owned_here(pool) || &pool == thread_pools.own) return {};
     if (pool.texts_ == nullptr) pool.texts_ = std::make_unique<TextArena>();
     return pool.texts_->keep(bytes);
 }

@@ -68,10 +68,10 @@ public:
     // until the pool goes.
     static NameTable* names_here();
 
-    // A copy of `bytes` kept by the pool that `node`, storage of `size`
-    // bytes from allocate, came from: it lasts as long as the node. A null
-    // view when the node came from the heap or its pool is not open on
-    // this thread. Raises std::bad_alloc.
+    // A copy of `bytes` kept by the document pool that `node`, storage of
+    // `size` bytes from allocate, came from: it lasts as long as the node.
+    // A null view when the node came from the heap, from the thread's own
+    // pool, or from a pool not open on this thread. Raises std::bad_alloc.
     static std::string_view keep_beside(const void* node, std::size_t size, std::string_view bytes);
 
     // For tests: the blocks held by every pool of the process, in units of
