@@ -42,9 +42,10 @@ private:
     void attach(std::unique_ptr<TsxJSONbase> value);
 
     JsonScanner& scanner_;
-    // The names of the pool the nodes come from. The object being read
-    // holds a node of that pool, so the pool (and its names) lives at
-    // least until the member record that names itself from it is made.
+    // The names of the document pool the nodes come from, none outside a
+    // Document. The object being read holds a node of that pool, so the
+    // pool (and its names) lives at least until the member record that
+    // names itself from it is made.
     NameTable* const names_;
     std::string name_bytes_;
     std::string string_bytes_;

@@ -15,8 +15,8 @@ class JsonTreeBuilder {
 public:
     // While one lives, the values built on this thread, and every node made
     // beside them, come from a pool of their own that goes with the last of
-    // them. Without one they come from the thread's own pool, and their
-    // strings are widened as they are read.
+    // them. Without one they come from the thread's own pool, their strings
+    // are widened as they are read and each member holds its own name.
     class Document {
     public:
         Document() = default;

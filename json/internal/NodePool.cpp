@@ -119,11 +119,10 @@ void* NodePool::allocate(std::size_t size) {
 }
 
 NameTable* NodePool::names_here() {
-    ThreadPools& here = thread_pools;
-    if (here.document == nullptr && here.ended) return nullptr;
-    NodePool& pool = here.document != nullptr ? *here.document : here.own_pool();
-    if (pool.names_ == nullptr) pool.names_ = std::make_unique<NameTable>();
-    return pool.names_.get();
+    NodePool* const pool = thread_pools.document;
+    if (pool == nullptr) return nullptr;
+    if (pool->names_ == nullptr) pool->names_ = std::make_unique<NameTable>();
+    return pool->names_.get();
 }
 
 void NodePool::release(void* slot, std::size_t size) noexcept {
@@ -138,8 +137,6 @@ void NodePool::release(void* slot, std::size_t size) noexcept {
 std::string_view NodePool::keep_beside(const void* node, std::size_t size, std::string_view bytes) {
     if (size > kLargestSlot) return {};
     NodePool& pool = *of(node);
-    // The thread's own pool lives as long as any node made one at a time,
-    // so text kept there could pile up without end.
     if (!owned_here(pool) || &pool == thread_pools.own) return {};
     if (pool.texts_ == nullptr) pool.texts_ = std::make_unique<TextArena>();
     return pool.texts_->keep(bytes);

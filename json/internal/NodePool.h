@@ -10,6 +10,11 @@
 // thread its last node is freed. Only the thread a pool is open on takes
 // from it or refills its free lists; elsewhere freeing a node only counts
 // it, which is why the count is atomic.
+//
+// Only a document's pool keeps member names and string text for its nodes
+// (names_here, keep_beside): the thread's own pool lives as long as any
+// node made one at a time, so what it kept would pile up with every
+// document read beside such a node.
 #pragma once
 
 #include <atomic>
@@ -62,10 +67,9 @@ public:
         FreeBatch& operator=(const FreeBatch&) = delete;
     };
 
-    // The member names of the pool the next node made on this thread comes
-    // from (see allocate), or none once the thread's pools are gone. Only
-    // this thread adds to it while that pool is open here; the names stay
-    // until the pool goes.
+    // The member names of the innermost DocumentScope living on this
+    // thread, or none outside one. Only this thread adds to it while that
+    // pool is open here; the names stay until the pool goes.
     static NameTable* names_here();
 
     // A copy of `bytes` kept by the document pool that `node`, storage of

@@ -151,15 +151,17 @@ TEST(NodePoolTest, MembersSharingANameStayApart) {
     EXPECT_EQ(kept->As<TsxJSONobject>()->NameOf(1), u"renamed");
 }
 
-// Text is kept only beside a document's nodes: the thread's own pool
-// lives as long as any node made one at a time, so text kept there would
+// Text and names are kept only beside a document's nodes: the thread's own
+// pool lives as long as any node made one at a time, so what it kept would
 // pile up with every document read beside such a node.
-TEST(NodePoolTest, OnlyADocumentsPoolKeepsText) {
+TEST(NodePoolTest, OnlyADocumentsPoolKeepsTextAndNames) {
     const std::unique_ptr<TsxJSONbase> made = TsxJSONboolean::Generate(true);
     EXPECT_EQ(NodePool::keep_beside(made.get(), sizeof(TsxJSONboolean), "text").data(), nullptr);
+    EXPECT_EQ(NodePool::names_here(), nullptr);
     const NodePool::DocumentScope document;
     const std::unique_ptr<TsxJSONbase> read = TsxJSONboolean::Generate(true);
     EXPECT_EQ(NodePool::keep_beside(read.get(), sizeof(TsxJSONboolean), "text"), "text");
+    EXPECT_NE(NodePool::names_here(), nullptr);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
