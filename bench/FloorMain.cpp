@@ -11,7 +11,7 @@
 
 #include "bench/RawIo.h"
 #include "bench/RunFloor.h"
-#include "platform/ProcessTuning.h"
+#include "platform/tool/ProcessTuning.h"
 
 using namespace nettoyer::bench;
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/CommandErrors.h"
-#include "cli/CommandSyntax.h"
-#include "cli/ExitStatus.h"
-#include "cli/Messages.h"
-#include "cli/TextLayout.h"
-#include "platform/ProcessTuning.h"
-#include "platform/ProgramEntry.h"
-#include "platform/StandardStreams.h"
+#include "cli/commandline/CommandErrors.h"
+#include "cli/commandline/CommandSyntax.h"
+#include "cli/commandline/ExitStatus.h"
+#include "cli/reports/Messages.h"
+#include "cli/reports/TextLayout.h"
+#include "platform/tool/ProcessTuning.h"
+#include "platform/tool/ProgramEntry.h"
+#include "platform/tool/StandardStreams.h"
 
 namespace nettoyer::cli {
 namespace {

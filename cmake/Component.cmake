@@ -8,10 +8,18 @@
 # and to the folders it USES, and to nothing else, so that an include of a
 # folder above it fails to compile. Includes keep the form "folder/Header.h".
 
-# The sources of the current folder and its internal/ folder for the
-# platform being built.
+# The sources of the current folder, or of the sub-folders named after
+# `out`, for the platform being built.
 function(nettoyer_platform_sources out)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
+  set(folders ${ARGN})
+  if(NOT folders)
+    set(folders . internal)
+  endif()
+  set(patterns)
+  foreach(folder ${folders})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
   else()

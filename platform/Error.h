@@ -7,7 +7,7 @@
 // container/ContainerError.h; the JSON library's from json/JsonErrors.h;
 // the cleaning rules' from session/SessionPruning.h; the profiles'
 // ProfileError from profile/ProfileError.h; the tool's UsageError and
-// CommandFailure from cli/CommandErrors.h. No function answers a failure
+// CommandFailure from cli/commandline/CommandErrors.h. No function answers a failure
 // through an out parameter or a flag, nor passes a result out through a
 // reference: a finding that is no error (a container oddity, the
 // diagnostic line due, a run that stopped at a step) is part of a
@@ -26,7 +26,7 @@
 //   outcome with its cause as a value;
 // - the tool's frames, which print the message and set the exit status:
 //   the command's (cli/main.cpp), one per file in the commands that take
-//   several (cli/EachFile.h), which try every file, and one per session
+//   several (cli/commands/EachFile.h), which try every file, and one per session
 //   file that `profiles` reads, which describes a file it cannot read and
 //   goes on;
 // - the profile catalog, where one profiles.ini that cannot be read is one
@@ -44,7 +44,7 @@
 // allocation becomes OutputBufferUnavailable in the codec and OutOfMemory
 // in a bounded read, naming the buffer or the file; the tool's pack and
 // unpack name the file; an ini file's error names the file; CLI11's
-// findings become UsageError (cli/CommandSyntax.cpp).
+// findings become UsageError (cli/commandline/CommandSyntax.cpp).
 #pragma once
 
 #include <cstddef>

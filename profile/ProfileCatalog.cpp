@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
-#include "platform/Identity.h"
+#include "platform/tool/Identity.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"

@@ -9,7 +9,8 @@
 #   library, or of the dependencies the folder is named for below, and no
 #   platform macro is tested: platform/ is the only layer that calls the
 #   system;
-# - only platform/ includes platform/internal/.
+# - only platform/ includes platform/internal/, and only the tool's layers
+#   (tool_folders) platform/tool/, which the libraries never link.
 # Tests, fuzz harnesses and the benchmarks' raw baselines may use the system
 # directly (but not platform's internals, nor a "../" include), and the
 # public C header chooses its calling convention per platform.
@@ -43,6 +44,9 @@ dependency_headers() {
   esac
 }
 
+# The folders that only the tool links, the ones that may use platform/tool/.
+tool_folders='cli profile platform'
+
 platform_tests='#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__GLIBC__|__APPLE__|_MSC_VER|__MINGW32__)'
 
 # "FILE:LINE:TEXT" for every source line below the folders given.
@@ -55,13 +59,14 @@ sources() {
 # `uses`, platform/internal/ only from platform/; outside platform/, a
 # <header> must be in `headers`.
 refusals() {
-  awk -v folder="$1" -v uses=" $2 " -v headers=" $(echo $3) " '
+  awk -v folder="$1" -v uses=" $2 " -v headers=" $(echo $3) " -v tools=" $tool_folders " '
     match($0, /#[[:space:]]*include[[:space:]]*"[^"]*"/) {
       header = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
       split(header, parts, "/")
       if (header !~ /^[a-z]+(\/[A-Za-z0-9_]+)+\.h$/) print $0 "    (not of the form \"folder/Header.h\")"
       else if (index(uses, " " parts[1] " ") == 0) print $0 "    (" folder "/ includes only" substr(uses, 1, length(uses) - 1) ")"
       else if (folder != "platform" && header ~ /^platform\/internal\//) print $0 "    (only platform/ includes platform/internal/)"
+      else if (index(tools, " " folder " ") == 0 && header ~ /^platform\/tool\//) print $0 "    (only the tool'"'"'s layers include platform/tool/)"
       next
     }
     folder != "platform" && match($0, /#[[:space:]]*include[[:space:]]*<[^>]*>/) {

@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "cli/CommandErrors.h"
-#include "cli/InPlaceReplace.h"
+#include "cli/commandline/CommandErrors.h"
+#include "cli/sessions/InPlaceReplace.h"
 #include "platform/Error.h"
 #include "tests/support/ImmutableFolder.h"
 #include "tests/support/TestFiles.h"

@@ -24,6 +24,8 @@ plants=(
   'session|#include "platform/../json/JsonObject.h"'
   'session|#include "platform/internal/SystemCalls.h"'
   'session|#include <dirent.h>'
+  'session|#include "platform/tool/Identity.h"'
+  'export|#include "platform/tool/StandardStreams.h"'
   'cli|#include <signal.h>'
   'json|#include <unistd.h>'
   'profile|#include <lz4.h>'

@@ -1,0 +1,54 @@
+// What each command's command line says, as CommandSyntax.cpp binds it:
+// one struct per command, its operands and options as typed values.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/sessions/InPlaceReplace.h"
+
+namespace nettoyer::cli {
+
+struct ProfilesOptions {
+    bool names = false;                  // --names
+    bool json = false;                   // --json
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+};
+
+struct CleanOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> profile;  // --profile NAME|DIR
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+    bool in_place = false;               // --in-place
+    bool force = false;                  // -f, --force
+    bool all_session_files = false;      // --all-session-files
+    BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
+    std::optional<std::size_t> max_size;         // --max-size N[K|M|G]
+};
+
+struct InfoOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> profile;  // --profile NAME|DIR
+    bool json = false;                   // --json
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+};
+
+// unpack and pack.
+struct ConversionOptions {
+    std::vector<std::string> files;
+    std::optional<std::string> output;  // -o OUT, --output=OUT
+    bool force = false;                 // -f, --force: replace an existing OUT, write a container to a terminal
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G] (unpack)
+};
+
+struct JsonOptions {
+    std::vector<std::string> files;
+    bool compact = false;                 // --compact
+    bool strict = false;                  // --strict
+    std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
+};
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,247 @@
+#include "cli/commandline/CommandSyntax.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+
+#include "cli/commandline/ByteCount.h"
+#include "cli/commandline/CommandErrors.h"
+#include "cli/commandline/CommandOptions.h"
+#include "cli/commands/Commands.h"
+#include "json/JsonStreamed.h"
+#include "platform/GroupedNumber.h"
+#include "platform/ShownText.h"
+#include "profile/ProfilePlaces.h"
+
+namespace nettoyer::cli {
+namespace {
+
+bool is_option(std::string_view word) { return word.size() > 1 && word.front() == '-'; }
+
+// How messages about one option name it: by its one-letter name where it
+// has one ("-o" for "-o, --output"), as CLI11 lists those first.
+std::string shown_option(const CLI::Option& option) {
+    const std::string names = option.get_name(false, true);
+    return names.substr(0, names.find(','));
+}
+
+// A flag bound to `given`, `names` as CLI11 takes them ("-f,--force").
+// CLI11 would take "--flag=VALUE" as setting the flag to VALUE; the tool's
+// flags take none.
+CLI::Option* add_flag(CLI::App& app, const std::string& names, bool& given) {
+    CLI::Option* flag = app.add_flag(names, given);
+    const auto no_value = [name = shown_option(*flag)](const std::string& value) -> std::string {
+        if (value != "true") throw UsageError("option '" + name + "' takes no value");
+        return {};
+    };
+    return flag->check(CLI::Validator(no_value, ""));
+}
+
+// --browser NAME: one browser of the places, its case as the user likes.
+CLI::Option* add_browser(CLI::App& app, std::optional<std::string>& browser) {
+    return app.add_option_function<std::string>("--browser", [&browser](const std::string& name) {
+        const std::optional<std::string_view> found = profile::browser_named(name);
+        if (!found) {
+            std::string names;
+            const std::vector<std::string_view> browsers = profile::browser_names();
+            for (std::size_t i = 0; i < browsers.size(); ++i) {
+                names += (i == 0 ? "" : i + 1 == browsers.size() ? " or " : ", ") + std::string(browsers[i]);
+            }
+            throw UsageError("--browser takes " + names + ", not '" + shown_text(name) + "'");
+        }
+        browser = std::string(*found);
+    });
+}
+
+void bind_profiles(CLI::App& app, ProfilesOptions& options) {
+    add_flag(app, "--names", options.names)->excludes(add_flag(app, "--json", options.json));
+    add_browser(app, options.browser);
+}
+
+// The backup scheme --backup names.
+BackupScheme backup_scheme(const std::string& name) {
+    if (name == "simple") return BackupScheme::Single;
+    if (name == "numbered") return BackupScheme::Numbered;
+    throw UsageError("--backup takes simple or numbered");
+}
+
+// An option that takes a number of bytes (ByteCount.h), bound to `bytes`.
+CLI::Option* add_byte_count(CLI::App& app, const std::string& name, std::optional<std::size_t>& bytes) {
+    return app.add_option_function<std::string>(name, [name, &bytes](const std::string& text) {
+        bytes = byte_count(text);
+        if (!bytes) {
+            throw UsageError(name + " takes a number of bytes from 1 on, with K, M or G for 1024s, not '" + text + "'");
+        }
+    });
+}
+
+void bind_clean(CLI::App& app, CleanOptions& options) {
+    CLI::Option* files = app.add_option("FILE...", options.files);
+    CLI::Option* in_place = add_flag(app, "--in-place", options.in_place);
+    add_flag(app, "-f,--force", options.force)->needs(in_place);
+    app.add_option_function<std::string>("--backup", [&options](const std::string& name) {
+           options.backup = backup_scheme(name);
+       })->needs(in_place);
+    CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
+    add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
+    add_byte_count(app, "--max-size", options.max_size);
+    add_browser(app, options.browser)->needs(profile);
+}
+
+void bind_info(CLI::App& app, InfoOptions& options) {
+    CLI::Option* files = app.add_option("FILE", options.files);
+    CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
+    add_browser(app, options.browser)->needs(profile);
+    add_flag(app, "--json", options.json);
+    add_byte_count(app, "--max-size", options.max_size);
+}
+
+// CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
+void check_output(const std::string& out) {
+    if (out.starts_with('=')) {
+        throw UsageError("option '-o' takes OUT as the next word (or use --output=OUT), not '" + out + "'");
+    }
+}
+
+void bind_conversion(CLI::App& app, ConversionOptions& options) {
+    app.add_option("FILE...", options.files);
+    app.add_option("-o,--output", options.output)->check(CLI::Validator(
+        [](const std::string& out) {
+            check_output(out);
+            return std::string();
+        },
+        ""));
+    add_flag(app, "-f,--force", options.force);
+}
+
+void bind_unpack(CLI::App& app, ConversionOptions& options) {
+    bind_conversion(app, options);
+    add_byte_count(app, "--max-size", options.max_size);
+}
+
+void bind_json(CLI::App& app, JsonOptions& options) {
+    app.add_option("FILE...", options.files);
+    add_flag(app, "--compact", options.compact);
+    add_flag(app, "--strict", options.strict);
+    add_byte_count(app, "--max-size", options.max_size);
+}
+
+// The command's struct, bound by `bind`, lives as long as the work that
+// `run` does on it.
+template <typename Options, void (*bind)(CLI::App&, Options&), int (*run)(const Options&)>
+std::function<int()> declare(CLI::App& app) {
+    auto options = std::make_shared<Options>();
+    bind(app, *options);
+    return [options] { return run(*options); };
+}
+
+const Command kCommands[] = {
+    {"profiles", "profiles [--names] [--browser NAME]",
+     "list the profiles of every browser and place that keeps them (Firefox, its Snap, Flatpak and Microsoft "
+     "Store packages, LibreWolf, Waterfox, Floorp), grouped by browser and place: folder, default, lock, and each "
+     "session file with its size, age and counts; --names lists only their names, --json all of it as one JSON "
+     "object; --browser NAME only that browser's",
+     declare<ProfilesOptions, bind_profiles, run_profiles>},
+    {"clean",
+     "clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | "
+     "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
+     "[--all-session-files] [--max-size N[K|M|G]]",
+     "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
+     "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
+     "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
+     "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
+     "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
+     "--max-size bytes of text (by default any a mozLz4 container can declare)",
+     declare<CleanOptions, bind_clean, run_clean>},
+    {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]",
+     "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
+     "tabs as one JSON object a line; writes nothing",
+     declare<InfoOptions, bind_info, run_info>},
+    {"unpack", "unpack [--max-size N[K|M|G]] FILE... [-o OUT]",
+     "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "
+     "existing OUT unless -f",
+     declare<ConversionOptions, bind_unpack, run_unpack>},
+    {"pack", "pack FILE|- [-o OUT]",
+     "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
+     "refuses an existing OUT unless -f",
+     declare<ConversionOptions, bind_conversion, run_pack>},
+    {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] FILE...",
+     "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
+     "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
+     "though the library reads it; at most --max-size bytes (by default the most a mozLz4 container can declare)",
+     declare<JsonOptions, bind_json, run_json>},
+};
+
+// CLI11 found an option without one it needs, or with one it excludes; the
+// relation is worded from the options' own declarations.
+std::string broken_relation(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) continue;
+        for (const CLI::Option* needed : option->get_needs()) {
+            if (needed->count() == 0) return option->get_name() + " needs " + needed->get_name();
+        }
+        for (const CLI::Option* excluded : option->get_excludes()) {
+            if (excluded->count() > 0) return "give " + option->get_name() + " or " + excluded->get_name() + ", not both";
+        }
+    }
+    return "options that do not go together";
+}
+
+// Every option is taken once; CLI11, told to keep the last, counts them.
+void check_given_once(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (!option->get_positional() && option->count() > 1) {
+            throw UsageError("option '" + shown_option(*option) + "' given twice");
+        }
+    }
+}
+
+// What CLI11 left over: an option the command does not accept, or an
+// operand of a command that takes none.
+void check_left_over(const CLI::App& app) {
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        if (is_option(extra)) throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
+        throw UsageError("takes no operand");
+    }
+}
+
+}  // namespace
+
+std::span<const Command> tool_commands() { return kCommands; }
+
+ParsedCommand parse_command(const Command& command, std::span<const std::string_view> words) {
+    CLI::App tool;
+    tool.set_help_flag();
+    CLI::App& app = *tool.add_subcommand(std::string(command.name));
+    app.set_help_flag("-h,--help");
+    app.allow_extras();  // an unknown option is named below
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    bool quiet = false;
+    bool verbose = false;
+    add_flag(app, "-q,--quiet", quiet)->excludes(add_flag(app, "-v,--verbose", verbose));
+    std::function<int()> run = command.declare(app);
+
+    std::vector<std::string> reversed(words.rbegin(), words.rend());  // the order CLI11 takes them in
+    reversed.emplace_back(command.name);
+    try {
+        tool.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {true, {}};
+    } catch (const CLI::RequiresError&) {
+        throw UsageError(broken_relation(app));
+    } catch (const CLI::ExcludesError&) {
+        throw UsageError(broken_relation(app));
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();  // "--OPTION: ...", CLI11's only word of which option it was
+        const CLI::Option* option = app.get_option_no_throw(what.substr(0, what.find(':')));
+        throw UsageError("option '" + (option ? shown_option(*option) : what) + "' needs a value");
+    } catch (const CLI::ParseError& e) {
+        throw UsageError(e.what());
+    }
+    check_given_once(app);
+    check_left_over(app);
+    return {false, std::move(run), quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal};
+}
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,229 @@
+#include <memory>
+#include <string>
+
+#include "cli/commandline/CommandErrors.h"
+#include "cli/commands/Commands.h"
+#include "cli/reports/ContainerCause.h"
+#include "cli/commands/EachFile.h"
+#include "cli/commandline/ExitStatus.h"
+#include "cli/commandline/FileNames.h"
+#include "cli/sessions/InPlaceGuard.h"
+#include "cli/sessions/InPlaceReplace.h"
+#include "cli/reports/Messages.h"
+#include "cli/sessions/OwnerIdentity.h"
+#include "cli/sessions/ProfileSelection.h"
+#include "cli/reports/RunReport.h"
+#include "cli/reports/TextLayout.h"
+#include "cli/commandline/TextLimit.h"
+#include "platform/FileSystem.h"
+#include "platform/tool/StandardStreams.h"
+#include "platform/Temporaries.h"
+#include "platform/ShownText.h"
+#include "session/CleaningRun.h"
+
+namespace nettoyer::cli {
+namespace {
+
+// True when the cleaning rules found nothing to remove: the session holds
+// only what a clean keeps, and replacing it would only write it anew.
+bool already_clean(const PruneCounts& counts) {
+    return counts.root_members_removed == 0 && counts.window_members_removed == 0 &&
+           counts.tabs_before == counts.tabs_after;
+}
+
+void warn_of_other_names(const std::string& name, const std::u16string& path) {
+    const std::optional<std::int64_t> links = file_link_count(path);
+    if (!links || *links < 2) return;
+    print_warning(name + " has " + std::to_string(*links) +
+                  " names (hard links): only this one gets the cleaned session, the others keep the original");
+}
+
+// Temporaries beside the file that a process left when it died (before its
+// rename) carry nothing anyone will read; they go, and the tool says so.
+void say_removed_temporaries(const std::string& name, const std::u16string& path) {
+    std::string lines;
+    for (const RemovedTemporary& removed : remove_dead_temporaries(path)) {
+        lines += name + ": removed " + shown_path(removed.path) + ", a temporary left by process " +
+                  std::to_string(removed.process) + ", which has ended\n";
+    }
+    if (!lines.empty()) report(lines);
+}
+
+// What became of the FILE.bak that stood before the run, as a line.
+std::string earlier_backup_line(const std::string& name, const EarlierBackup& earlier) {
+    const std::string before = "  the earlier " + name + ".bak, of " + utc_time_text(earlier.modified) + ", ";
+    if (earlier.kept_as) return before + "is kept as " + shown_path(*earlier.kept_as) + "\n";
+    if (earlier.same_bytes) return before + "held the same bytes as " + name + " and was replaced\n";
+    return before + "was replaced (--backup=numbered keeps each)\n";
+}
+
+// Puts the cleaned container of a completed run in place of the file
+// `name`, saying how that went, unless `guard` was lost meanwhile. Raises
+// CommandFailure when it did not.
+void replace_source(const std::string& name, InPlaceReplace& replacement, const RunOutcome& outcome,
+                    const InPlaceGuard& guard) {
+    warn_of_other_names(name, replacement.source());
+    const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed, [&guard] { return guard.lost(); });
+    std::string lines = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
+    if (earlier) lines += earlier_backup_line(name, *earlier);
+    report(lines);
+}
+
+// A session with nothing to remove stays as it is, and so does its
+// FILE.bak, which still holds the state before the clean that made it so.
+void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
+    replacement.remove_siblings();
+    report("  already clean: nothing to remove; " + name + " is left as it is\n");
+}
+
+// How a clean's runs go: any text up to --max-size, and never an earlier
+// run's. An in-place clean writes no sibling (only FILE and FILE.bak
+// remain), a profile's clean puts its siblings in place only once it
+// completes (one that fails leaves the folder as it was), a plain clean as
+// they come, after the names of an earlier run's are removed.
+RunSettings run_settings(const CleanOptions& options) {
+    RunSettings settings;
+    settings.text_limit = options.max_size.value_or(kAnyText);
+    settings.load_earlier_text = false;
+    settings.products = options.in_place  ? Products::InHand
+                        : options.profile ? Products::WhenComplete
+                                          : Products::AsTheyCome;
+    return settings;
+}
+
+// The names an earlier run's siblings stand at go, unlinked and never
+// followed, so that what stands there afterwards is this run's alone.
+void remove_earlier_siblings(const std::u16string& path) {
+    for (const std::u16string_view suffix : {kUnpackedSuffix, kCleanedSuffix, kPackedSuffix}) {
+        delete_file(path + std::u16string(suffix));
+    }
+}
+
+// An in-place clean's replacement of its source and the guard it works
+// under.
+struct InPlace {
+    InPlaceReplace& replacement;
+    const InPlaceGuard& guard;
+};
+
+// Cleans one file, summarising a completed run on standard output and
+// giving any other one line on standard error (after the warnings the run
+// deserves). In place, the source is first checked to be replaceable
+// (nothing is run otherwise), and after the run it takes the cleaned
+// container, unless it was no mozLz4 file and `force` is not set, or it
+// has nothing to remove. The library's diagnostic line is not written:
+// its cause is in the outcome.
+// Raises CommandFailure and the library's errors for what went wrong.
+void clean_one(const std::string& argument, const InPlace* in_place, bool force, const RunSettings& settings) {
+    const std::u16string path = to_path(argument);
+    const std::string name = shown_name(argument);
+    InPlaceReplace* replacement = in_place != nullptr ? &in_place->replacement : nullptr;
+    say_removed_temporaries(name, path);
+    if (replacement != nullptr) {
+        if (const std::optional<std::string> refusal = replacement->refusal()) {
+            throw CommandFailure(name + ": " + *refusal + "; nothing done");
+        }
+    }
+    if (settings.products == Products::AsTheyCome) remove_earlier_siblings(path);
+    const RunOutcome outcome = clean_moz_file(path, settings);
+    if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
+    if (replacement != nullptr && !force) {
+        if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic)) {
+            throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
+        }
+    }
+    for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
+    report(run_summary(name, outcome));
+    if (replacement != nullptr && already_clean(outcome.counts)) return keep_clean_source(name, *replacement);
+    if (replacement != nullptr) return replace_source(name, *replacement, outcome, in_place->guard);
+    report(siblings_line(path, outcome));
+}
+
+// Every session file of the profile, the backups the browser falls back
+// to included.
+std::vector<std::string> every_session_file(const profile::Profile& profile) {
+    std::vector<std::string> names;
+    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
+        names.push_back(name_of(file.path));
+    }
+    if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
+    report(profile_title(profile) + ": every session file\n");
+    return names;
+}
+
+// The files a command cleans, and for a profile the rights of its owner
+// (OwnerIdentity.h) and, in place, the guard that holds it, for all of
+// them.
+struct Files {
+    std::unique_ptr<AssumedUser> owner_identity;  // let go last
+    std::vector<std::string> names;
+    std::unique_ptr<InPlaceGuard> guard;
+};
+
+// The session files of the profile --profile names: the one the browser
+// reads next, or every one. Raises CommandFailure, before anything is
+// touched, while a browser holds the profile, for it would write its
+// session again. A stale lock is what a browser leaves when it quits
+// normally, so it is passed, and said only under -v. In place, the
+// profile is held from here on (another clean at work on it is waited for
+// a while), and the lock's state is the hold's to tell.
+Files profile_files(const std::string& wanted, const std::optional<std::string>& browser, bool all_files,
+                    bool in_place) {
+    SelectedProfile selected = select_profile(wanted, browser);
+    Files files;
+    files.owner_identity = std::move(selected.owner_identity);
+    if (in_place) {
+        files.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
+    } else if (selected.lock.state == profile::LockState::Held) {
+        throw CommandFailure(profile_heading(selected.profile) + " is in use by a browser: " +
+                             selected.lock.description + "; quit it first; nothing done");
+    }
+    if (selected.lock.state == profile::LockState::Stale) {
+        report_detail("Profile lock: " + selected.lock.description + "; going on\n");
+    }
+    if (all_files) {
+        files.names = every_session_file(selected.profile);
+        return files;
+    }
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
+    report(next_session_lines(selected.profile, next));
+    files.names = {name_of(next.file->path)};
+    return files;
+}
+
+// The files to clean, as the command line names them. "-" is a misuse,
+// refused before any file is touched.
+Files files_of(const CleanOptions& options) {
+    if (options.profile) return profile_files(*options.profile, options.browser, options.all_session_files,
+                                                   options.in_place);
+    for (const std::string& name : some_files(options.files)) {
+        if (name == kStandardStream) {
+            throw UsageError("-: a clean writes files beside its FILE, so it takes no standard input");
+        }
+    }
+    return {nullptr, options.files, nullptr};
+}
+
+}  // namespace
+
+// Each file is cleaned with the rights of its folder's owner
+// (OwnerIdentity.h).
+int run_clean(const CleanOptions& options) {
+    const RunSettings settings = run_settings(options);
+    const Files files = files_of(options);
+    const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
+    return for_each_file(files.names, [&](const std::string& name) {
+        const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(to_path(name)));
+        // A name that is no file gets no lock beside it: its run says why
+        // it cannot be cleaned, replacing nothing.
+        if (!operations || !file_exists(to_path(name))) return clean_one(name, nullptr, false, settings);
+        const std::unique_ptr<InPlaceGuard> own =
+            files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
+        InPlaceReplace replacement(*operations, to_path(name), options.backup);
+        const InPlace in_place{replacement, files.guard ? *files.guard : *own};
+        clean_one(name, &in_place, options.force, settings);
+    });
+}
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,18 @@
+// The tool's commands, one file each, each doing its work on what its
+// command line said (CommandSyntax.cpp binds the words). Each answers the
+// exit status; raises UsageError for operands that do not fit,
+// CommandFailure or a library error when the work fails.
+#pragma once
+
+#include "cli/commandline/CommandOptions.h"
+
+namespace nettoyer::cli {
+
+int run_profiles(const ProfilesOptions& options);
+int run_clean(const CleanOptions& options);
+int run_info(const InfoOptions& options);
+int run_unpack(const ConversionOptions& options);
+int run_pack(const ConversionOptions& options);
+int run_json(const JsonOptions& options);
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,70 @@
+#include <memory>
+#include <string>
+
+#include "cli/commandline/CommandErrors.h"
+#include "cli/commands/Commands.h"
+#include "cli/sessions/ContainerInput.h"
+#include "cli/commands/EachFile.h"
+#include "cli/commandline/ExitStatus.h"
+#include "cli/commandline/FileNames.h"
+#include "cli/sessions/OwnerIdentity.h"
+#include "cli/sessions/ProfileSelection.h"
+#include "cli/reports/SessionJson.h"
+#include "cli/reports/SessionReport.h"
+#include "cli/reports/TextLayout.h"
+#include "cli/commandline/TextLimit.h"
+#include "json/JsonParser.h"
+#include "json/uSxJSON.h"
+#include "platform/tool/StandardStreams.h"
+
+namespace nettoyer::cli {
+namespace {
+
+// The file the browser reads next from the profile --profile names, saying
+// which and why unless `quiet` (for a JSON output); a browser holding the
+// profile does not keep it from being read, but will write its session
+// again.
+std::string profile_file(const std::string& wanted, const std::optional<std::string>& browser, bool quiet) {
+    const SelectedProfile selected = select_profile(wanted, browser);
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
+    std::string lines = next_session_lines(selected.profile, next);
+    if (selected.lock.state == profile::LockState::Held) {
+        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
+    }
+    if (!quiet) write_standard_output(lines);
+    return name_of(next.file->path);
+}
+
+// The whole document is read in memory, at most `max_text` of it, and
+// nothing is written;
+// with `json`, it is told as one JSON object on a line.
+void show_session(const std::string& name, bool json, std::size_t max_text) {
+    const std::unique_ptr<AssumedUser> owner_identity =
+        name == kStandardStream ? nullptr : work_as_owner(folder_holding(to_path(name)));
+    const UnpackedInput input = read_unpacked(name, max_text);
+    const ParseResult parsed = parse_with_reason(input.bytes);
+    if (parsed.tree == nullptr) {
+        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+    }
+    if (json) {
+        return write_standard_output(session_json(name, input.container_size, input.bytes.size(), *parsed.tree) +
+                                     std::string(kLineEnd));
+    }
+    const auto text_size = static_cast<std::int64_t>(input.bytes.size());
+    write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
+                          " bytes, " + grouped_number(text_size) + " bytes of session text\n" +
+                          describe_session(*parsed.tree));
+}
+
+}  // namespace
+
+int run_info(const InfoOptions& options) {
+    const auto show = [&options](const std::string& name) {
+        show_session(name, options.json, options.max_size.value_or(kAnyText));
+    };
+    if (options.profile) return for_each_file({profile_file(*options.profile, options.browser, options.json)}, show);
+    return for_each_file(some_files(options.files), show);
+}
+
+}  // namespace nettoyer::cli

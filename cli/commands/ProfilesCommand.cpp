@@ -1,0 +1,74 @@
+#include <string>
+
+#include "cli/commands/Commands.h"
+#include "cli/commandline/ExitStatus.h"
+#include "cli/reports/Messages.h"
+#include "cli/sessions/OwnerIdentity.h"
+#include "cli/sessions/ProfileSelection.h"
+#include "cli/reports/ProfilesJson.h"
+#include "cli/sessions/SessionFileReading.h"
+#include "platform/PathInfo.h"
+#include "platform/ShownText.h"
+#include "platform/tool/StandardStreams.h"
+#include "profile/ProfileCatalog.h"
+#include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
+
+namespace nettoyer::cli {
+namespace {
+
+std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
+    const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
+    std::string lines = files.empty() ? "  no session files\n" : "";
+    SessionFileReadings readings;
+    for (const profile::SessionFile& file : files) {
+        const SessionFileReading& reading = readings.emplace(file.path, read_session_file(file.path)).first->second;
+        lines += "  " + file.label + ": " + reading_line(reading, now) + "\n";
+    }
+    return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
+}
+
+// The profile's lock and session files are read with the rights of the
+// folder's owner (OwnerIdentity.h).
+std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
+    const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(profile.folder);
+    std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
+                        "\n  folder: " + shown_path(profile.folder);
+    if (target_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
+    lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
+    return lines + session_files_lines(profile, now);
+}
+
+// The listing, the profiles grouped under the browser and place whose
+// list names them: "Firefox (Snap) in FOLDER:".
+std::string catalog_lines(const profile::Catalog& catalog) {
+    const std::int64_t now = current_time();
+    std::string lines;
+    std::u16string root;
+    for (const profile::Profile& profile : catalog.profiles) {
+        if (profile.root != root) {
+            root = profile.root;
+            lines += profile::installation_name(profile.installation) + " in " + shown_path(root) + ":\n";
+        }
+        lines += profile_lines(profile, now);
+    }
+    return lines;
+}
+
+}  // namespace
+
+// Every list is read; one that cannot be is a line on standard error and
+// makes the status a failure, the others are still shown. With --names,
+// only the profiles' names, one a line, as shell completion takes them.
+int run_profiles(const ProfilesOptions& options) {
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_places(options.browser));
+    std::string names;
+    for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
+    write_standard_output(options.json    ? profiles_json(catalog) + std::string(kLineEnd)
+                          : options.names ? names
+                                          : catalog_lines(catalog));
+    for (const std::string& problem : catalog.problems) print_error(problem);
+    return catalog.problems.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace nettoyer::cli

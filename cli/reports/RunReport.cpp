@@ -1,0 +1,131 @@
+#include "cli/reports/RunReport.h"
+
+#include <optional>
+
+#include "cli/reports/ContainerCause.h"
+#include "cli/reports/TextLayout.h"
+#include "platform/FileSystem.h"
+#include "platform/ShownText.h"
+
+namespace nettoyer::cli {
+namespace {
+
+// The step a run ended at, as "ended at ..." completes it; the outcome's
+// message says why.
+const char* step_description(RunStep step) {
+    switch (step) {
+        case RunStep::NoSuchFile: return "the existence test";
+        case RunStep::ReadSource: return "reading the source";
+        case RunStep::Unpack: return "unpacking";
+        case RunStep::Load:
+        case RunStep::NotAnObject: return "loading the unpacked text";
+        case RunStep::NoWindows:
+        case RunStep::Prune: return "cleaning";
+        case RunStep::Save: return "saving the cleaned session";
+        case RunStep::Pack: return "packing";
+        case RunStep::PutInPlace: return "putting the files in place";
+        case RunStep::Running:
+        case RunStep::Complete: break;
+    }
+    return "the end";
+}
+
+// "1 window", "3 windows".
+std::string counted(std::int64_t count, const std::string& noun) {
+    return grouped_number(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string size_text(const std::optional<std::int64_t>& size) { return size ? grouped_number(*size) : "?"; }
+
+std::string full_names(const RunOutcome& outcome) {
+    std::string list;
+    for (const std::u16string& file : outcome.files_written) {
+        if (!list.empty()) list += ", ";
+        list += shown_path(file);
+    }
+    return list;
+}
+
+const char* kind_name(TsxJSONtypes kind) {
+    switch (kind) {
+        case jsNumber: return "a number";
+        case jsString: return "a string";
+        case jsNull: return "null";
+        case jsList: return "a list";
+        case jsObject: return "an object";
+        case jsBoolean:
+        case jsBase: break;
+    }
+    return "of no known kind";
+}
+
+// `tab 3 of window 2: "pinned" is a number, not true or false`, counting
+// from 1 as people do.
+std::string pinned_cause(const PinnedFault& fault) {
+    return "tab " + grouped_number(fault.tab + 1) + " of window " + grouped_number(fault.window + 1) +
+           ": \"pinned\" is " + kind_name(fault.kind) + ", not true or false";
+}
+
+// Why a run that did not complete ended: what the container routines found
+// when they could not give the text, the tab that stopped the rules, or the
+// step and the error's message.
+std::string failure_cause(const RunOutcome& outcome) {
+    if (const std::optional<std::string> container = unpack_failure_cause(outcome.container_issues)) {
+        return *container;
+    }
+    if (outcome.pinned_fault) return pinned_cause(*outcome.pinned_fault);
+    if (outcome.cause == RunCause::NotJson || outcome.cause == RunCause::NotAnObject ||
+        outcome.cause == RunCause::NoWindows) {
+        return outcome.message;
+    }
+    if (outcome.cause == RunCause::TooLargeToLoad) return outcome.message + " (--max-size)";
+    if (outcome.cause == RunCause::NoMemory && outcome.bytes_read) {
+        return "out of memory after reading " + std::to_string(*outcome.bytes_read) + " bytes";
+    }
+    if (outcome.cause == RunCause::NoMemory) return "out of memory while " + std::string(step_description(outcome.step));
+    return "ended at " + std::string(step_description(outcome.step)) + ": " + outcome.message;
+}
+
+}  // namespace
+
+bool run_completed(const RunOutcome& outcome) {
+    return outcome.step == RunStep::Complete && outcome.diagnostics.empty();
+}
+
+std::string run_summary(const std::string& name, const RunOutcome& outcome) {
+    const PruneCounts& counts = outcome.counts;
+    std::string kept = grouped_number(counts.pinned_tabs) + " pinned kept";
+    if (const std::int32_t others = counts.tabs_after - counts.pinned_tabs; others != 0) {
+        kept += ", " + counted(others, "other element");
+    }
+    return name + ": " + counted(counts.windows, "window") + ", " + counted(counts.tabs_before, "tab") +
+           " before, " + grouped_number(counts.tabs_after) + " after (" + kept + ")\n" +
+           "  sizes in bytes: source " + size_text(outcome.source_size) + ", unpacked " +
+           size_text(outcome.unpacked_size) + ", cleaned " + size_text(outcome.cleaned_size) + ", packed " +
+           size_text(outcome.packed_size) + "\n";
+}
+
+std::string siblings_line(const std::u16string& path, const RunOutcome& outcome) {
+    std::string line = "  wrote beside it";
+    const char* separator = ": ";
+    for (const std::u16string& file : outcome.files_written) {
+        const bool sibling = file.starts_with(path);
+        line += separator + shown_path(sibling ? file.substr(path.size()) : file);
+        separator = ", ";
+    }
+    return line + "\n";
+}
+
+std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome) {
+    if (outcome.step == RunStep::NoSuchFile) return name + ": " + why_not_a_file(path);
+    std::string line = name + ": " + failure_cause(outcome);
+    if (!outcome.files_written.empty()) line += "; wrote " + full_names(outcome);
+    return line;
+}
+
+std::vector<std::string> run_warnings(const RunOutcome& outcome) {
+    if (!run_completed(outcome) && unpack_failure_cause(outcome.container_issues)) return {};
+    return container_warnings(outcome.container_issues);
+}
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,59 @@
+#include "cli/sessions/ProfileSelection.h"
+
+#include "cli/sessions/OwnerIdentity.h"
+#include "cli/commandline/CommandErrors.h"
+#include "platform/ShownText.h"
+
+namespace nettoyer::cli {
+
+namespace {
+
+// Two profiles of one name is no failure of the work but a name that does
+// not say which: the command line is to say it, by the browser where
+// their browsers differ, or by the folder.
+std::string ambiguity(const std::vector<profile::Profile>& matches) {
+    std::string candidates;
+    bool browsers_differ = false;
+    for (const profile::Profile& match : matches) {
+        candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(match.installation) + ": " +
+                      shown_path(match.folder);
+        browsers_differ = browsers_differ || match.installation.browser != matches.front().installation.browser;
+    }
+    return std::to_string(matches.size()) + " profiles are named '" + shown_text(matches.front().name) + "' (" +
+           candidates + "); give " + (browsers_differ ? "--browser NAME or " : "") + "the profile's folder instead";
+}
+
+}  // namespace
+
+SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser) {
+    std::vector<profile::Profile> found = profile::find_profiles(profile::profile_places(browser), wanted);
+    if (found.size() > 1) throw UsageError(ambiguity(found));
+    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(found.front().folder);
+    profile::ProfileLock lock = profile::profile_lock(found.front().folder);
+    return {std::move(owner_identity), std::move(found.front()), std::move(lock)};
+}
+
+namespace {
+
+std::string named(const profile::Profile& profile) {
+    return std::string("'").append(shown_text(profile.name)).append("' (").append(shown_path(profile.folder)).append(")");
+}
+
+}  // namespace
+
+std::string profile_heading(const profile::Profile& profile) { return "profile " + named(profile); }
+
+std::string profile_title(const profile::Profile& profile) { return "Profile " + named(profile); }
+
+std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next) {
+    return profile_title(profile) + "\n  next start: " + next.reason + "\n";
+}
+
+profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known) {
+    return profile::next_session(profile.folder, [&known](const std::u16string& path) {
+        const auto found = known.find(path);
+        return found != known.end() ? found->second.problem : read_session_file(path).problem;
+    });
+}
+
+}  // namespace nettoyer::cli

@@ -1,0 +1,44 @@
+// The browser profile that a command names with --profile NAME|DIR, its
+// lock, and the session file the browser will read from it next.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/sessions/SessionFileReading.h"
+#include "platform/tool/Identity.h"
+#include "profile/ProfileCatalog.h"
+#include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
+
+namespace nettoyer::cli {
+
+struct SelectedProfile {
+    std::unique_ptr<AssumedUser> owner_identity;  // while the profile is worked on (OwnerIdentity.h)
+    profile::Profile profile;
+    profile::ProfileLock lock;
+};
+
+// The profile `wanted` names among the lists of the places the
+// environment points at (only `browser`'s when given), with its lock
+// state, asked with the rights of the folder's owner, which are held as
+// long as the result is. Raises ProfileError when there is no such
+// profile, UsageError naming the candidates when more than one has that
+// name.
+SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser);
+
+// "profile 'NAME' (FOLDER)", as messages name it.
+std::string profile_heading(const profile::Profile& profile);
+// "Profile 'NAME' (FOLDER)", as reports start.
+std::string profile_title(const profile::Profile& profile);
+
+// The lines, each ended by '\n', that open a command's report on the
+// profile: "Profile 'NAME' (FOLDER)" and which file the next start reads.
+std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next);
+
+// The file the browser will read at its next start, each candidate read
+// as the browser would read it, or taken from `known` where it was read.
+profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known = {});
+
+}  // namespace nettoyer::cli

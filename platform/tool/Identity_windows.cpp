@@ -1,0 +1,15 @@
+#include "platform/tool/Identity.h"
+
+namespace nettoyer {
+
+// A Windows process does not take on the identity of a folder's owner;
+// the system's access checks already apply to the user who runs it.
+std::optional<FolderOwner> owner_to_work_as(const std::u16string&) { return std::nullopt; }
+
+struct AssumedUser::Saved {};
+
+AssumedUser::AssumedUser(const User& user) : user_(user) {}
+
+AssumedUser::~AssumedUser() = default;
+
+}  // namespace nettoyer

@@ -1,0 +1,45 @@
+#include "platform/tool/StandardStreams.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Error.h"
+#include "platform/internal/WindowsSupport.h"
+
+namespace nettoyer {
+
+const std::string_view kLineEnd = "\r\n";
+
+// The handles are asked for at each use: the process may have set or
+// replaced them since. Reading and writing them directly, rather than
+// through the C runtime's text streams, leaves line ends as they are.
+std::size_t read_standard_input(char* into, std::size_t count) {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr) return 0;  // no standard input at all reads as an empty one
+    DWORD got = 0;
+    const auto wanted = static_cast<DWORD>(std::min<std::size_t>(count, MAXDWORD));
+    if (ReadFile(in, into, wanted, &got, nullptr)) return got;
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end closed: the end of the input
+    throw InOutError("Cannot read standard input: " + windows::error_text(error));
+}
+
+void write_standard_output(std::string_view bytes) {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD error = out == nullptr || out == INVALID_HANDLE_VALUE
+                            ? ERROR_INVALID_HANDLE
+                            : windows::write_fully(out, bytes.data(), bytes.size());
+    if (error != ERROR_SUCCESS) throw InOutError("Cannot write standard output: " + windows::error_text(error));
+}
+
+bool standard_output_is_terminal() noexcept {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void write_standard_error(std::string_view bytes) noexcept {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err != nullptr && err != INVALID_HANDLE_VALUE) static_cast<void>(windows::write_fully(err, bytes.data(), bytes.size()));
+}
+
+}  // namespace nettoyer

@@ -1,0 +1,18 @@
+// Windows hands the arguments over as UTF-16; the 8-bit ones would have
+// lost every character the ANSI code page lacks. They become UTF-8 here,
+// the form the program takes every name in.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tool/ProgramEntry.h"
+#include "platform/TextConversion.h"
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> utf8;
+    for (int i = 1; i < argc; ++i) {
+        utf8.push_back(nettoyer::utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
+    }
+    const std::vector<std::string_view> arguments(utf8.begin(), utf8.end());
+    return nettoyer::run_program(arguments);
+}
