@@ -9,7 +9,6 @@
 // before the first piece), ends with CR LF and the indentation of L - 1, and
 // stays "{}" / "[]" when nothing was written; a member's value sits at the
 // member's own level.
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <typeinfo>
@@ -57,9 +56,10 @@ void append_escape(std::string& out, char16_t unit) {
         case u'"': out += "\\\""; return;
         case u'\\': out += "\\\\"; return;
         default: {
-            char hex[7];
-            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(unit));
-            out += hex;
+            // \uXXXX, the four hex digits in upper case.
+            static constexpr char kHexDigits[] = "0123456789ABCDEF";
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(unit >> shift) & 0xF]);
         }
     }
 }

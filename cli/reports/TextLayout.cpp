@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
@@ -21,6 +21,15 @@ std::size_t units_of_characters(std::u16string_view text, std::size_t characters
         units += pair ? 2 : 1;
     }
     return units;
+}
+
+// `value` in decimal, at least `width` characters, the sign included,
+// padded with zeros after the sign.
+std::string zero_padded(std::int64_t value, std::size_t width) {
+    std::string digits = std::to_string(std::llabs(value));
+    const std::size_t sign = value < 0 ? 1 : 0;
+    if (digits.size() + sign < width) digits.insert(0, width - sign - digits.size(), '0');
+    return (sign != 0 ? "-" : "") + digits;
 }
 
 }  // namespace
@@ -45,11 +54,9 @@ std::string utc_time_text(std::int64_t seconds) {
     const sys_days day = floor<days>(moment);
     const year_month_day date(day);
     const hh_mm_ss clock(floor<minutes>(moment - day));
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d UTC", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
-    return text;
+    return zero_padded(static_cast<int>(date.year()), 4) + "-" + zero_padded(static_cast<unsigned>(date.month()), 2) +
+           "-" + zero_padded(static_cast<unsigned>(date.day()), 2) + " " + zero_padded(clock.hours().count(), 2) +
+           ":" + zero_padded(clock.minutes().count(), 2) + " UTC";
 }
 
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on a copy of the tree, first as it is (it passes), then
-# with one include or test planted at a time that breaks the layers: each
-# must fail, naming the file it was planted in.
+# with one include, test or call planted at a time that breaks the layers
+# or reaches the system outside platform/: each must fail, naming the file
+# it was planted in.
 #   bash tests/layers/planted_includes_test.sh ROOT
 set -euo pipefail
 root=$1
@@ -32,6 +33,29 @@ plants=(
   'export|#if defined(_WIN32)'
   'tests|#include "../json/ParseFailure.h"'
   'fuzz|#include "platform/internal/SystemCalls.h"'
+  'session|#include <fstream>'
+  'cli|#include <cstdio>'
+  'json|#include <stdio.h>'
+  'container|#include <filesystem>'
+  'export|#include <iostream>'
+  'profile|#include <thread>'
+  'session|#include <future>'
+  'json|#include <csignal>'
+  'cli|#include <ctime>'
+  'container|#include <time.h>'
+  'profile|#include <clocale>'
+  'export|#include <locale.h>'
+  'session|const char* home = getenv("HOME");'
+  'cli|const char* home = std::getenv("HOME");'
+  'profile|int set = ::setenv("HOME", "/", 1);'
+  'json|int status = std::system("true");'
+  'cli|FILE* pipe = popen("true", "r");'
+  'export|FILE* pipe = _popen("true", "r");'
+  'container|void stop() { std::exit(1); }'
+  'session|void stop() { abort(); }'
+  'profile|int handler = std::atexit(tidy);'
+  'json|void stop() { std::quick_exit(1); }'
+  'cli|const auto now = std::chrono::system_clock::now();'
 )
 status=0
 for plant in "${plants[@]}"; do
