@@ -36,8 +36,6 @@ const char* step_name(RunStep step) {
         case RunStep::ReadSource: return "ReadSource";
         case RunStep::Unpack: return "Unpack";
         case RunStep::Load: return "Load";
-        case RunStep::NotAnObject: return "NotAnObject";
-        case RunStep::NoWindows: return "NoWindows";
         case RunStep::Prune: return "Prune";
         case RunStep::Save: return "Save";
         case RunStep::Pack: return "Pack";

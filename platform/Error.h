@@ -5,13 +5,12 @@
 // memory (OutOfMemory where a read ran out of it, naming what it read).
 // Platform errors (below) come from platform/; the container's from
 // container/ContainerError.h; the JSON library's from json/JsonErrors.h;
-// the cleaning rules' from session/SessionPruning.h; the profiles'
-// ProfileError from profile/ProfileError.h; the tool's UsageError and
+// the profiles' ProfileError from profile/ProfileError.h; the tool's UsageError and
 // CommandFailure from cli/commandline/CommandErrors.h. No function answers a failure
 // through an out parameter or a flag, nor passes a result out through a
 // reference: a finding that is no error (a container oddity, the
-// diagnostic line due, a run that stopped at a step) is part of a
-// returned value.
+// diagnostic line due, a document the cleaning rules cannot clean, a run
+// that stopped at a step) is part of a returned value.
 //
 // Who catches, and nothing else does:
 // - the export's frame, which catches everything and returns;
@@ -23,7 +22,8 @@
 //   cut short: the diagnostic line, due; a damaged block: an empty
 //   output);
 // - the run's step recorder, which turns a step's error into the run's
-//   outcome with its cause as a value;
+//   outcome with its cause as a value (what a step finds wanting, such as
+//   a document the rules cannot clean, is returned and never raised);
 // - the tool's frames, which print the message and set the exit status:
 //   the command's (cli/main.cpp), one per file in the commands that take
 //   several (cli/commands/EachFile.h), which try every file, and one per session

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "container/MozLz4File.h"
-#include "json/JsonErrors.h"
 #include "json/JsonObject.h"
 #include "json/JsonParser.h"
 #include "json/JsonText.h"
@@ -36,8 +35,6 @@ RunCause cause_of_current_error() {
         return RunCause::FileError;
     } catch (const InOutError&) {
         return RunCause::FileError;
-    } catch (const InvalidCast&) {
-        return RunCause::PinnedNotBoolean;
     } catch (const std::bad_alloc&) {
         return RunCause::NoMemory;
     } catch (...) {
@@ -65,7 +62,6 @@ bool run_step(RunOutcome& outcome, RunStep step, StepBody step_body) {
         return false;
     } catch (const std::exception& e) {
         end_run(outcome, step, cause_of_current_error(), e.what());
-        if (const auto* pinned = dynamic_cast<const PinnedNotBooleanError*>(&e)) outcome.pinned_fault = pinned->fault();
         return false;
     }
 }
@@ -78,18 +74,30 @@ std::nullptr_t end_not_parsed(RunOutcome& outcome, const ParseFailure& failure) 
 }
 
 std::nullptr_t end_not_an_object(RunOutcome& outcome) {
-    end_run(outcome, RunStep::NotAnObject, RunCause::NotAnObject, "the session is not a JSON object");
+    end_run(outcome, RunStep::Load, RunCause::NotAnObject, "the session is not a JSON object");
     return nullptr;
 }
 
 std::nullptr_t end_no_windows(RunOutcome& outcome) {
-    end_run(outcome, RunStep::NoWindows, RunCause::NoWindows, "the session has no \"windows\" list");
+    end_run(outcome, RunStep::Prune, RunCause::NoWindows, "the session has no \"windows\" list");
     return nullptr;
 }
 
+std::nullptr_t end_pinned_not_boolean(RunOutcome& outcome, const PinnedFault& fault) {
+    end_run(outcome, RunStep::Prune, RunCause::PinnedNotBoolean, "a tab's \"pinned\" is neither true nor false");
+    outcome.pinned_fault = fault;
+    return nullptr;
+}
+
+// The counts are kept as the rules left them, except where they stopped
+// part way, which leaves no counts to speak of.
 bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
     Pruning pruning;
     if (!run_step(outcome, RunStep::Prune, [&] { pruning = prune_session(document); })) return false;
+    if (pruning.result == PruneResult::PinnedNotBoolean) {
+        end_pinned_not_boolean(outcome, *pruning.pinned_fault);
+        return false;
+    }
     outcome.counts = pruning.counts;
     if (pruning.result == PruneResult::NoWindows) {
         end_no_windows(outcome);
@@ -117,10 +125,7 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
         case ProjectionEnd::NotParsed: return end_not_parsed(outcome, projection.failure);
         case ProjectionEnd::NotAnObject: return end_not_an_object(outcome);
         case ProjectionEnd::NoWindows: return end_no_windows(outcome);
-        case ProjectionEnd::PinnedNotBoolean:
-            end_run(outcome, RunStep::Prune, RunCause::PinnedNotBoolean, InvalidCast().what());
-            outcome.pinned_fault = projection.pinned_fault;
-            return nullptr;
+        case ProjectionEnd::PinnedNotBoolean: return end_pinned_not_boolean(outcome, *projection.pinned_fault);
         case ProjectionEnd::RepeatedRootName: break;
     }
     outcome.counts = {};

@@ -32,10 +32,8 @@ enum class RunStep {
     ReadSource,   // the source could not be opened or read whole
     Unpack,       // the unpack stage raised (target not created or written,
                   // or its diagnostic could not be written)
-    Load,         // the unpacked text could not be loaded
-    NotAnObject,  // the unpacked text is no JSON object
-    NoWindows,    // the document holds no "windows" list
-    Prune,        // the cleaning rules raised on the document
+    Load,         // the unpacked text could not be loaded as a JSON object
+    Prune,        // the cleaning rules could not clean the document
     Save,         // the cleaned document could not be saved
     Pack,         // the pack stage raised, or its file could not be written
     PutInPlace,   // the products held until the end could not be renamed

@@ -17,9 +17,7 @@ const char* step_description(RunStep step) {
         case RunStep::NoSuchFile: return "the existence test";
         case RunStep::ReadSource: return "reading the source";
         case RunStep::Unpack: return "unpacking";
-        case RunStep::Load:
-        case RunStep::NotAnObject: return "loading the unpacked text";
-        case RunStep::NoWindows:
+        case RunStep::Load: return "loading the unpacked text";
         case RunStep::Prune: return "cleaning";
         case RunStep::Save: return "saving the cleaned session";
         case RunStep::Pack: return "packing";

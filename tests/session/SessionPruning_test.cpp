@@ -67,18 +67,18 @@ TEST(SessionPruning, AppliesTheCleaningRules) {
     }
 }
 
-TEST(SessionPruning, PinnedOfAnotherKindRaises) {
+TEST(SessionPruning, PinnedOfAnotherKindStopsTheRules) {
     for (const char* flag : {"1", R"("true")", "null", "[]", "{}"}) {
         SCOPED_TRACE(flag);
         auto root = parse_object(std::string(R"({"windows":[{"tabs":[{"pinned":true},{"pinned":)") + flag + "}]}]}");
         ASSERT_NE(root, nullptr);
-        EXPECT_THROW(prune_session(*root), InvalidCast);
+        EXPECT_EQ(prune_session(*root).result, PruneResult::PinnedNotBoolean);
     }
 }
 
-// The error names the tab the rules raised at by the positions it had in
+// The result names the tab the rules stopped at by the positions it had in
 // the text.
-TEST(SessionPruning, FindsTheTabWhosePinnedRaised) {
+TEST(SessionPruning, FindsTheTabWhosePinnedStoppedTheRules) {
     const struct {
         const char* what;
         const char* input;
@@ -96,12 +96,7 @@ TEST(SessionPruning, FindsTheTabWhosePinnedRaised) {
         SCOPED_TRACE(c.what);
         const std::unique_ptr<TsxJSONobject> root = parse_object(c.input);
         ASSERT_NE(root, nullptr);
-        std::optional<PinnedFault> fault;
-        try {
-            prune_session(*root);
-        } catch (const PinnedNotBooleanError& e) {
-            fault = e.fault();
-        }
+        const std::optional<PinnedFault> fault = prune_session(*root).pinned_fault;
         ASSERT_TRUE(fault.has_value());
         EXPECT_EQ(fault->window, c.fault.window);
         EXPECT_EQ(fault->tab, c.fault.tab);

@@ -51,12 +51,9 @@ inline std::string tree_walk_account(std::string_view text, const CleaningRules&
     if (parsed.tree == nullptr) return "not parsed: " + describe(parsed.failure);
     if (parsed.tree->SelfType() != jsObject) return "not an object";
     auto& root = static_cast<TsxJSONobject&>(*parsed.tree);
-    try {
-        const Pruning pruning = prune_session(root, rules);
-        return walk_account(pruning.result == PruneResult::Pruned ? &root : nullptr, pruning.counts);
-    } catch (const PinnedNotBooleanError& e) {
-        return pinned_fault_account(e.fault());
-    }
+    const Pruning pruning = prune_session(root, rules);
+    if (pruning.result == PruneResult::PinnedNotBoolean) return pinned_fault_account(*pruning.pinned_fault);
+    return walk_account(pruning.result == PruneResult::Pruned ? &root : nullptr, pruning.counts);
 }
 
 // The projection on the same text; none where it leaves the text to the
