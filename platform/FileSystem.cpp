@@ -1,5 +1,5 @@
 // The part of the file-system layer that is the same on every platform:
-// whole-file reads and writes through FileStream, and the replacement of a
+// whole-file reads through FileStream, and the replacement of a
 // file through a temporary one.
 #include "platform/FileSystem.h"
 
@@ -95,11 +95,6 @@ bool same_bytes(const std::u16string& file, const std::u16string& other) {
         left -= static_cast<std::int64_t>(got);
     }
     return true;
-}
-
-void write_whole_file(const std::u16string& path, const std::string& bytes) {
-    const std::unique_ptr<FileStream> file = FileStream::create(path);
-    file->Write(bytes.data(), bytes.size());
 }
 
 void replace_file(const std::u16string& path, std::string_view bytes, const FileModel& model) {

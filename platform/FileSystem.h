@@ -89,10 +89,6 @@ bool same_bytes(const std::u16string& file, const std::u16string& other);
 // asked. Raises nothing.
 std::optional<std::int64_t> file_link_count(const std::u16string& path) noexcept;
 
-// Creates or truncates the file without sharing and writes `bytes` whole.
-// Raises FileCreateError or InOutError.
-void write_whole_file(const std::u16string& path, const std::string& bytes);
-
 // Puts `bytes` in place of whatever stands at `path`, through SafeReplace:
 // a new temporary in the same folder, created exclusively (taking what
 // `model` says), written whole, flushed and renamed over `path`. The name is replaced, never written

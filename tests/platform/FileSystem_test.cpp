@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/FileStream.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WholeFileWrite.h"
 
 namespace nettoyer {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::TempDir;
+using test_support::write_whole_file;
 using test_support::write_file;
 
 class FileSystemTest : public ::testing::Test {
