@@ -32,8 +32,9 @@ public:
 
 // The indented text of obj: every child of a container on a line of its
 // own, two spaces per level, lines ended by CR LF, no line end after the
-// last. `level` is the caller's nesting level (0 for a document); it is
-// raised on entry and lowered on exit, so it ends as it was.
+// last. `level` is the caller's nesting level (0 for a document), which
+// the writer only reads: it is taken by reference because callers have
+// always passed it so, and it is never changed.
 std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level);
 
 // The same text in pieces of some 48 to 64 KiB, to be laid end to end: a

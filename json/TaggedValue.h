@@ -23,7 +23,6 @@ public:
     static TaggedValue Null();
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
-    bool IsEmpty() const { return kind() == Kind::Empty; }
     bool IsNull() const { return kind() == Kind::Null; }
 
     // The stored alternative itself; std::bad_variant_access when the value
