@@ -415,23 +415,45 @@ TEST(JsonList, IndexOfIsByIdentity) {
     EXPECT_EQ(list->IndexOf(nullptr), -1);
 }
 
+// A node that counts its destructions, planted in every container of a
+// tree to see that tearing the tree down reaches each of them once.
+class CountedNode : public TsxJSONbase {
+public:
+    explicit CountedNode(int& destroyed) : destroyed_(destroyed) {}
+    ~CountedNode() override { ++destroyed_; }
+
+private:
+    int& destroyed_;
+};
+
 // A tree of every container kind torn down from its root, nested deeply:
-// under the address sanitizer each node must be freed once and none lost.
+// every node planted in it is destroyed once, and under the address
+// sanitizer each of the others must be freed once and none lost.
 TEST(JsonTree, DestroyingTheRootFreesTheWholeTree) {
+    int destroyed = 0;
+    int planted = 0;
+    const auto counted = [&] {
+        ++planted;
+        return std::make_unique<CountedNode>(destroyed);
+    };
     auto root = TsxJSONlist::Generate();
     TsxJSONlist* inner = root.get();
     for (int depth = 0; depth < kMaxNestingDepth; ++depth) {
         auto object = TsxJSONobject::Generate(depth % 2 == 0);
         object->Add(u"n", depth);
         object->Add(u"s", u"text long enough to live on the heap");
+        object->Add(u"c", counted());
         auto list = TsxJSONlist::Generate();
         list->Add(std::make_unique<TsxJSONnull>());
+        list->Add(counted());
         TsxJSONlist* next = list.get();
         object->Add(u"l", std::move(list));
         inner->Add(std::move(object));
         inner = next;
     }
+    EXPECT_EQ(destroyed, 0);
     root.reset();
+    EXPECT_EQ(destroyed, planted);
 }
 
 }  // namespace
