@@ -34,8 +34,8 @@ void take_line(std::vector<IniSection>& sections, std::string_view text, std::si
 }  // namespace
 
 std::optional<std::string> IniSection::value(std::string_view key) const {
-    for (const auto& [name, value] : entries) {
-        if (name == key) return value;
+    for (const auto& [entry_key, entry_value] : entries) {
+        if (entry_key == key) return entry_value;
     }
     return std::nullopt;
 }

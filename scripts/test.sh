@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds and runs every test, stage by stage:
 # the layer check, the unit and end-to-end suite, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer and under memcheck, a short
-# run of each fuzzer, a smoke run of the benchmarks, the Windows DLLs of
+# AddressSanitizer and UndefinedBehaviorSanitizer and under memcheck, the
+# library and the tool under clang's strict warnings, a short run of each
+# fuzzer, a smoke run of the benchmarks, the Windows DLLs of
 # both widths and their zips under Wine, and the Debian packages.
 #
 # Each stage's output (compiler, ctest, fuzzer, benchmark and apt lines)
@@ -33,6 +34,14 @@ sanitized() {
   cmake --build build-asan -j"$jobs" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan -j"$jobs" --output-on-failure
+}
+
+# The library and the tool under clang's -Wshadow and -Wconversion, as
+# errors, so that they stay at no warning; unoptimised, for speed.
+strict() {
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Debug -DNETTOYER_BUILD_TESTS=OFF \
+        -DNETTOYER_STRICT_WARNINGS=ON &&
+  cmake --build build-clang -j"$jobs"
 }
 
 # The end-to-end programs under valgrind's memcheck: no invalid access, no
@@ -68,6 +77,7 @@ plan packages "" "Debian packages the stages need" install_planned
 plan unit "test browser" "unit and end-to-end tests" unit
 plan sanitized "test browser" "the suite under ASan and UBSan" sanitized
 plan memcheck test "memcheck of the end-to-end tests" memcheck
+plan strict test "clang -Wshadow -Wconversion on the library and the tool" strict
 [ -f fuzz/run.sh ] && plan fuzz test "fuzzers, 30 s each" bash fuzz/run.sh 30
 [ -f bench/run.sh ] && plan bench test "benchmarks run once (no speed asserted)" bash bench/run.sh --smoke
 [ -f scripts/build-windows.sh ] &&

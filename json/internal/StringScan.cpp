@@ -73,7 +73,7 @@ std::size_t plain_ascii_run(std::u16string_view text) {
         const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(units, control), _mm_cmplt_epi16(units, high));
         const __m128i stop = _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
         const int plain = _mm_movemask_epi8(_mm_andnot_si128(stop, ascii));
-        if (plain != 0xFFFF) return static_cast<std::size_t>(in - start) + __builtin_ctz(~plain & 0xFFFF) / 2;
+        if (plain != 0xFFFF) return static_cast<std::size_t>(in - start) + std::size_t(__builtin_ctz(~plain & 0xFFFF)) / 2;
     }
     while (in < end && plain_ascii(*in)) ++in;
     return static_cast<std::size_t>(in - start);
@@ -105,7 +105,7 @@ std::size_t plain_utf8_run(std::string_view text) {
         const __m128i control = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, below_zero));
         const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
         const int escaped = _mm_movemask_epi8(_mm_or_si128(control, stop));
-        if (escaped != 0) return static_cast<std::size_t>(in - start) + __builtin_ctz(static_cast<unsigned>(escaped));
+        if (escaped != 0) return static_cast<std::size_t>(in - start) + std::size_t(__builtin_ctz(unsigned(escaped)));
     }
     return plain_utf8_tail(start, in, end);
 }

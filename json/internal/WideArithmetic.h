@@ -55,12 +55,12 @@ inline Uint256 multiply(Uint128 a, Uint128 b) {
 }
 
 inline int bit_length(Uint128 value) {
-    return value.high != 0 ? 64 + std::bit_width(value.high) : std::bit_width(value.low);
+    return static_cast<int>(value.high != 0 ? 64 + std::bit_width(value.high) : std::bit_width(value.low));
 }
 
 inline int bit_length(const Uint256& value) {
     for (std::size_t i = value.size(); i-- > 0;) {
-        if (value[i] != 0) return int(64 * i) + std::bit_width(value[i]);
+        if (value[i] != 0) return static_cast<int>(64 * i + std::bit_width(value[i]));
     }
     return 0;
 }
