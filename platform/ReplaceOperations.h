@@ -71,6 +71,12 @@ public:
     // name `to` (a link is replaced, not followed): whoever opens `to`
     // finds either the old file or the new one.
     virtual void rename_over(const std::u16string& from, const std::u16string& to) = 0;
+    // Swaps the names `first` and `second` of one folder in one step (links
+    // are swapped, not followed): whoever opens either finds one of the two
+    // files, never neither. Answers false, changing nothing, where the
+    // system or the file system cannot swap two names, so that renames in
+    // a careful order have to serve; raises for any other failure.
+    virtual bool exchange(const std::u16string& first, const std::u16string& second) = 0;
     // Puts the entries of the folder that holds the file `path` (a rename
     // into it) on the disk. Raises when it cannot.
     virtual void flush_folder(const std::u16string& path) = 0;

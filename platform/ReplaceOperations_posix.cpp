@@ -1,6 +1,7 @@
 #include "platform/ReplaceOperations.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +116,24 @@ public:
                      native_or_fail<FileCreateError>("create", to).c_str()) != 0) {
             fail<FileCreateError>("create", to, errno);
         }
+    }
+
+    // EINVAL and the "not supported" numbers: a kernel or a file system
+    // (some network and user-space ones) that does not swap names.
+    bool exchange(const std::u16string& first, const std::u16string& second) override {
+#ifdef RENAME_EXCHANGE
+        if (::renameat2(AT_FDCWD, native_or_fail<FileCreateError>("exchange", first).c_str(), AT_FDCWD,
+                        native_or_fail<FileCreateError>("exchange", second).c_str(), RENAME_EXCHANGE) == 0) {
+            return true;
+        }
+        const int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) return false;
+        fail<FileCreateError>("exchange", first, error);
+#else
+        static_cast<void>(first);
+        static_cast<void>(second);
+        return false;
+#endif
     }
 
     void flush_folder(const std::u16string& path) override {

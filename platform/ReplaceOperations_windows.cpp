@@ -79,6 +79,9 @@ public:
         }
     }
 
+    // The system has no call that swaps two names.
+    bool exchange(const std::u16string&, const std::u16string&) override { return false; }
+
     // rename_over has already put the move on the disk.
     void flush_folder(const std::u16string&) override {}
 

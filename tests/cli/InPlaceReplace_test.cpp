@@ -54,6 +54,9 @@ public:
         if (due(Op::Rename)) throw InOutError("injected: cannot rename");
         real_->rename_over(from, to);
     }
+    bool exchange(const std::u16string& first, const std::u16string& second) override {
+        return real_->exchange(first, second);
+    }
     void flush_folder(const std::u16string& path) override {
         if (due(Op::FlushFolder)) throw InOutError("injected: cannot flush the folder");
         real_->flush_folder(path);
