@@ -9,7 +9,7 @@
 # Installed as /usr/share/bash-completion/completions/nettoyer; it needs no
 # part of the bash-completion package.
 
-_nettoyer_commands="clean info profiles unpack pack json"
+_nettoyer_commands="clean info profiles unpack pack json restore"
 # The browsers whose places the tool knows, as `--browser` takes them.
 _nettoyer_browsers="Firefox LibreWolf Waterfox Floorp"
 
@@ -24,6 +24,7 @@ _nettoyer_options() {
         unpack) echo "-o --output -f --force --max-size $every" ;;
         pack) echo "-o --output -f --force $every" ;;
         json) echo "--compact --strict --max-size $every" ;;
+        restore) echo "--profile --browser --from $every" ;;
         "") echo "--help --version -V" ;;
     esac
 }
@@ -86,7 +87,7 @@ _nettoyer() {
             mapfile -t COMPREPLY < <(compgen -W "$_nettoyer_browsers" -- "$cur")
             return
             ;;
-        -o | --output | --max-size) return ;;  # a file name or a number: nothing of ours
+        -o | --output | --max-size | --from) return ;;  # a file name or a number: nothing of ours
     esac
 
     if [[ -z $command ]]; then

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct JsonOptions {
     bool compact = false;                 // --compact
     bool strict = false;                  // --strict
     std::optional<std::size_t> max_size;  // --max-size N[K|M|G]
+};
+
+struct RestoreOptions {
+    std::vector<std::string> files;      // at most one FILE
+    std::optional<std::string> profile;  // --profile NAME|DIR
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+    std::optional<std::uint32_t> from;   // --from N: FILE.bak.N rather than FILE.bak
 };
 
 }  // namespace nettoyer::cli

@@ -126,6 +126,31 @@ void bind_json(CLI::App& app, JsonOptions& options) {
     add_byte_count(app, "--max-size", options.max_size);
 }
 
+// The N of a FILE.bak.N as --from gives it: digits only, from 1 on, at
+// most the nine digits a numbered backup takes.
+std::optional<std::uint32_t> backup_number(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (number == 0) return std::nullopt;
+    return number;
+}
+
+void bind_restore(CLI::App& app, RestoreOptions& options) {
+    CLI::Option* file = app.add_option("FILE", options.files);
+    app.add_option("--profile", options.profile)->excludes(file);
+    add_browser(app, options.browser)->needs(app.get_option("--profile"));
+    app.add_option_function<std::string>("--from", [&options](const std::string& text) {
+        options.from = backup_number(text);
+        if (!options.from) {
+            throw UsageError("--from takes the N of a FILE.bak.N, a number from 1 on, not '" + shown_text(text) + "'");
+        }
+    });
+}
+
 // The command's struct, bound by `bind`, lives as long as the work that
 // `run` does on it.
 template <typename Options, void (*bind)(CLI::App&, Options&), int (*run)(const Options&)>
@@ -170,6 +195,12 @@ const Command kCommands[] = {
      "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
      "though the library reads it; at most --max-size bytes (by default the most a mozLz4 container can declare)",
      declare<JsonOptions, bind_json, run_json>},
+    {"restore", "restore [--from N] FILE | restore --profile NAME|DIR [--browser NAME] [--from N]",
+     "take the last in-place clean back: FILE.bak (FILE.bak.N with --from N) becomes FILE again, or the file the "
+     "profile's browser reads next, and what FILE held becomes FILE.bak (or FILE.bak.N), so that a second restore "
+     "undoes the first; the two names are swapped in one step where the system can; refused while a browser holds "
+     "the profile",
+     declare<RestoreOptions, bind_restore, run_restore>},
 };
 
 // CLI11 found an option without one it needs, or with one it excludes; the

@@ -14,5 +14,6 @@ int run_info(const InfoOptions& options);
 int run_unpack(const ConversionOptions& options);
 int run_pack(const ConversionOptions& options);
 int run_json(const JsonOptions& options);
+int run_restore(const RestoreOptions& options);
 
 }  // namespace nettoyer::cli

@@ -71,8 +71,9 @@ while IFS= read -r row; do
     got=$(offered "${words[@]}")
     [ "$got" = "$expected" ] || fail "'${line//|/ }' offers '$got', not '$expected'"
 done <<'TABLE'
-clean,info,json,pack,profiles,unpack|P|
+clean,info,json,pack,profiles,restore,unpack|P|
 pack,profiles|P|p
+--browser,--from,--help,--profile,--quiet,--verbose|P|restore|--
 --help,--version,-V|P|-
 --all-session-files,--backup,--browser,--force,--help,--in-place,--max-size,--profile,--quiet,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|

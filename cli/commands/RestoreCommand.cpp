@@ -1,0 +1,73 @@
+#include <memory>
+#include <string>
+
+#include "cli/commandline/CommandErrors.h"
+#include "cli/commandline/ExitStatus.h"
+#include "cli/commandline/FileNames.h"
+#include "cli/commands/Commands.h"
+#include "cli/reports/Messages.h"
+#include "cli/sessions/InPlaceGuard.h"
+#include "cli/sessions/OwnerIdentity.h"
+#include "cli/sessions/ProfileSelection.h"
+#include "cli/sessions/SessionRestore.h"
+#include "platform/ShownText.h"
+
+namespace nettoyer::cli {
+namespace {
+
+// The file to restore, and what is held while it is: the rights of its
+// folder's owner (OwnerIdentity.h) and the guard an in-place clean holds.
+struct Held {
+    std::unique_ptr<AssumedUser> owner_identity;  // let go last
+    std::u16string file;
+    std::unique_ptr<InPlaceGuard> guard;
+};
+
+// The file the profile's browser reads next, which is the one a clean of
+// the profile in place replaced. The profile is held from here on, so a
+// browser that holds it refuses the restore.
+Held profile_file(const RestoreOptions& options) {
+    SelectedProfile selected = select_profile(*options.profile, options.browser);
+    Held held;
+    held.owner_identity = std::move(selected.owner_identity);
+    held.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
+    report(next_session_lines(selected.profile, next));
+    held.file = next.file->path;
+    return held;
+}
+
+// The file the command line names. What refuses a restore is said before
+// any lock is taken beside it, so that a name in a folder that is not
+// there is told as such; "-" is a misuse.
+Held named_file(const RestoreOptions& options, ReplaceOperations& operations) {
+    const std::string& argument = single_file(options.files);
+    if (argument == kStandardStream) throw UsageError("-: a restore swaps two files' names, so it takes no standard input");
+    Held held;
+    held.file = to_path(argument);
+    held.owner_identity = work_as_owner(folder_holding(held.file));
+    if (const std::optional<std::string> refused = SessionRestore(operations, held.file, options.from).refusal()) {
+        throw CommandFailure(shown_name(argument) + ": " + *refused + "; nothing done");
+    }
+    held.guard = InPlaceGuard::for_file(shown_name(argument), held.file);
+    return held;
+}
+
+}  // namespace
+
+// The restore works with the rights of the folder's owner and under the
+// guard of an in-place clean, as the clean it takes back did.
+int run_restore(const RestoreOptions& options) {
+    const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
+    const Held held = options.profile ? profile_file(options) : named_file(options, *operations);
+    SessionRestore restore(*operations, held.file, options.from);
+    restore.run([&held] { return held.guard->lost(); });
+    const std::string file = shown_path(restore.file());
+    const std::string backup = shown_path(restore.backup());
+    report("  restored " + file + " from " + backup + "; " + backup + " now holds what " + file +
+           " held (restore again to undo)\n");
+    return kExitSuccess;
+}
+
+}  // namespace nettoyer::cli

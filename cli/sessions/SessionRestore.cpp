@@ -1,0 +1,101 @@
+#include "cli/sessions/SessionRestore.h"
+
+#include "cli/commandline/CommandErrors.h"
+#include "platform/PathInfo.h"
+#include "platform/ShownText.h"
+#include "platform/TextConversion.h"
+
+namespace nettoyer::cli {
+namespace {
+
+std::u16string backup_of(const std::u16string& file, const std::optional<std::uint32_t>& from) {
+    std::u16string backup = file + u".bak";
+    if (from) backup += u"." + utf8_to_utf16(std::to_string(*from));
+    return backup;
+}
+
+// What stands at `path` when it is no regular file, as a refusal says it;
+// nothing for a regular file or a free name. A link is never followed.
+std::optional<std::string> not_a_regular_file(ReplaceOperations& operations, const std::u16string& path) {
+    const ReplaceOperations::Entry entry = operations.entry(path);
+    if (entry == ReplaceOperations::Entry::None) return std::nullopt;
+    if (entry == ReplaceOperations::Entry::SymbolicLink) return "a symbolic link";
+    switch (path_info(path).kind) {
+        case PathKind::File: return std::nullopt;
+        case PathKind::Folder: return "a folder";
+        case PathKind::Missing:
+        case PathKind::Link:
+        case PathKind::Other: break;
+    }
+    return "no regular file";
+}
+
+}  // namespace
+
+SessionRestore::SessionRestore(ReplaceOperations& operations, std::u16string file,
+                               std::optional<std::uint32_t> from, SafeReplace::NameSource names)
+    : operations_(operations),
+      replace_(operations, std::move(names)),
+      file_(std::move(file)),
+      backup_(backup_of(file_, from)) {}
+
+std::optional<std::string> SessionRestore::refusal() {
+    for (const std::u16string* name : {&file_, &backup_}) {
+        if (const std::optional<std::string> kind = not_a_regular_file(operations_, *name)) {
+            return shown_path(*name) + " is " + *kind + ", which is never moved";
+        }
+    }
+    if (operations_.entry(backup_) == ReplaceOperations::Entry::None) {
+        return "no " + shown_path(backup_) + ", nothing to restore";
+    }
+    if (operations_.entry(file_) == ReplaceOperations::Entry::None) return "no such file";
+    return std::nullopt;
+}
+
+void SessionRestore::run(const Check& check) {
+    if (const std::optional<std::string> refused = refusal()) {
+        throw CommandFailure(shown_path(file_) + ": " + *refused + "; nothing done");
+    }
+    try {
+        if (check) {
+            if (const std::optional<std::string> stop = check()) throw CommandFailure(*stop);
+        }
+        if (!operations_.exchange(file_, backup_)) swap_by_renames();
+    } catch (const CommandFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw CommandFailure(std::string(e.what()) + "; nothing restored");
+    }
+    try {
+        operations_.flush_folder(file_);
+    } catch (const std::exception& e) {
+        throw CommandFailure(std::string(e.what()) + "; " + shown_path(file_) + " holds the restored session and " +
+                             shown_path(backup_) + " what it held before");
+    }
+}
+
+// FILE's second name is made before any name changes, so that what FILE
+// held is never without one; once the backup has taken FILE's name, that
+// second name is the only one it has until it takes the backup's.
+void SessionRestore::swap_by_renames() {
+    const std::u16string held = replace_.second_name(file_);
+    try {
+        operations_.rename_over(backup_, file_);
+    } catch (...) {
+        try {
+            operations_.remove(held);
+        } catch (const std::exception&) {
+            // The temporary is one more name of what FILE still holds; the
+            // next run's clean-up of dead processes' temporaries takes it.
+        }
+        throw;
+    }
+    try {
+        operations_.rename_over(held, backup_);
+    } catch (const std::exception& e) {
+        throw CommandFailure(std::string(e.what()) + "; " + shown_path(file_) + " holds the restored session, and " +
+                             "what it held before is at " + shown_path(held));
+    }
+}
+
+}  // namespace nettoyer::cli

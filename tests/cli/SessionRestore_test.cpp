@@ -1,0 +1,147 @@
+// The restore on a system that cannot swap two names: whichever step
+// fails, and wherever the process would stop, both states stay whole under
+// a name, and a failure before the first rename leaves the folder as it
+// was.
+#include "cli/sessions/SessionRestore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "cli/commandline/CommandErrors.h"
+#include "platform/Error.h"
+#include "tests/support/TestFiles.h"
+
+namespace nettoyer::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nettoyer::test_support::read_file;
+using nettoyer::test_support::TempDir;
+using nettoyer::test_support::write_file;
+
+enum class Op { None, Link, Create, Rename, FlushFolder };
+
+// The system's operations without the swap of two names, and, without
+// `links`, without hard links; the `occurrence`-th call of `op` fails.
+class NoExchangeOperations final : public ReplaceOperations {
+public:
+    NoExchangeOperations(Op op, int occurrence, bool links) : op_(op), occurrence_(occurrence), links_(links) {}
+
+    std::string read(const std::u16string& path) override { return real_->read(path); }
+    std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) override {
+        if (due(Op::Create)) throw FileCreateError("injected: cannot create");
+        return real_->create_new(path, model);
+    }
+    bool hard_link(const std::u16string& existing, const std::u16string& link) override {
+        if (!links_) return false;
+        if (due(Op::Link)) throw FileCreateError("injected: cannot link");
+        return real_->hard_link(existing, link);
+    }
+    void rename_over(const std::u16string& from, const std::u16string& to) override {
+        if (due(Op::Rename)) throw FileCreateError("injected: cannot rename");
+        real_->rename_over(from, to);
+    }
+    bool exchange(const std::u16string&, const std::u16string&) override { return false; }
+    void flush_folder(const std::u16string& path) override {
+        if (due(Op::FlushFolder)) throw InOutError("injected: cannot flush the folder");
+        real_->flush_folder(path);
+    }
+    void remove(const std::u16string& path) override { real_->remove(path); }
+    Entry entry(const std::u16string& path) override { return real_->entry(path); }
+
+private:
+    bool due(Op op) { return op == op_ && ++calls_[op] == occurrence_; }
+
+    const std::unique_ptr<ReplaceOperations> real_ = system_replace_operations();
+    Op op_;
+    int occurrence_;
+    bool links_;
+    std::map<Op, int> calls_;
+};
+
+// What the folder holds, by name.
+std::map<std::string, std::string> contents(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        found[entry.path().filename().string()] = read_file(entry.path());
+    }
+    return found;
+}
+
+struct Case {
+    const char* name;
+    Op op;
+    int occurrence;
+    bool links;
+    // What the folder then holds: the session and backup swapped, left as
+    // they were, or the backup under the session's name and the session
+    // only under the temporary.
+    enum class After { Swapped, AsBefore, SessionInTemporary } after;
+    const char* message;  // a part of the failure's message; none for success
+};
+
+class SessionRestoreTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SessionRestoreTest, BothStatesStayWhole) {
+    const Case& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir / "s.mozlz4";
+    write_file(file, "the cleaned session");
+    write_file(file.string() + ".bak", "the session before the clean");
+    NoExchangeOperations operations(c.op, c.occurrence, c.links);
+    SessionRestore restore(operations, file.u16string());
+
+    std::string message;
+    try {
+        restore.run();
+    } catch (const CommandFailure& e) {
+        message = e.what();
+    }
+    const std::map<std::string, std::string> after = contents(dir.path());
+    switch (c.after) {
+        case Case::After::Swapped:
+            EXPECT_EQ(after, (std::map<std::string, std::string>{{"s.mozlz4", "the session before the clean"},
+                                                                 {"s.mozlz4.bak", "the cleaned session"}}));
+            break;
+        case Case::After::AsBefore:
+            EXPECT_EQ(after, (std::map<std::string, std::string>{{"s.mozlz4", "the cleaned session"},
+                                                                 {"s.mozlz4.bak", "the session before the clean"}}));
+            break;
+        case Case::After::SessionInTemporary: {
+            ASSERT_EQ(after.size(), 2u);
+            EXPECT_EQ(after.at("s.mozlz4"), "the session before the clean");
+            const auto temporary = after.begin();  // ".nettoyer-" sorts first
+            EXPECT_TRUE(temporary->first.starts_with(".nettoyer-")) << temporary->first;
+            EXPECT_EQ(temporary->second, "the cleaned session");
+            EXPECT_NE(message.find("what it held before is at " + (dir / temporary->first).string()), std::string::npos)
+                << message;
+            break;
+        }
+    }
+    if (c.message == nullptr) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, SessionRestoreTest,
+    ::testing::Values(
+        Case{"Renames", Op::None, 0, true, Case::After::Swapped, nullptr},
+        Case{"RenamesAfterACopy", Op::None, 0, false, Case::After::Swapped, nullptr},
+        Case{"SecondNameFails", Op::Link, 1, true, Case::After::AsBefore, "injected: cannot link; nothing restored"},
+        Case{"CopyFails", Op::Create, 1, false, Case::After::AsBefore, "injected: cannot create; nothing restored"},
+        Case{"BackupOverSessionFails", Op::Rename, 1, true, Case::After::AsBefore,
+             "injected: cannot rename; nothing restored"},
+        Case{"SessionOverBackupFails", Op::Rename, 2, true, Case::After::SessionInTemporary,
+             "injected: cannot rename; "},
+        Case{"FolderFlushFails", Op::FlushFolder, 1, true, Case::After::Swapped,
+             "holds the restored session and "}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nettoyer::cli
