@@ -142,11 +142,7 @@ void clean_one(const std::string& argument, const InPlace* in_place, bool force,
 // Every session file of the profile, the backups the browser falls back
 // to included.
 std::vector<std::string> every_session_file(const profile::Profile& profile) {
-    std::vector<std::string> names;
-    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
-        names.push_back(name_of(file.path));
-    }
-    if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
+    std::vector<std::string> names = session_file_names(profile);
     report(profile_title(profile) + ": every session file\n");
     return names;
 }

@@ -20,22 +20,6 @@
 namespace nettoyer::cli {
 namespace {
 
-// The file the browser reads next from the profile --profile names, saying
-// which and why unless `quiet` (for a JSON output); a browser holding the
-// profile does not keep it from being read, but will write its session
-// again.
-std::string profile_file(const std::string& wanted, const std::optional<std::string>& browser, bool quiet) {
-    const SelectedProfile selected = select_profile(wanted, browser);
-    const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
-    std::string lines = next_session_lines(selected.profile, next);
-    if (selected.lock.state == profile::LockState::Held) {
-        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
-    }
-    if (!quiet) write_standard_output(lines);
-    return name_of(next.file->path);
-}
-
 // The whole document is read in memory, at most `max_text` of it, and
 // nothing is written;
 // with `json`, it is told as one JSON object on a line.
@@ -63,7 +47,7 @@ int run_info(const InfoOptions& options) {
     const auto show = [&options](const std::string& name) {
         show_session(name, options.json, options.max_size.value_or(kAnyText));
     };
-    if (options.profile) return for_each_file({profile_file(*options.profile, options.browser, options.json)}, show);
+    if (options.profile) return for_each_file({file_to_read(*options.profile, options.browser, options.json)}, show);
     return for_each_file(some_files(options.files), show);
 }
 

@@ -28,11 +28,6 @@ const char* step_description(RunStep step) {
     return "the end";
 }
 
-// "1 window", "3 windows".
-std::string counted(std::int64_t count, const std::string& noun) {
-    return grouped_number(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 std::string size_text(const std::optional<std::int64_t>& size) { return size ? grouped_number(*size) : "?"; }
 
 std::string full_names(const RunOutcome& outcome) {

@@ -84,4 +84,8 @@ std::string one_line(std::u16string_view text, std::size_t max_characters) {
     return line;
 }
 
+std::string counted(std::int64_t count, const std::string& noun) {
+    return grouped_number(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 }  // namespace nettoyer::cli

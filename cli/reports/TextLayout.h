@@ -30,4 +30,8 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
 // 4 is taken as 4.
 std::string one_line(std::u16string_view text, std::size_t max_characters);
 
+// "1 window", "3 windows", "1,024 tabs": `count`, grouped, and `noun`
+// with an "s" for any count but one.
+std::string counted(std::int64_t count, const std::string& noun);
+
 }  // namespace nettoyer::cli

@@ -2,7 +2,9 @@
 
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/commandline/CommandErrors.h"
+#include "cli/commandline/FileNames.h"
 #include "platform/ShownText.h"
+#include "platform/tool/StandardStreams.h"
 
 namespace nettoyer::cli {
 
@@ -54,6 +56,27 @@ profile::NextSession next_session_of(const profile::Profile& profile, const Sess
         const auto found = known.find(path);
         return found != known.end() ? found->second.problem : read_session_file(path).problem;
     });
+}
+
+std::vector<std::string> session_file_names(const profile::Profile& profile) {
+    std::vector<std::string> names;
+    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
+        names.push_back(name_of(file.path));
+    }
+    if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
+    return names;
+}
+
+std::string file_to_read(const std::string& wanted, const std::optional<std::string>& browser, bool quiet) {
+    const SelectedProfile selected = select_profile(wanted, browser);
+    const profile::NextSession next = next_session_of(selected.profile);
+    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
+    std::string lines = next_session_lines(selected.profile, next);
+    if (selected.lock.state == profile::LockState::Held) {
+        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
+    }
+    if (!quiet) write_standard_output(lines);
+    return name_of(next.file->path);
 }
 
 }  // namespace nettoyer::cli

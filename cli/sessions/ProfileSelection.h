@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/sessions/SessionFileReading.h"
 #include "platform/tool/Identity.h"
@@ -40,5 +41,18 @@ std::string next_session_lines(const profile::Profile& profile, const profile::N
 // The file the browser will read at its next start, each candidate read
 // as the browser would read it, or taken from `known` where it was read.
 profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known = {});
+
+// The names of every session file of the profile, the backups the
+// browser falls back to included. Raises CommandFailure when it holds
+// none.
+std::vector<std::string> session_file_names(const profile::Profile& profile);
+
+// The name of the file the browser reads next from the profile `wanted`
+// names (only `browser`'s when given), for a command that only reads it:
+// a browser holding the profile does not keep it from being read, but
+// will write its session again. Unless `quiet` (for a JSON output), says
+// on standard output which file and why, and that a browser holds it.
+// Raises as select_profile, and CommandFailure when no file will be read.
+std::string file_to_read(const std::string& wanted, const std::optional<std::string>& browser, bool quiet);
 
 }  // namespace nettoyer::cli
