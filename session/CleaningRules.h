@@ -70,6 +70,8 @@ struct PruneCounts {
     std::int32_t tabs_before = 0;             // elements of the tab lists
     std::int32_t tabs_after = 0;
     std::int32_t pinned_tabs = 0;             // tab objects kept as pinned
+
+    bool operator==(const PruneCounts&) const = default;
 };
 
 // Where a tab's "pinned" is neither absent nor a boolean: the window's and

@@ -27,6 +27,8 @@ struct CleanOptions {
     bool all_session_files = false;      // --all-session-files
     BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
     std::optional<std::size_t> max_size;         // --max-size N[K|M|G]
+    bool dry_run = false;                        // -n, --dry-run
+    bool json = false;                           // --json (with --dry-run)
 };
 
 struct InfoOptions {

@@ -86,6 +86,8 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
     add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
     add_byte_count(app, "--max-size", options.max_size);
     add_browser(app, options.browser)->needs(profile);
+    CLI::Option* dry_run = add_flag(app, "-n,--dry-run", options.dry_run)->excludes(in_place);
+    add_flag(app, "--json", options.json)->needs(dry_run);
 }
 
 void bind_info(CLI::App& app, InfoOptions& options) {
@@ -168,15 +170,17 @@ const Command kCommands[] = {
      "object; --browser NAME only that browser's",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
-     "clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | "
-     "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
-     "[--all-session-files] [--max-size N[K|M|G]]",
+     "clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | "
+     "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run "
+     "[--json]] [--all-session-files] [--max-size N[K|M|G]]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
      "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
      "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
      "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
      "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
-     "--max-size bytes of text (by default any a mozLz4 container can declare)",
+     "--max-size bytes of text (by default any a mozLz4 container can declare); --dry-run (-n) writes nothing and takes no lock, "
+     "even while a browser runs, and tells what a clean would keep and remove (-v: also the titles of the tabs it "
+     "would remove; --json: all of it as one JSON object a line)",
      declare<CleanOptions, bind_clean, run_clean>},
     {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]",
      "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/commandline/CommandErrors.h"
+#include "cli/commands/CleanDryRun.h"
 #include "cli/commands/Commands.h"
 #include "cli/reports/ContainerCause.h"
 #include "cli/commands/EachFile.h"
@@ -206,6 +207,7 @@ Files files_of(const CleanOptions& options) {
 // Each file is cleaned with the rights of its folder's owner
 // (OwnerIdentity.h).
 int run_clean(const CleanOptions& options) {
+    if (options.dry_run) return run_dry_clean(options);
     const RunSettings settings = run_settings(options);
     const Files files = files_of(options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;

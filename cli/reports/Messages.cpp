@@ -27,6 +27,8 @@ void print_line(std::string_view prefix, std::string_view message) {
 
 void set_verbosity(Verbosity verbosity) { verbosity_ = verbosity; }
 
+Verbosity verbosity() { return verbosity_; }
+
 void print_error(std::string_view message) { print_line("", message); }
 
 void print_failure(const Error& error) {

@@ -18,6 +18,8 @@ enum class Verbosity {
 // How much the tool says for the rest of the run. The command frame sets it
 // once, from the command line, before the command's work begins.
 void set_verbosity(Verbosity verbosity);
+// The verbosity set, for work that only -v wants done.
+Verbosity verbosity();
 
 // Writes "nettoyer: " and `message` as one line on standard error, always.
 void print_error(std::string_view message);

@@ -220,9 +220,9 @@ TEST_F(CliTest, VersionAndHelp) {
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
-                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE...", "nettoyer info [--max-size N[K|M|G]] FILE...",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE...", "nettoyer info [--max-size N[K|M|G]] FILE...",
                               "nettoyer profiles [--names] [--browser NAME]",
-                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
+                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] "
                               "[--all-session-files] [--max-size N[K|M|G]]",
                               "nettoyer info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;

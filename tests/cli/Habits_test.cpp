@@ -91,8 +91,8 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "nettoyer: missing: No such file or directory\n", {}, ""},
         {"-q and -v", "nettoyer clean -q -v s.jsonlz4", 2,
          "nettoyer: clean: give --quiet or --verbose, not both (usage: nettoyer clean [--in-place [--force] "
-         "[--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-         "[--backup=simple|numbered]] [--all-session-files] [--max-size N[K|M|G]])\n",
+         "[--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
+         "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])\n",
          {}},
         {"json --strict refuses text after the document", "printf '{} x' >t2 && nettoyer json --strict t2", 1,
          "nettoyer: t2: not strict JSON: text after the document at byte 3\n", {{"t2", "{} x"}}, ""},
@@ -116,8 +116,8 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "nettoyer: unpack: -o takes the output of one FILE, not of 2" + usage_unpack, {{"out", std::nullopt}}, ""},
         {"-f for --force", "nettoyer clean -f s.jsonlz4", 2,
          "nettoyer: clean: --force needs --in-place (usage: nettoyer clean [--in-place [--force] "
-         "[--backup=simple|numbered]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-         "[--backup=simple|numbered]] [--all-session-files] [--max-size N[K|M|G]])\n",
+         "[--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
+         "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])\n",
          {}},
     };
     const std::map<std::string, std::string> before = files();

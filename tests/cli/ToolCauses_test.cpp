@@ -169,9 +169,9 @@ std::vector<Case> cases() {
         {"standard input for clean", nothing, [](const fs::path&) { return std::string("nettoyer clean -"); }, 2,
          [](const fs::path&) {
              return std::string("nettoyer: clean: -: a clean writes files beside its FILE, so it takes no standard "
-                                "input (usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered]] "
+                                "input (usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] "
                                 "[--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-                                "[--backup=simple|numbered]] [--all-session-files] [--max-size N[K|M|G]])");
+                                "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])");
          },
          Out::Nothing, nothing},
         {"a bad name among good ones",

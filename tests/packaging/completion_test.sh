@@ -75,7 +75,7 @@ clean,info,json,pack,profiles,restore,unpack|P|
 pack,profiles|P|p
 --browser,--from,--help,--profile,--quiet,--verbose|P|restore|--
 --help,--version,-V|P|-
---all-session-files,--backup,--browser,--force,--help,--in-place,--max-size,--profile,--quiet,--verbose|P|clean|--
+--all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
