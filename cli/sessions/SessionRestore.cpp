@@ -56,10 +56,10 @@ void SessionRestore::run(const Check& check) {
     if (const std::optional<std::string> refused = refusal()) {
         throw CommandFailure(shown_path(file_) + ": " + *refused + "; nothing done");
     }
+    if (check) {
+        if (const std::optional<std::string> stop = check()) throw CommandFailure(*stop + "; nothing restored");
+    }
     try {
-        if (check) {
-            if (const std::optional<std::string> stop = check()) throw CommandFailure(*stop);
-        }
         if (!operations_.exchange(file_, backup_)) swap_by_renames();
     } catch (const CommandFailure&) {
         throw;

@@ -128,6 +128,24 @@ TEST_P(SessionRestoreTest, BothStatesStayWhole) {
     }
 }
 
+// A guard lost meanwhile stops the restore before any name changes.
+TEST(SessionRestoreCheck, ALostGuardChangesNothing) {
+    TempDir dir;
+    const fs::path file = dir / "s.mozlz4";
+    write_file(file, "the cleaned session");
+    write_file(file.string() + ".bak", "the session before the clean");
+    const std::map<std::string, std::string> before = contents(dir.path());
+    const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
+    SessionRestore restore(*operations, file.u16string());
+    try {
+        restore.run([] { return std::optional<std::string>("the lock file was removed"); });
+        ADD_FAILURE() << "the restore went on";
+    } catch (const CommandFailure& e) {
+        EXPECT_STREQ(e.what(), "the lock file was removed; nothing restored");
+    }
+    EXPECT_EQ(contents(dir.path()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EachStep, SessionRestoreTest,
     ::testing::Values(
