@@ -456,6 +456,21 @@ std::vector<Case> cases() {
              files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
              expect_folder(profile, files);
          }},
+        // The system swaps no two names, so the restore goes by renames.
+        {"nettoyer.exe restore: a clean in place taken back, then the restore",
+         [](const Host& host, const std::wstring& folder) {
+             const std::wstring appdata = folder + L"\\AppData";
+             const std::wstring profile = make_profile(host, appdata, L"Mozilla\\Firefox", {{L"APPDATA", appdata}});
+             const std::string original = contents(host.expected + L"\\" + kSample);
+             const std::string cleaned = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             expect_tool(host, L"clean --profile \"Caf\u00e9\" --in-place", folder + L".log", 0, "replaced it");
+             expect_tool(host, L"restore --profile \"Caf\u00e9\"", folder + L".log", 0, "restored ");
+             expect_folder(profile, {{L"sessionstore.jsonlz4", original}, {L"sessionstore.jsonlz4.bak", cleaned}});
+             expect_tool(host, L"restore \"" + profile + L"\\sessionstore.jsonlz4\"", folder + L".log", 0, "restored ");
+             expect_folder(profile, {{L"sessionstore.jsonlz4", cleaned}, {L"sessionstore.jsonlz4.bak", original}});
+             expect_tool(host, L"restore --from 1 --profile \"Caf\u00e9\"", folder + L".log", 1,
+                         "sessionstore.jsonlz4.bak.1, nothing to restore; nothing done");
+         }},
         {"nettoyer.exe clean of a file whose name the ANSI code page lacks",
          [](const Host& host, const std::wstring& folder) {
              const std::wstring name = L"\u65e5\u672c-\u03a9.mozlz4";
