@@ -36,11 +36,13 @@
 //   delete_file, ...): a name they cannot put into the system's form for
 //   want of memory gets the answer of a name the system cannot examine;
 // - the safe replace, which removes its temporary on the way out of a
-//   failure and lets the failure go on, and the tool's in-place replace,
-//   which undoes its steps the same way and gathers what could not be
-//   undone into the message.
+//   failure and lets the failure go on, and the tool's in-place replace
+//   and restore, which undo their steps the same way and gather what
+//   could not be undone into the message.
 // A frame may catch to add what only it knows and raise another Error:
-// the in-place replace says what the source then holds; a failed
+// the in-place replace and the restore say what the files then hold; a
+// dry run's second read of a file that no longer reads as the first says
+// that the file changed (cli/sessions/CleanPreview.h); a failed
 // allocation becomes OutputBufferUnavailable in the codec and OutOfMemory
 // in a bounded read, naming the buffer or the file; the tool's pack and
 // unpack name the file; an ini file's error names the file; CLI11's
