@@ -81,12 +81,7 @@ std::vector<RemovedTab> removed_tabs(const std::u16string& path, std::size_t tex
     const std::string changed = shown_path(path) + ": changed while it was read; run again";
     if (root == nullptr) throw CommandFailure(changed);
     std::vector<SeenTab> seen = every_tab(*root);
-    Pruning pruning;
-    try {
-        pruning = prune_session(*root);
-    } catch (const PinnedNotBooleanError&) {
-        throw CommandFailure(changed);
-    }
+    const Pruning pruning = prune_session(*root);
     if (pruning.result != PruneResult::Pruned || pruning.counts != expected) {
         throw CommandFailure(changed);
     }
