@@ -9,7 +9,7 @@
 # Installed as /usr/share/bash-completion/completions/nettoyer; it needs no
 # part of the bash-completion package.
 
-_nettoyer_commands="clean info profiles unpack pack json restore"
+_nettoyer_commands="clean info profiles unpack pack json restore start desktop-entry"
 # The browsers whose places the tool knows, as `--browser` takes them.
 _nettoyer_browsers="Firefox LibreWolf Waterfox Floorp"
 
@@ -25,6 +25,8 @@ _nettoyer_options() {
         pack) echo "-o --output -f --force $every" ;;
         json) echo "--compact --strict --max-size $every" ;;
         restore) echo "--profile --browser --from $every" ;;
+        start) echo "--profile --browser --program $every" ;;
+        desktop-entry) echo "--browser --profile $every" ;;
         "") echo "--help --version -V" ;;
     esac
 }
@@ -87,7 +89,7 @@ _nettoyer() {
             mapfile -t COMPREPLY < <(compgen -W "$_nettoyer_browsers" -- "$cur")
             return
             ;;
-        -o | --output | --max-size | --from) return ;;  # a file name or a number: nothing of ours
+        -o | --output | --max-size | --from | --program) return ;;  # a file name or a number: nothing of ours
     esac
 
     if [[ -z $command ]]; then

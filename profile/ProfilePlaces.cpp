@@ -1,6 +1,7 @@
 #include "profile/ProfilePlaces.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/Environment.h"
 #include "platform/PathInfo.h"
@@ -53,6 +54,30 @@ constexpr PlaceLine kPlaces[] = {
     {kFloorp, Base::AppData, u"Floorp"},
     {kFloorp, Base::Home, u".floorp"},
     {kFloorpFlatpak, Base::Home, u".var/app/one.ablaze.floorp/.floorp"},
+};
+
+// How each installation's program is found, one line an installation: a
+// package's launcher is found on PATH and given the package's id.
+struct ProgramLine {
+    Installation installation;
+    std::array<std::u16string_view, 2> names;
+    std::array<std::u16string_view, 2> launch = {};
+    std::u16string_view program_files = {};
+    std::u16string_view store_alias = {};
+    std::u16string_view icon = {};  // the first name when empty
+};
+
+constexpr ProgramLine kPrograms[] = {
+    {kFirefox, {u"firefox", u"firefox-esr"}, {}, u"Mozilla Firefox\\firefox.exe"},
+    {kFirefoxSnap, {u"snap"}, {u"run", u"firefox"}, {}, {}, u"firefox"},
+    {kFirefoxFlatpak, {u"flatpak"}, {u"run", u"org.mozilla.firefox"}, {}, {}, u"org.mozilla.firefox"},
+    {kFirefoxStore, {}, {}, {}, u"Microsoft\\WindowsApps\\firefox.exe", u"firefox"},
+    {kLibreWolf, {u"librewolf"}, {}, u"LibreWolf\\librewolf.exe"},
+    {kLibreWolfFlatpak, {u"flatpak"}, {u"run", u"io.gitlab.librewolf-community"}, {}, {},
+     u"io.gitlab.librewolf-community"},
+    {kWaterfox, {u"waterfox"}, {}, u"Waterfox\\waterfox.exe"},
+    {kFloorp, {u"floorp"}, {}, u"Ablaze Floorp\\floorp.exe"},
+    {kFloorpFlatpak, {u"flatpak"}, {u"run", u"one.ablaze.floorp"}, {}, {}, u"one.ablaze.floorp"},
 };
 
 std::optional<std::u16string> base_folder(Base base) {
@@ -123,6 +148,27 @@ std::vector<std::u16string> place_folders(const ProfilePlace& place) {
         if (target_info(folder).kind == PathKind::Folder) folders.push_back(std::move(folder));
     }
     return folders;
+}
+
+ProgramWays program_ways(const Installation& installation) {
+    const ProgramLine* line = std::find_if(std::begin(kPrograms), std::end(kPrograms), [&](const ProgramLine& l) {
+        return l.installation == installation;
+    });
+    if (line == std::end(kPrograms)) {
+        line = std::find_if(std::begin(kPrograms), std::end(kPrograms), [&](const ProgramLine& l) {
+            return l.installation.browser == installation.browser && l.installation.package.empty();
+        });
+    }
+    if (line == std::end(kPrograms)) line = std::begin(kPrograms);
+    const auto given = [](const auto& words) {
+        std::vector<std::u16string_view> kept;
+        for (const std::u16string_view word : words) {
+            if (!word.empty()) kept.push_back(word);
+        }
+        return kept;
+    };
+    return {line->installation, given(line->names), given(line->launch), line->program_files, line->store_alias,
+            line->icon.empty() ? line->names.front() : line->icon};
 }
 
 std::vector<ProfilePlace> profile_places(std::optional<std::string_view> browser) {

@@ -49,6 +49,25 @@ std::u16string place_path(const ProfilePlace& place);
 // FileOpenError when a folder to match in cannot be listed.
 std::vector<std::u16string> place_folders(const ProfilePlace& place);
 
+// How one installation's browser is started, from a line of the table of
+// programs beside the places: the names its program goes by (looked for
+// on PATH and, on Windows, as the App Paths key of NAME.exe) or the
+// launcher that runs its package (a name on PATH and the words that name
+// the package); on Windows also its program under the Program Files
+// folders and the alias of its Store package.
+struct ProgramWays {
+    Installation installation;
+    std::vector<std::u16string_view> names;   // in order of preference
+    std::vector<std::u16string_view> launch;  // after the program: "run", "org.mozilla.firefox"
+    std::u16string_view program_files;          // under %ProgramFiles%, a '\\' between folders
+    std::u16string_view store_alias;            // under %LOCALAPPDATA%, Microsoft\\WindowsApps
+    std::u16string_view icon;                   // the desktop's icon of the installation
+};
+
+// The ways of `installation`, or of the browser's own package for an
+// installation the table has no line of. Raises std::bad_alloc only.
+ProgramWays program_ways(const Installation& installation);
+
 // The places of the table the environment points at (HOME,
 // XDG_CONFIG_HOME, APPDATA, LOCALAPPDATA), in its order, each folder
 // once; only those of `browser` when one is given. Raises std::bad_alloc

@@ -61,4 +61,16 @@ struct RestoreOptions {
     std::optional<std::uint32_t> from;   // --from N: FILE.bak.N rather than FILE.bak
 };
 
+struct StartOptions {
+    std::optional<std::string> profile;  // --profile NAME|DIR
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+    std::optional<std::string> program;  // --program PATH
+    std::vector<std::string> browser_arguments;  // after --
+};
+
+struct DesktopEntryOptions {
+    std::optional<std::string> browser;  // --browser NAME, as the places name it
+    std::optional<std::string> profile;  // --profile NAME
+};
+
 }  // namespace nettoyer::cli

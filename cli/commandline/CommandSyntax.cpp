@@ -153,6 +153,18 @@ void bind_restore(CLI::App& app, RestoreOptions& options) {
     });
 }
 
+void bind_start(CLI::App& app, StartOptions& options) {
+    app.add_option("--profile", options.profile);
+    add_browser(app, options.browser);
+    app.add_option("--program", options.program);
+    app.add_option("BROWSER-ARGUMENTS", options.browser_arguments);
+}
+
+void bind_desktop_entry(CLI::App& app, DesktopEntryOptions& options) {
+    add_browser(app, options.browser);
+    app.add_option("--profile", options.profile);
+}
+
 // The command's struct, bound by `bind`, lives as long as the work that
 // `run` does on it.
 template <typename Options, void (*bind)(CLI::App&, Options&), int (*run)(const Options&)>
@@ -205,6 +217,19 @@ const Command kCommands[] = {
      "undoes the first; the two names are swapped in one step where the system can; refused while a browser holds "
      "the profile",
      declare<RestoreOptions, bind_restore, run_restore>},
+    {"start", "start [--profile NAME|DIR] [--browser NAME] [--program PATH] [-- BROWSER-ARGUMENTS...]",
+     "clean in place the session the profile's browser reads next, by the rules of a profile's clean, then start the "
+     "browser on that profile with BROWSER-ARGUMENTS; without --profile the default profile of the browser's "
+     "installation; a browser that holds the profile gets no clean but the start all the same, and so does a "
+     "session whose clean fails (said in one line); the program is the installation's own (on PATH, its Snap's "
+     "or Flatpak's launcher; on Windows the one it registers, in Program Files, or the Store's alias), or "
+     "--program PATH; on POSIX the tool becomes the browser, which gives the exit status; on Windows it starts "
+     "the browser and ends with 0; 1 when no program is found, nothing cleaned",
+     declare<StartOptions, bind_start, run_start>},
+    {"desktop-entry", "desktop-entry [--browser NAME] [--profile NAME]",
+     "print a desktop entry, \"Firefox (pinned tabs only)\" with the browser's icon, that runs 'nettoyer start' "
+     "with these options and the link it is given; put it in ~/.local/share/applications/",
+     declare<DesktopEntryOptions, bind_desktop_entry, run_desktop_entry>},
 };
 
 // CLI11 found an option without one it needs, or with one it excludes; the

@@ -15,5 +15,7 @@ int run_unpack(const ConversionOptions& options);
 int run_pack(const ConversionOptions& options);
 int run_json(const JsonOptions& options);
 int run_restore(const RestoreOptions& options);
+int run_start(const StartOptions& options);
+int run_desktop_entry(const DesktopEntryOptions& options);
 
 }  // namespace nettoyer::cli

@@ -25,14 +25,45 @@ std::string ambiguity(const std::vector<profile::Profile>& matches) {
            candidates + "); give " + (browsers_differ ? "--browser NAME or " : "") + "the profile's folder instead";
 }
 
+// Several installations each start with a default of their own: which
+// browser is meant is the command line's to say.
+std::string several_defaults(const std::vector<profile::Profile>& defaults) {
+    std::string candidates;
+    for (const profile::Profile& candidate : defaults) {
+        candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(candidate.installation) + ": '" +
+                      shown_text(candidate.name) + "' (" + shown_path(candidate.folder) + ")";
+    }
+    return std::to_string(defaults.size()) + " installations have a default profile (" + candidates +
+           "); give --profile NAME|DIR or --browser NAME";
+}
+
+SelectedProfile selected(profile::Profile profile) {
+    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(profile.folder);
+    profile::ProfileLock lock = profile::profile_lock(profile.folder);
+    return {std::move(owner_identity), std::move(profile), std::move(lock)};
+}
+
 }  // namespace
 
 SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser) {
     std::vector<profile::Profile> found = profile::find_profiles(profile::profile_places(browser), wanted);
     if (found.size() > 1) throw UsageError(ambiguity(found));
-    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(found.front().folder);
-    profile::ProfileLock lock = profile::profile_lock(found.front().folder);
-    return {std::move(owner_identity), std::move(found.front()), std::move(lock)};
+    return selected(std::move(found.front()));
+}
+
+SelectedProfile select_default_profile(const std::optional<std::string>& browser) {
+    const profile::Catalog catalog = profile::read_catalog(profile::profile_places(browser));
+    std::vector<profile::Profile> defaults;
+    for (const profile::Profile& listed : catalog.profiles) {
+        if (listed.is_default) defaults.push_back(listed);
+    }
+    if (defaults.size() > 1) throw UsageError(several_defaults(defaults));
+    if (defaults.empty()) {
+        std::string lists;
+        for (const std::u16string& list : catalog.lists) lists += (lists.empty() ? "" : ", ") + shown_path(list);
+        throw CommandFailure("no profile is marked as the default in " + lists + "; give --profile NAME|DIR");
+    }
+    return selected(std::move(defaults.front()));
 }
 
 namespace {

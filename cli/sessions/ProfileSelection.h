@@ -29,6 +29,13 @@ struct SelectedProfile {
 // name.
 SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser);
 
+// The profile the browser starts with when it is given none: the one its
+// installation's list marks as the default (only `browser`'s lists when
+// given), as select_profile holds it. Raises UsageError naming them when
+// more than one installation has a default, CommandFailure when none has,
+// and as read_catalog.
+SelectedProfile select_default_profile(const std::optional<std::string>& browser);
+
 // "profile 'NAME' (FOLDER)", as messages name it.
 std::string profile_heading(const profile::Profile& profile);
 // "Profile 'NAME' (FOLDER)", as reports start.

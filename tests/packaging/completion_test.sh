@@ -71,7 +71,7 @@ while IFS= read -r row; do
     got=$(offered "${words[@]}")
     [ "$got" = "$expected" ] || fail "'${line//|/ }' offers '$got', not '$expected'"
 done <<'TABLE'
-clean,info,json,pack,profiles,restore,unpack|P|
+clean,desktop-entry,info,json,pack,profiles,restore,start,unpack|P|
 pack,profiles|P|p
 --browser,--from,--help,--profile,--quiet,--verbose|P|restore|--
 --help,--version,-V|P|-
@@ -102,6 +102,9 @@ Bob's (default)|L|info|--profile|B
 |P|unpack|-o|
 |P|pack|--output|
 |P|json|--max-size|
+--browser,--help,--profile,--program,--quiet,--verbose|P|start|--
+|P|start|--program|
+wolf|P|start|--browser|LibreWolf|--profile|
 |P|nosuchcommand|--
 TABLE
 

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# `nettoyer start` with a stand-in for the browser: a script that records
+# the words it was started with, the session file as it finds it and
+# whether the profile is still held, so that what the browser would read is
+# seen. Each case starts from the same profile:
+#   - a free profile is cleaned and the browser started on it, with the
+#     browser's arguments after its --profile DIR, the profile let go;
+#   - the program of the profile's installation is found on PATH, a
+#     Flatpak's through its launcher;
+#   - a profile a browser holds is not cleaned, and the browser is started;
+#   - a damaged session is left as it was, said in one line, and the
+#     browser is started;
+#   - no program found, a --program that cannot run, two installations'
+#     defaults: one line, status 1 (2 for the defaults), nothing touched.
+#   start_command.sh TOOL
+set -euo pipefail
+tool=$1
+work=$(mktemp -d)
+holder=""
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+root=$HOME/.mozilla/firefox
+profile=$root/abc.default-esr
+session=$profile/sessionstore.jsonlz4
+printf '{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"n":1},{"n":2},{"n":3}]}],"global":{}}' |
+  "$tool" pack - -o "$work/original"
+
+# The stand-in: its words one a line, the session it found, and the names
+# of the profile's lock files it found.
+mkdir "$work/bin"
+cat >"$work/bin/stand-in" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" >"$work/words"
+cp "$session" "$work/seen"
+ls -A "$profile" >"$work/listing"
+exit 7
+EOF
+chmod +x "$work/bin/stand-in"
+ln -s stand-in "$work/bin/firefox-esr"
+ln -s stand-in "$work/bin/flatpak"
+
+# fresh: the profile, listed by Firefox's own list, its session the
+# original; nothing recorded.
+fresh() {
+  rm -rf "$HOME" "$work/words" "$work/seen" "$work/listing"
+  mkdir -p "$profile"
+  printf '[Profile0]\nName=default-esr\nIsRelative=1\nPath=abc.default-esr\nDefault=1\n' >"$root/profiles.ini"
+  cp "$work/original" "$session"
+}
+
+# run ARGUMENTS...: the tool's start, its status in `status`.
+run() {
+  status=0
+  PATH=$work/bin:/usr/bin:/bin "$tool" start "$@" >"$work/out" 2>"$work/err" || status=$?
+}
+
+# The words the stand-in got.
+words() { paste -sd' ' "$work/words"; }
+
+# 1. A free profile: cleaned, let go, then started with its arguments.
+fresh
+run --program "$work/bin/stand-in" -- --headless "an argument"
+[ "$status" -eq 7 ] || fail "the start ended with $status, not the browser's 7: $(cat "$work/err")"
+[ "$(words)" = "--profile $profile --headless an argument" ] || fail "the browser got: $(words)"
+"$tool" info "$work/seen" | grep -qx "1 window, 1 tab, 1 pinned" || fail "the browser read: $("$tool" info "$work/seen")"
+cmp -s "$session.bak" "$work/original" || fail "the original is not kept as the .bak"
+if grep -qxE 'lock|\.parentlock|\.nettoyer-lock' "$work/listing"; then
+  fail "the profile was still held as the browser started: $(cat "$work/listing")"
+fi
+[ ! -s "$work/err" ] || fail "a clean start said on standard error: $(cat "$work/err")"
+
+# 2. The program of each installation, without --program: Firefox's own
+# on PATH (Debian's firefox-esr), a Flatpak's launcher with its id.
+while IFS='|' read -r place expected; do
+  fresh
+  if [ "$place" != "${root#"$HOME/"}" ]; then
+    mkdir -p "$HOME/$place"
+    mv "$root/profiles.ini" "$profile" "$HOME/$place/"
+    rmdir "$root"
+  fi
+  folder=$HOME/$place/abc.default-esr
+  run -- --new-tab
+  [ "$status" -eq 7 ] || fail "$place: the start ended with $status: $(cat "$work/err")"
+  [ "$(words)" = "${expected}--profile $folder --new-tab" ] || fail "$place: the browser got: $(words)"
+done <<TABLE
+${root#"$HOME/"}|
+.var/app/org.mozilla.firefox/.mozilla/firefox|run org.mozilla.firefox 
+TABLE
+
+# 3. A profile a browser holds: no clean, the browser started all the same,
+# and -v says why.
+fresh
+python3 -c 'import fcntl, sys, time
+f = open(sys.argv[1], "w"); fcntl.lockf(f, fcntl.LOCK_EX); print(flush=True); time.sleep(60)' \
+  "$profile/.parentlock" >"$work/held" &
+holder=$!
+for _ in $(seq 50); do [ -s "$work/held" ] && break; sleep 0.1; done
+run -v --program "$work/bin/stand-in"
+kill "$holder"
+holder=""
+[ "$status" -eq 7 ] || fail "held: the start ended with $status: $(cat "$work/err")"
+cmp -s "$work/seen" "$work/original" || fail "held: the session was cleaned under the browser"
+[ ! -e "$session.bak" ] || fail "held: a backup was written"
+grep -q "is in use by a browser: held by process $! .*starting it without a clean" "$work/out" ||
+  fail "held: -v does not say so: $(cat "$work/out" "$work/err")"
+
+# 4. A damaged session: left as it was, one line, the browser started.
+fresh
+printf 'mozLz40\0\x40\0\0\0\xff\xff\xff' >"$session"
+cp "$session" "$work/damaged"
+run --program "$work/bin/stand-in"
+[ "$status" -eq 7 ] || fail "damaged: the start ended with $status: $(cat "$work/err")"
+cmp -s "$work/seen" "$work/damaged" || fail "damaged: the browser did not find the session as it was"
+[ "$(ls -A "$profile")" = "$(printf 'sessionstore.jsonlz4')" ] || fail "damaged: the profile holds $(ls -A "$profile")"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "sessionstore.jsonlz4" "$work/err" ||
+  fail "damaged: standard error is not one line naming the file: $(cat "$work/err")"
+
+# 5. What is refused before anything is touched: one line naming the cause,
+# the profile as it was, no browser started.
+while IFS='|' read -r expected_status cause setup arguments; do
+  fresh
+  eval "$setup"
+  before=$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)
+  status=0
+  # shellcheck disable=SC2086
+  PATH=$work/empty "$tool" start $arguments >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq "$expected_status" ] || fail "$cause: status $status: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- "$cause" "$work/err" ||
+    fail "$cause: standard error is not one line naming it: $(cat "$work/err")"
+  [ ! -e "$work/words" ] || fail "$cause: a program was started"
+  [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$cause: the home changed"
+done <<TABLE
+1|looked for .*firefox on PATH, firefox-esr on PATH|:|
+1|not-a-program: no program this user may run|touch "$work/not-a-program"|--program $work/not-a-program
+2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
+TABLE
+echo "start: cleaned and started, found on PATH and through a launcher, held, damaged, refusals"
