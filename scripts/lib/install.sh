@@ -34,8 +34,9 @@ group_packages() {
     browser) echo firefox-esr strace ;;
     # dpkg-buildpackage builds the Debian packages with debhelper, lintian
     # checks them; the packages' test reads the manual page with man.
-    # desktop-file-validate (desktop-file-utils) checks the desktop entry.
-    packaging) echo dpkg-dev debhelper build-essential lintian file man-db desktop-file-utils ;;
+    # desktop-file-validate (desktop-file-utils) and systemd-analyze (systemd)
+    # check the desktop entry and the user unit.
+    packaging) echo dpkg-dev debhelper build-essential lintian file man-db desktop-file-utils systemd ;;
     # bench/compare_tool.sh times whole processes (jq as the peer of the json
     # command) and reads their peak memory.
     bench) echo hyperfine time jq ;;

@@ -80,6 +80,7 @@ expect_contents() {
 }
 expect_contents nettoyer <<EOF
 usr/bin/nettoyer
+usr/lib/systemd/user/nettoyer-clean@.service
 usr/share/bash-completion/completions/nettoyer
 usr/share/man/man1/nettoyer.1.gz
 usr/share/doc/nettoyer/README.md.gz
@@ -164,6 +165,13 @@ warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/nettoyer.1.gz
 [ -z "$warnings" ] || fail "man warns: $warnings"
 bash -c 'source "$1" && complete -p nettoyer' _ "$root/usr/share/bash-completion/completions/nettoyer" >/dev/null ||
     fail "the completion does not register"
+
+# The user unit starts the installed tool, and systemd takes it as it is.
+unit=$root/usr/lib/systemd/user/nettoyer-clean@.service
+grep -qx 'ExecStart=/usr/bin/nettoyer clean --profile %I --in-place' "$unit" ||
+    fail "the unit starts '$(grep '^ExecStart=' "$unit")'"
+bash "$source/tests/packaging/systemd_unit_test.sh" "$unit" "$tool" "$work/nettoyer.1" >/dev/null ||
+    fail "systemd-analyze verify refuses the installed unit"
 
 # A C host built with pkg-config against the root's -dev package.
 export PKG_CONFIG_PATH=$root/$libdir/pkgconfig
