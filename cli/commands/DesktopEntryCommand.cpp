@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
@@ -19,30 +20,38 @@ void check_writable(const std::string& name) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     });
     if (control || !well_formed_utf8(name)) {
-        throw UsageError("--profile '" + shown_text(name) + "': a desktop entry holds only names of UTF-8 text on one line");
+        throw UsageError("--profile '" + shown_text(name) +
+                         "': a desktop entry holds only names of UTF-8 text on one line");
     }
 }
 
-// A word of the Exec key: quoted where it holds a character the key
-// reserves, '"', '`', '$' and '\' escaped within the quotes; then '%'
-// doubled (no field code) and every '\' doubled again, as the key's
-// string takes them.
-std::string exec_word(const std::string& word) {
-    std::string argument = word;
-    if (word.find_first_of(" \t\"'\\><~|&;$*?#()`") != std::string::npos) {
-        argument = "\"";
-        for (const char c : word) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
-            argument += c;
-        }
-        argument += '"';
-    }
+// `text` with each of `doubled` written twice.
+std::string doubling(const std::string& text, std::string_view doubled) {
     std::string value;
-    for (const char c : argument) {
-        if (c == '%' || c == '\\') value += c;
+    for (const char c : text) {
+        if (doubled.find(c) != std::string_view::npos) value += c;
         value += c;
     }
     return value;
+}
+
+// `text` as a string value of a desktop entry takes it: '\' doubled.
+std::string key_string(const std::string& text) { return doubling(text, "\\"); }
+
+// A word of the Exec key: quoted where it holds a character the key
+// reserves, '"', '`', '$' and '\' escaped within the quotes; '%' doubled,
+// for it is no field code; then written as a string value.
+std::string exec_word(const std::string& word) {
+    std::string argument = word;
+    if (word.find_first_of(" \t\"'\\><~|&;$*?#()`") != std::string::npos) {
+        std::string quoted(1, '"');
+        for (const char c : word) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+            quoted += c;
+        }
+        argument = quoted + '"';
+    }
+    return key_string(doubling(argument, "%"));
 }
 
 }  // namespace
@@ -52,17 +61,16 @@ int run_desktop_entry(const DesktopEntryOptions& options) {
     if (options.profile) check_writable(*options.profile);
     const profile::Installation installation{*profile::browser_named(browser), ""};
     const profile::ProgramSearch search = profile::find_browser_program(installation);
-    const std::u16string icon = search.found ? search.found->icon : std::u16string(profile::program_ways(installation).icon);
+    const std::u16string icon =
+        search.found ? search.found->icon : std::u16string(profile::program_ways(installation).icon);
     std::string start = "nettoyer start";
     if (options.browser) start += " --browser " + exec_word(browser);
     if (options.profile) start += " --profile " + exec_word(*options.profile);
     std::string name = browser + " (pinned tabs only)";
     if (options.profile) name = browser + ", profile " + *options.profile + " (pinned tabs only)";
-    std::string escaped_name;
-    for (const char c : name) escaped_name += c == '\\' ? std::string("\\\\") : std::string(1, c);
     write_standard_output("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "Name=" + escaped_name + "\n"
+                          "Name=" + key_string(name) + "\n"
                           "GenericName=Web Browser\n"
                           "Comment=Start " + browser + " with only the pinned tabs of its last session\n"
                           "Icon=" + utf16_to_utf8(icon) + "\n"
