@@ -202,7 +202,9 @@ run_host_tests() {
   # through LoadLibraryW, and links LZ4 only to compare containers.
   "$(triplet "$width")-g++" -std=c++20 -O2 -Wall -Wextra -Wpedantic -municode -static -static-libgcc \
     -static-libstdc++ -I"$lz4/include" tests/windows/host_test.cpp "$lz4/lib/liblz4.a" -o "$host/host_test.exe"
-  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$expected"
+  # Called where a failure is tested (run_host_tests ... || status=1),
+  # set -e stops nothing here: each step's failure is returned.
+  bash tests/packaging/windows_zip_test.sh "$zip_file" "$host/unzipped" "$expected" || return 1
   local unpacked win=() path
   unpacked=$host/unzipped/$(basename "$zip_file" .zip)
   for path in "$unpacked/nettoyer.dll" "$unpacked/nettoyer.exe" "$expected" "$host/work"; do
