@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows DLL and tool with Debian's MinGW-w64 for both
-# widths: build-win/WIDTH/bin/nettoyer.dll and nettoyer.exe, WIDTH being
+# widths: build-win/WIDTH/bin/nettoyer.dll, nettoyer.exe and nettoyerw.exe
+# (the tool without a console window), WIDTH being
 # win32 (x86) or win64 (x64). liblz4 is compiled for each target from
 # Debian's lz4 source package. Then checks that each DLL is of its width,
 # exports exactly nettoyer_moz_file, undecorated (on win32 with a
@@ -86,7 +87,7 @@ build_width() {
   cmake -S . -B "$out/$width" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DLZ4_ROOT="$out/$width/lz4" -DCLI11_INCLUDE_DIR="$cli11_root" \
         -DNETTOYER_BUILD_TESTS=OFF
-  cmake --build "$out/$width" --target nettoyer nettoyer_cli -j"$jobs"
+  cmake --build "$out/$width" --target nettoyer nettoyer_cli nettoyer_gui -j"$jobs"
 }
 
 # The width of the image, the export table, the imports and the return of
@@ -139,10 +140,10 @@ package_zip() {
   name=$(basename "$zip_file" .zip)
   stage=$build/zip/$name
   rm -rf "$build/zip" && mkdir -p "$stage"
-  cp "$build/bin/nettoyer.dll" "$build/bin/nettoyer.exe" "$build/lib/libnettoyer.dll.a" \
+  cp "$build/bin/nettoyer.dll" "$build/bin/nettoyer.exe" "$build/bin/nettoyerw.exe" "$build/lib/libnettoyer.dll.a" \
      export/nettoyer.h "$build/export/nettoyer.def" "$stage/"
   # What ships is stripped of its symbol tables; the tests run these copies.
-  "$(triplet "$width")-strip" "$stage/nettoyer.dll" "$stage/nettoyer.exe"
+  "$(triplet "$width")-strip" "$stage/nettoyer.dll" "$stage/nettoyer.exe" "$stage/nettoyerw.exe"
   # The texts with the CR LF line ends that every Windows editor shows.
   version=${name#nettoyer-}
   windows_readme "${version%-"$width"}" "$width" | crlf >"$stage/README-windows.txt"

@@ -31,4 +31,13 @@ bool standard_output_is_terminal() noexcept;
 // where the tool would tell it.
 void write_standard_error(std::string_view bytes) noexcept;
 
+// A Windows program that has no standard output or error (nettoyerw.exe,
+// of the GUI subsystem, started from a shortcut or a task) would lose what
+// it says there: it is kept instead, and once the program's work is done
+// this replaces the log %LOCALAPPDATA%\nettoyer\nettoyer.log with it, so
+// that the log holds what the last run with something to say said. On
+// POSIX the streams are always there (a write to a closed one fails) and
+// nothing is kept. A failure is ignored: there is nowhere left to tell it.
+void save_unprinted() noexcept;
+
 }  // namespace nettoyer

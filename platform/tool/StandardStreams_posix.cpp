@@ -32,4 +32,6 @@ void write_standard_error(std::string_view bytes) noexcept {
     static_cast<void>(posix::write_fully(STDERR_FILENO, bytes.data(), bytes.size()));
 }
 
+void save_unprinted() noexcept {}
+
 }  // namespace nettoyer

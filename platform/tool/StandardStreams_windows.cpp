@@ -3,12 +3,35 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Environment.h"
 #include "platform/Error.h"
+#include "platform/FileSystem.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
 
 const std::string_view kLineEnd = "\r\n";
+
+namespace {
+
+bool is_handle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+// What went to a standard stream the process does not have, for the log.
+std::string& unprinted() {
+    static std::string kept;
+    return kept;
+}
+
+// Keeps `bytes` for the log; memory that runs out loses them, as a stream
+// that is not there would.
+void keep_unprinted(std::string_view bytes) noexcept {
+    try {
+        unprinted() += bytes;
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}  // namespace
 
 // The handles are asked for at each use: the process may have set or
 // replaced them since. Reading and writing them directly, rather than
@@ -26,9 +49,8 @@ std::size_t read_standard_input(char* into, std::size_t count) {
 
 void write_standard_output(std::string_view bytes) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    const DWORD error = out == nullptr || out == INVALID_HANDLE_VALUE
-                            ? ERROR_INVALID_HANDLE
-                            : windows::write_fully(out, bytes.data(), bytes.size());
+    if (!is_handle(out)) return keep_unprinted(bytes);
+    const DWORD error = windows::write_fully(out, bytes.data(), bytes.size());
     if (error != ERROR_SUCCESS) throw InOutError("Cannot write standard output: " + windows::error_text(error));
 }
 
@@ -39,7 +61,25 @@ bool standard_output_is_terminal() noexcept {
 
 void write_standard_error(std::string_view bytes) noexcept {
     const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err != nullptr && err != INVALID_HANDLE_VALUE) static_cast<void>(windows::write_fully(err, bytes.data(), bytes.size()));
+    if (!is_handle(err)) return keep_unprinted(bytes);
+    static_cast<void>(windows::write_fully(err, bytes.data(), bytes.size()));
+}
+
+// The folder is made where it is missing; the log replaces its name
+// through a temporary, as every file written does.
+void save_unprinted() noexcept {
+    if (unprinted().empty()) return;
+    try {
+        const std::optional<std::u16string> local = environment_variable(u"LOCALAPPDATA");
+        if (!local) return;
+        const std::u16string folder = *local + u"\\nettoyer";
+        if (!CreateDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str()), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return;
+        }
+        replace_file(folder + u"\\nettoyer.log", unprinted());
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace nettoyer

@@ -4,7 +4,9 @@
 # width, its header, .def, licence and notices are the project's, its text
 # names its width and shows how to call the DLL, its tool runs, and a C
 # program linked with its header and import library alone cleans the sample
-# as the Linux tool does. The folder is left for the host tests that follow.
+# as the Linux tool does; nettoyerw.exe is of the GUI subsystem and starts
+# a stand-in browser on a cleaned profile, saying what it did in its log.
+# The folder is left for the host tests that follow.
 # Runs under the caller's Wine settings.
 #   windows_zip_test.sh ZIP FOLDER EXPECTED
 # ZIP is nettoyer-VERSION-WIDTH.zip, WIDTH win32 or win64; EXPECTED holds
@@ -34,7 +36,7 @@ folder=$(realpath "$folder")
 unzip -q "$zip" -d "$folder"
 listing=$(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | sort)
 expected_listing=$(printf "$name%s\n" "" /LICENSE /README-windows.txt /THIRD-PARTY-NOTICES.txt /libnettoyer.dll.a \
-    /nettoyer.def /nettoyer.dll /nettoyer.exe /nettoyer.h | sort)
+    /nettoyer.def /nettoyer.dll /nettoyer.exe /nettoyer.h /nettoyerw.exe | sort)
 [ "$listing" = "$expected_listing" ] || fail "the zip holds: ${listing//$'\n'/ }"
 unpacked=$folder/$name
 
@@ -61,6 +63,39 @@ grep -q 'GetProcAddress(dll, "nettoyer_moz_file")' "$readme" || fail "README-win
 
 shown=$(wine "$unpacked/nettoyer.exe" --version | tr -d '\r')
 [ "$shown" = "nettoyer $version" ] || fail "nettoyer.exe --version says '$shown'"
+
+# nettoyerw.exe is the tool for the GUI subsystem, which opens no console
+# window; nettoyer.exe stays the console's.
+for program_subsystem in "nettoyer.exe:Windows CUI" "nettoyerw.exe:Windows GUI"; do
+    program=${program_subsystem%%:*}
+    subsystem=$($triplet-objdump -p "$unpacked/$program" | sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*(\(.*\))$/\1/p')
+    [ "$subsystem" = "${program_subsystem#*:}" ] || fail "$program is of the subsystem '$subsystem'"
+done
+
+# nettoyerw.exe start, without a console, cleans a profile in place and
+# starts a stand-in browser on it; what it would have printed is its log.
+# cmd's start runs it as a shortcut does, without standard handles (a
+# program Wine starts itself gets the terminal's).
+standin=$folder/stand-in
+mkdir -p "$standin/profile"
+$triplet-gcc -std=c99 -Wall -Werror "$source/tests/packaging/stand_in_browser.c" -o "$standin/browser.exe" ||
+    fail "the stand-in browser does not build"
+cp "$expected/sample-session.mozlz4" "$standin/profile/sessionstore.jsonlz4"
+log=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')")/nettoyer/nettoyer.log
+rm -f "$log"
+wine cmd /c start /wait "" "$(winepath -w "$unpacked/nettoyerw.exe")" start --profile "$(winepath -w "$standin/profile")" \
+    --program "$(winepath -w "$standin/browser.exe")" -- --new-tab "https://example.org/a b" >"$standin/out" 2>&1
+[ ! -s "$standin/out" ] || fail "nettoyerw.exe printed: $(cat "$standin/out")"
+wineserver -w
+words=$(tr -d '\r' <"$standin/words.txt" 2>/dev/null | paste -sd'|' -)
+[ "$words" = "--profile|$(winepath -w "$standin/profile")|--new-tab|https://example.org/a b" ] ||
+    fail "nettoyerw.exe start gave the browser '$words'"
+cmp -s "$standin/seen.jsonlz4" "$expected/sample-session.mozlz4.compress.txt" ||
+    fail "the browser did not find the cleaned session"
+cmp -s "$standin/profile/sessionstore.jsonlz4.bak" "$expected/sample-session.mozlz4" ||
+    fail "the session before the start is not kept as its .bak"
+grep -q "replaced it with the cleaned session" "$log" 2>/dev/null ||
+    fail "nettoyerw.exe wrote no log of what it did at $log"
 
 # Linked at build time through the import library: the header's declaration
 # (stdcall on win32) must meet the DLL's undecorated export.

@@ -1,11 +1,13 @@
 // Windows hands the arguments over as UTF-16; the 8-bit ones would have
 // lost every character the ANSI code page lacks. They become UTF-8 here,
-// the form the program takes every name in.
+// the form the program takes every name in. What the program could not
+// print, having no console, goes to its log once it is done.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/tool/ProgramEntry.h"
+#include "platform/tool/StandardStreams.h"
 #include "platform/TextConversion.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -14,5 +16,7 @@ int wmain(int argc, wchar_t** argv) {
         utf8.push_back(nettoyer::utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));
     }
     const std::vector<std::string_view> arguments(utf8.begin(), utf8.end());
-    return nettoyer::run_program(arguments);
+    const int status = nettoyer::run_program(arguments);
+    nettoyer::save_unprinted();
+    return status;
 }
