@@ -5,7 +5,8 @@
 # names its width and shows how to call the DLL, its tool runs, and a C
 # program linked with its header and import library alone cleans the sample
 # as the Linux tool does; nettoyerw.exe is of the GUI subsystem and starts
-# a stand-in browser on a cleaned profile, saying what it did in its log.
+# a stand-in browser on a cleaned profile, saying what it did in its log,
+# and nettoyer.exe start finds the program App Paths registers.
 # The folder is left for the host tests that follow.
 # Runs under the caller's Wine settings.
 #   windows_zip_test.sh ZIP FOLDER EXPECTED
@@ -96,6 +97,18 @@ cmp -s "$standin/profile/sessionstore.jsonlz4.bak" "$expected/sample-session.moz
     fail "the session before the start is not kept as its .bak"
 grep -q "replaced it with the cleaned session" "$log" 2>/dev/null ||
     fail "nettoyerw.exe wrote no log of what it did at $log"
+
+# Without --program, the browser is the one its installation registers
+# under App Paths.
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\firefox.exe'
+wine reg add "$key" /ve /d "$(winepath -w "$standin/browser.exe")" /f >/dev/null 2>&1
+rm -f "$standin/words.txt"
+wine "$unpacked/nettoyer.exe" start --profile "$(winepath -w "$standin/profile")" -- --registered >/dev/null 2>&1 ||
+    fail "nettoyer.exe start of the registered program failed"
+wineserver -w
+[ "$(tr -d '\r' <"$standin/words.txt" 2>/dev/null | tail -n1)" = --registered ] ||
+    fail "nettoyer.exe start did not start the program App Paths registers"
+wine reg delete "$key" /f >/dev/null 2>&1
 
 # Linked at build time through the import library: the header's declaration
 # (stdcall on win32) must meet the DLL's undecorated export.
