@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/Error.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/internal/PosixSupport.h"
 
 namespace nettoyer {
@@ -16,16 +17,16 @@ namespace nettoyer {
 // the lock file is opened here only, and by nothing else of this process.
 struct LockFile::Handle {
     int fd = -1;
+    std::u16string path;
     std::string name;  // the system form of the path
-    Removal removal = Removal::Keep;
-    bool created = false;
+    bool remove = false;  // the file goes with the lock, and an interrupt removes it
 
     ~Handle() {
-        const bool remove = removal == Removal::Remove || (removal == Removal::RemoveIfCreated && created);
         // Removed while still locked, so that no one takes a name that is
         // about to go; a waiter that opened it sees its lock no longer at
         // the name and tries again.
         if (remove && at_name()) ::unlink(name.c_str());
+        if (remove) forget_temporary(path);
         ::close(fd);
     }
 
@@ -91,8 +92,9 @@ std::variant<std::unique_ptr<LockFile>, LockBusy> LockFile::take(const std::u16s
             return busy;  // the handle closes the descriptor, which held nothing
         }
         if (!handle->at_name()) continue;
-        handle->removal = removal;
-        handle->created = opened.created;
+        handle->path = path;
+        handle->remove = removal == Removal::Remove || (removal == Removal::RemoveIfCreated && opened.created);
+        if (handle->remove) register_temporary(path);
         return std::unique_ptr<LockFile>(new LockFile(std::move(handle)));
     }
     return LockBusy{};

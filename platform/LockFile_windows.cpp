@@ -1,6 +1,7 @@
 #include "platform/LockFile.h"
 
 #include "platform/Error.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
@@ -9,8 +10,9 @@ namespace nettoyer {
 // and no one can remove or rename it, so its name always leads to it.
 struct LockFile::Handle {
     HANDLE file = INVALID_HANDLE_VALUE;
+    std::u16string path;
     std::wstring name;
-    bool remove = false;
+    bool remove = false;  // the file goes with the lock, and an interrupt removes it
 
     ~Handle() {
         if (file == INVALID_HANDLE_VALUE) return;
@@ -18,6 +20,7 @@ struct LockFile::Handle {
         // Another process may open it between the two calls; the deletion
         // then fails on its handle, and the file stays as its lock.
         if (remove) DeleteFileW(name.c_str());
+        if (remove) forget_temporary(path);
     }
 };
 
@@ -38,7 +41,9 @@ std::variant<std::unique_ptr<LockFile>, LockBusy> LockFile::take(const std::u16s
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         windows::fail<FileCreateError>("lock", path, ERROR_INVALID_NAME);
     }
+    handle->path = path;
     handle->remove = removal == Removal::Remove || (removal == Removal::RemoveIfCreated && created);
+    if (handle->remove) register_temporary(path);
     return std::unique_ptr<LockFile>(new LockFile(std::move(handle)));
 }
 

@@ -16,6 +16,8 @@ std::optional<os::NativePath> os::native_path(std::u16string_view path) {
     return name_bytes(path);
 }
 
+void os::remove_native(const NativePath::value_type* name) noexcept { ::unlink(name); }
+
 std::string os::error_text(ErrorCode error) { return std::generic_category().message(error); }
 
 namespace posix {

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/PathInfo.h"
 
 namespace nettoyer {
 
@@ -88,6 +91,16 @@ public:
     // may well be taken.
     enum class Entry { None, SymbolicLink, Other };
     virtual Entry entry(const std::u16string& path) = 0;
+
+    // The questions a replace asks about the names it works with, answered
+    // by the system (FileSystem.h, PathInfo.h) unless a test's double says
+    // otherwise: what stands at `path`, links not followed (raises
+    // nothing); whether two names are one file, or hold the same bytes;
+    // the entries of a folder.
+    virtual PathInfo info(const std::u16string& path);
+    virtual bool same_file(const std::u16string& file, const std::u16string& other);
+    virtual bool same_bytes(const std::u16string& file, const std::u16string& other);
+    virtual std::vector<std::u16string> list_folder(const std::u16string& folder);
 };
 
 // The operations of the system the library runs on.

@@ -10,6 +10,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/PosixSupport.h"
 
@@ -116,6 +117,7 @@ public:
                      native_or_fail<FileCreateError>("create", to).c_str()) != 0) {
             fail<FileCreateError>("create", to, errno);
         }
+        forget_temporary(from);
     }
 
     // EINVAL and the "not supported" numbers: a kernel or a file system
@@ -148,8 +150,10 @@ public:
     }
 
     void remove(const std::u16string& path) override {
-        if (::unlink(native_or_fail<InOutError>("remove", path).c_str()) == 0) return;
-        if (const int error = errno; error != ENOENT) fail<InOutError>("remove", path, error);
+        if (::unlink(native_or_fail<InOutError>("remove", path).c_str()) != 0 && errno != ENOENT) {
+            fail<InOutError>("remove", path, errno);
+        }
+        forget_temporary(path);
     }
 
     Entry entry(const std::u16string& path) override {

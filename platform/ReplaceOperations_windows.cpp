@@ -4,6 +4,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
@@ -77,6 +78,7 @@ public:
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             fail<FileCreateError>("create", to, GetLastError());
         }
+        forget_temporary(from);
     }
 
     // The system has no call that swaps two names.
@@ -86,9 +88,11 @@ public:
     void flush_folder(const std::u16string&) override {}
 
     void remove(const std::u16string& path) override {
-        if (DeleteFileW(native_or_fail<InOutError>("remove", path).c_str())) return;
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) fail<InOutError>("remove", path, error);
+        if (!DeleteFileW(native_or_fail<InOutError>("remove", path).c_str())) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND) fail<InOutError>("remove", path, error);
+        }
+        forget_temporary(path);
     }
 
     Entry entry(const std::u16string& path) override {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/Error.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/Temporaries.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
@@ -37,8 +38,17 @@ SafeReplace::SafeReplace(ReplaceOperations& operations, NameSource names)
     : operations_(operations), names_(std::move(names)) {}
 
 bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const FileModel& model) {
+    if (!write_registered(path, bytes, model)) return false;
+    forget_temporary(path);
+    return true;
+}
+
+// Registered from the moment it exists, so that an interrupt meanwhile
+// leaves no partial file.
+bool SafeReplace::write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model) {
     std::unique_ptr<NewFile> file = operations_.create_new(path, model);
     if (file == nullptr) return false;
+    register_temporary(path);
     try {
         file->write(bytes);
         file->flush();
@@ -63,7 +73,7 @@ std::u16string SafeReplace::write_temporary(const std::u16string& target, std::s
                                             const FileModel& model) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::u16string name = temporary_name(target);
-        if (write_new(name, bytes, model)) return name;
+        if (write_registered(name, bytes, model)) return name;
     }
     all_names_taken(target);
 }
@@ -74,7 +84,10 @@ std::u16string SafeReplace::second_name(const std::u16string& existing) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::u16string name = temporary_name(existing);
         if (operations_.entry(name) != ReplaceOperations::Entry::None) continue;
-        if (operations_.hard_link(existing, name)) return name;
+        if (operations_.hard_link(existing, name)) {
+            register_temporary(name);
+            return name;
+        }
         return write_temporary(existing, operations_.read(existing), &existing);
     }
     all_names_taken(existing);

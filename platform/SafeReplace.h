@@ -37,6 +37,8 @@ public:
     // is removed again and the error passes on.
     bool write_new(const std::u16string& path, std::string_view bytes, const FileModel& model);
 
+    // The temporaries below stay registered (TemporaryRegistry.h) until
+    // the operations rename or remove them.
     // A new temporary beside `target`, named ".nettoyer-" and a name from
     // the source (short, so that a long target name gets no longer),
     // holding `bytes`, flushed. Answers its name. Raises FileCreateError
@@ -56,6 +58,9 @@ public:
     void replace(const std::u16string& target, std::string_view bytes, const FileModel& model = {});
 
 private:
+    // write_new, leaving the file registered (TemporaryRegistry.h) as a
+    // temporary still to be renamed.
+    bool write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model);
     // The name of the next temporary to try beside `target`.
     std::u16string temporary_name(const std::u16string& target);
     [[noreturn]] static void all_names_taken(const std::u16string& target);

@@ -38,6 +38,8 @@ std::optional<os::NativePath> os::native_path(std::u16string_view path) {
     return std::wstring(path.begin(), path.end());
 }
 
+void os::remove_native(const NativePath::value_type* name) noexcept { DeleteFileW(name); }
+
 std::string os::error_text(ErrorCode error) {
     LocalText message;
     const DWORD length = FormatMessageW(

@@ -4,6 +4,7 @@
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
 #include "platform/ShownText.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/TextConversion.h"
 #include "profile/PathJoin.h"
 
@@ -44,6 +45,7 @@ std::optional<ProfileLock> ProfileHold::place_link() {
     const std::u16string ours = u"127.0.0.1:+" + utf8_to_utf16(std::to_string(current_process_id()));
     for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
         if (create_lock_link(path, ours)) {
+            register_temporary(path);
             link_ = ours;
             return std::nullopt;
         }
@@ -62,6 +64,7 @@ std::optional<ProfileLock> ProfileHold::place_link() {
 ProfileHold::~ProfileHold() {
     const std::u16string path = join_path(folder_, kLockLink);
     if (link_ && link_target(path) == link_) delete_file(path);
+    if (link_) forget_temporary(path);
 }
 
 std::optional<std::string> ProfileHold::lost() const {

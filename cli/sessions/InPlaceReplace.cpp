@@ -1,12 +1,14 @@
 #include "cli/sessions/InPlaceReplace.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cli/commandline/CommandErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/Identity.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
@@ -24,13 +26,18 @@ const char* kind_text(PathKind kind) {
     return "no regular file";
 }
 
-// The N of a folder entry named `prefix` + N, digits only; 0 for any other.
+constexpr std::uint64_t kHighestNumber = std::numeric_limits<std::uint64_t>::max();
+
+// The N of a folder entry named `prefix` + N, of digits only and of any
+// length; 0 for any other. A number too large to count stands as
+// kHighestNumber, which has none above it.
 std::uint64_t number_after(std::u16string_view entry, std::u16string_view prefix) {
-    if (!entry.starts_with(prefix) || entry.size() == prefix.size() || entry.size() > prefix.size() + 9) return 0;
+    if (!entry.starts_with(prefix) || entry.size() == prefix.size()) return 0;
     std::uint64_t number = 0;
     for (const char16_t c : entry.substr(prefix.size())) {
         if (c < u'0' || c > u'9') return 0;
-        number = number * 10 + static_cast<std::uint64_t>(c - u'0');
+        const auto digit = static_cast<std::uint64_t>(c - u'0');
+        number = number > (kHighestNumber - digit) / 10 ? kHighestNumber : number * 10 + digit;
     }
     return number;
 }
@@ -48,63 +55,85 @@ std::optional<std::string> InPlaceReplace::refusal() {
     const ReplaceOperations::Entry backup_entry = operations_.entry(backup());
     if (backup_entry == ReplaceOperations::Entry::None) return std::nullopt;
     const PathKind kind =
-        backup_entry == ReplaceOperations::Entry::SymbolicLink ? PathKind::Link : path_info(backup()).kind;
+        backup_entry == ReplaceOperations::Entry::SymbolicLink ? PathKind::Link : operations_.info(backup()).kind;
     if (kind == PathKind::File) return std::nullopt;
     return shown_path(backup()) + " is " + kind_text(kind) + ", which is never replaced; move it away and run again";
 }
 
 std::optional<EarlierBackup> InPlaceReplace::earlier_backup() {
-    const PathInfo info = path_info(backup());
+    const PathInfo info = operations_.info(backup());
     if (info.kind != PathKind::File) return std::nullopt;
-    return EarlierBackup{info.modified, same_bytes(source_, backup()), std::nullopt};
+    return EarlierBackup{info.modified, operations_.same_bytes(source_, backup()), std::nullopt};
 }
 
 std::u16string InPlaceReplace::numbered_backup() {
-    const std::u16string_view folder = folder_part(source_);
-    const std::u16string prefix = backup().substr(folder.size()) + u".";
+    const std::u16string folder = folder_holding(source_);
+    const std::u16string prefix = backup().substr(folder_part(source_).size()) + u".";
     std::uint64_t highest = 0;
-    for (const std::u16string& entry : list_folder(folder.empty() ? u"." : std::u16string(folder))) {
+    for (const std::u16string& entry : operations_.list_folder(folder)) {
         highest = std::max(highest, number_after(entry, prefix));
+    }
+    if (highest == kHighestNumber) {
+        throw CommandFailure(shown_path(backup()) + ".N: the highest number there leaves none above it to keep " +
+                             shown_path(backup()) + " as; move the numbered backups away");
     }
     return backup() + u"." + utf8_to_utf16(std::to_string(highest + 1));
 }
 
 // The translation of a step's error into CommandFailure adds what the
-// source then holds, which only this frame knows. The source's second
-// name takes FILE.bak before the source is renamed over, so that a stop
-// between the two leaves the original under both names.
+// source then holds, which only this frame knows.
 std::optional<EarlierBackup> InPlaceReplace::run(std::string_view cleaned, const Check& check) {
     std::optional<EarlierBackup> earlier;
     try {
-        earlier = earlier_backup();
-        made_.push_back(replace_.write_temporary(source_, cleaned, &source_));
-        // A FILE.bak that is the source under a second name already is
-        // the backup this run would make (a rename between two names of
-        // one file would do nothing).
-        const bool backed_up = earlier && same_file(source_, backup());
-        if (!backed_up) made_.push_back(replace_.second_name(source_));
+        earlier = stage(cleaned);
         if (check) {
             if (const std::optional<std::string> stop = check()) throw CommandFailure(*stop);
         }
-        if (earlier && !earlier->same_bytes && scheme_ == BackupScheme::Numbered) {
-            const std::u16string kept = numbered_backup();
-            if (operations_.entry(kept) != ReplaceOperations::Entry::None) {
-                throw FileCreateError(shown_path(kept) + " appeared meanwhile");
-            }
-            operations_.rename_over(backup(), kept);
-            moved_.emplace(kept, backup());
-            earlier->kept_as = kept;
-        }
-        if (!backed_up) {
-            operations_.rename_over(made_.back(), backup());
-            made_.pop_back();
-            moved_.reset();
-        }
-        operations_.rename_over(made_.front(), source_);
-        made_.clear();
+        commit(earlier);
     } catch (const std::exception& e) {
         throw CommandFailure(e.what() + undo() + "; this run did not replace " + shown_path(source_));
     }
+    tidy();
+    return earlier;
+}
+
+// Everything that can be made without changing a name that stood before
+// the run: the earlier FILE.bak's numbered name, chosen while the folder
+// is as the run found it, the cleaned temporary and the source's second
+// name. A FILE.bak that is the source under a second name already is the
+// backup this run would make (a rename between two names of one file would
+// do nothing).
+std::optional<EarlierBackup> InPlaceReplace::stage(std::string_view cleaned) {
+    std::optional<EarlierBackup> earlier = earlier_backup();
+    if (earlier && !earlier->same_bytes && scheme_ == BackupScheme::Numbered) earlier->kept_as = numbered_backup();
+    made_.push_back(replace_.write_temporary(source_, cleaned, &source_));
+    if (!earlier || !operations_.same_file(source_, backup())) made_.push_back(replace_.second_name(source_));
+    return earlier;
+}
+
+// The source's second name takes FILE.bak before the source is renamed
+// over, so that a stop between the two leaves the original under both
+// names.
+void InPlaceReplace::commit(const std::optional<EarlierBackup>& earlier) {
+    if (earlier && earlier->kept_as) {
+        if (operations_.entry(*earlier->kept_as) != ReplaceOperations::Entry::None) {
+            throw FileCreateError("keep the earlier backup as", *earlier->kept_as, "the name was taken meanwhile");
+        }
+        operations_.rename_over(backup(), *earlier->kept_as);
+        moved_.emplace(*earlier->kept_as, backup());
+    }
+    // made_ holds the cleaned temporary, then the second name when stage
+    // made one.
+    if (made_.size() == 2) {
+        operations_.rename_over(made_.back(), backup());
+        made_.pop_back();
+        moved_.reset();
+    }
+    operations_.rename_over(made_.front(), source_);
+    made_.clear();
+}
+
+void InPlaceReplace::tidy() {
     try {
         operations_.flush_folder(source_);
         remove_siblings();
@@ -112,7 +141,6 @@ std::optional<EarlierBackup> InPlaceReplace::run(std::string_view cleaned, const
         throw CommandFailure(std::string(e.what()) + "; " + shown_path(source_) + " holds the cleaned session and " +
                              shown_path(backup()) + " the original");
     }
-    return earlier;
 }
 
 std::string InPlaceReplace::undo() {

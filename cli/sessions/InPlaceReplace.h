@@ -9,7 +9,8 @@
 // before the latest clean: an earlier one is replaced, or with the
 // numbered scheme first moved to FILE.bak.N, N one more than the highest
 // number there (so FILE.bak.1 is the oldest). The three sibling files of
-// the run go last.
+// the run go last. Every question the replace asks of the file system
+// goes through its ReplaceOperations, as its every change does.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +83,16 @@ public:
 private:
     // The earlier FILE.bak, nothing when there is none.
     std::optional<EarlierBackup> earlier_backup();
-    // FILE.bak.N for the first N above every number the folder holds.
+    // FILE.bak.N for the first N above every number the folder holds,
+    // whatever its length. Raises CommandFailure when there is none.
     std::u16string numbered_backup();
+    // The steps of run: what is made beside the source (answering the
+    // earlier FILE.bak), the renames that put it in place, and the
+    // clean-up afterwards (raising CommandFailure that says what the
+    // source holds).
+    std::optional<EarlierBackup> stage(std::string_view cleaned);
+    void commit(const std::optional<EarlierBackup>& earlier);
+    void tidy();
     // Undoes what a failed run did, last first; answers what could not be
     // undone, as text to add to the failure's message.
     std::string undo();

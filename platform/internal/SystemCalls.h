@@ -30,6 +30,10 @@ extern const ErrorCode kInvalidName;
 // stands for no byte, which only another name could stand for. Raises std::bad_alloc when memory runs out.
 std::optional<NativePath> native_path(std::u16string_view path);
 
+// Removes the file the NUL-terminated system name `name` names, as a
+// signal handler may: no allocation, no lock, any failure ignored.
+void remove_native(const NativePath::value_type* name) noexcept;
+
 // The system's text for `error`, e.g. "Permission denied", in UTF-8 and
 // without a line end.
 std::string error_text(ErrorCode error);

@@ -6,11 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tool/Interrupts.h"
 #include "platform/tool/ProgramEntry.h"
 #include "platform/tool/StandardStreams.h"
 #include "platform/TextConversion.h"
 
 int wmain(int argc, wchar_t** argv) {
+    nettoyer::tidy_up_on_interrupt();
     std::vector<std::string> utf8;
     for (int i = 1; i < argc; ++i) {
         utf8.push_back(nettoyer::utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(argv[i]))));

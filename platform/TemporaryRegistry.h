@@ -1,0 +1,28 @@
+// The files this process made and has not yet renamed over their names or
+// removed: temporaries, the partial output of an exclusive create, the
+// lock files and links a lock made. Each is registered the moment it
+// exists and forgotten the moment it is renamed or removed, so that an
+// interrupt (platform/tool/Interrupts.h) removes exactly what this run
+// would have left behind. A process killed outright leaves them; the next
+// run removes its temporaries (Temporaries.h).
+#pragma once
+
+#include <string>
+
+namespace nettoyer {
+
+// Registers the file `path`, which this process just made. A name that
+// cannot be registered (every slot taken, no memory) is left to the next
+// run, as after a kill. Raises nothing.
+void register_temporary(const std::u16string& path) noexcept;
+
+// Forgets the file `path` once it was renamed or removed; a name never
+// registered is fine. Raises nothing.
+void forget_temporary(const std::u16string& path) noexcept;
+
+// Removes every file still registered, without allocating or locking, so
+// that a signal handler may call it; what cannot be removed stays. Raises
+// nothing.
+void remove_registered_temporaries() noexcept;
+
+}  // namespace nettoyer
