@@ -50,8 +50,8 @@ void read_root(Catalog& catalog, const Installation& installation, const std::u1
         const std::string profiles_ini = list_text(root, u"profiles.ini");
         const std::string installs_ini = has_list(root, u"installs.ini") ? list_text(root, u"installs.ini") : "";
         for (ListedProfile& listed : list_profiles(root, profiles_ini, installs_ini)) {
-            catalog.profiles.push_back(
-                {std::move(listed.name), std::move(listed.folder), listed.is_default, root, installation});
+            catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root,
+                                        installation, join_path(root, u"profiles.ini")});
         }
     } catch (const Error& e) {
         catalog.problems.push_back(shown_path(root) + ": " + e.what());
@@ -108,16 +108,19 @@ std::string names_of(const std::vector<Profile>& profiles) {
 }
 
 // The profile in the lists whose folder is `folder`, if any lists it; the
-// lists' problems do not matter here, as the folder was named directly.
+// lists' problems do not matter here, as the folder was named directly,
+// and neither do their owners.
 Profile profile_at(const std::vector<ProfilePlace>& places, const std::u16string& folder) {
     try {
         for (Profile& profile : read_catalog(places).profiles) {
-            if (profile.folder == folder) return profile;
+            if (profile.folder != folder) continue;
+            profile.list.clear();
+            return profile;
         }
     } catch (const ProfileError&) {
         // No list at all: the folder stands on its own.
     }
-    return {folder_name(folder), folder, false, {}, {}};
+    return {folder_name(folder), folder, false, {}, {}, {}};
 }
 
 std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std::string_view wanted) {

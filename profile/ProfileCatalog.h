@@ -16,6 +16,10 @@ struct Profile {
     bool is_default = false;
     std::u16string root;  // the folder whose profiles.ini lists it; empty for a folder named directly
     Installation installation;  // whose list it is; empty for a folder named directly
+    // The profiles.ini whose owner decides whose rights the work in the
+    // folder takes (cli/sessions/OwnerIdentity.h): the one that lists it,
+    // unless the command line named the folder itself.
+    std::u16string list;
 };
 
 struct Catalog {

@@ -13,6 +13,8 @@
 #include "cli/reports/Messages.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
+#include "profile/ProfileHold.h"
+#include "profile/ProfileLock.h"
 #include "cli/reports/RunReport.h"
 #include "cli/reports/TextLayout.h"
 #include "cli/commandline/TextLimit.h"
@@ -79,25 +81,14 @@ void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
 
 // How a clean's runs go: any text up to --max-size, and never an earlier
 // run's. An in-place clean writes no sibling (only FILE and FILE.bak
-// remain), a profile's clean puts its siblings in place only once it
-// completes (one that fails leaves the folder as it was), a plain clean as
-// they come, after the names of an earlier run's are removed.
+// remain); any other puts its siblings in place only once it completes,
+// so that one that fails leaves nothing it made and the folder as it was.
 RunSettings run_settings(const CleanOptions& options) {
     RunSettings settings;
     settings.text_limit = options.max_size.value_or(kAnyText);
     settings.load_earlier_text = false;
-    settings.products = options.in_place  ? Products::InHand
-                        : options.profile ? Products::WhenComplete
-                                          : Products::AsTheyCome;
+    settings.products = options.in_place ? Products::InHand : Products::WhenComplete;
     return settings;
-}
-
-// The names an earlier run's siblings stand at go, unlinked and never
-// followed, so that what stands there afterwards is this run's alone.
-void remove_earlier_siblings(const std::u16string& path) {
-    for (const std::u16string_view suffix : {kUnpackedSuffix, kCleanedSuffix, kPackedSuffix}) {
-        delete_file(path + std::u16string(suffix));
-    }
 }
 
 // An in-place clean's replacement of its source and the guard it works
@@ -107,37 +98,58 @@ struct InPlace {
     const InPlaceGuard& guard;
 };
 
-// Cleans one file, summarising a completed run on standard output and
-// giving any other one line on standard error (after the warnings the run
-// deserves). In place, the source is first checked to be replaceable
-// (nothing is run otherwise), and after the run it takes the cleaned
-// container, unless it was no mozLz4 file and `force` is not set, or it
-// has nothing to remove. The library's diagnostic line is not written:
-// its cause is in the outcome.
-// Raises CommandFailure and the library's errors for what went wrong.
-void clean_one(const std::string& argument, const InPlace* in_place, bool force, const RunSettings& settings) {
-    const std::u16string path = to_path(argument);
-    const std::string name = shown_name(argument);
-    InPlaceReplace* replacement = in_place != nullptr ? &in_place->replacement : nullptr;
+// The run of `path`, once it completed, its warnings said. Raises
+// CommandFailure with the one line of a run that did not.
+RunOutcome completed_run(const std::string& name, const std::u16string& path, const RunSettings& settings) {
     say_removed_temporaries(name, path);
-    if (replacement != nullptr) {
-        if (const std::optional<std::string> refusal = replacement->refusal()) {
-            throw CommandFailure(name + ": " + *refusal + "; nothing done");
-        }
-    }
-    if (settings.products == Products::AsTheyCome) remove_earlier_siblings(path);
     const RunOutcome outcome = clean_moz_file(path, settings);
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
-    if (replacement != nullptr && !force) {
-        if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic)) {
-            throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
-        }
-    }
+    return outcome;
+}
+
+void report_run(const std::string& name, const RunOutcome& outcome) {
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     report(run_summary(name, outcome));
-    if (replacement != nullptr && already_clean(outcome.counts)) return keep_clean_source(name, *replacement);
-    if (replacement != nullptr) return replace_source(name, *replacement, outcome, in_place->guard);
+}
+
+// What a browser holding the profile means for a clean beside its file:
+// the products are of the session as the browser last wrote it, which it
+// is writing anew.
+void warn_of_browser(const std::string& name, const std::u16string& path) {
+    const std::optional<std::u16string> folder = profile::profile_folder_of(path);
+    if (!folder) return;
+    const profile::ProfileLock lock = profile::profile_lock(*folder);
+    if (lock.state != profile::LockState::Held) return;
+    print_warning(name + ": a browser holds the profile " + shown_path(*folder) + " (" + lock.description +
+                  "); what is written beside it shows the session as it was when the browser last wrote it");
+}
+
+// Cleans the file `path`, named `name`, writing the three siblings beside
+// it, and summarises the run on standard output. Raises CommandFailure and
+// the library's errors for what went wrong.
+void clean_beside(const std::string& name, const std::u16string& path, const RunSettings& settings) {
+    const RunOutcome outcome = completed_run(name, path, settings);
+    report_run(name, outcome);
     report(siblings_line(path, outcome));
+}
+
+// Cleans the source of `in_place` and puts the cleaned container in its
+// place. The source is first checked to be replaceable (nothing is run
+// otherwise); after the run it is replaced unless it was no mozLz4 file
+// and `force` is not set, or it has nothing to remove. Raises as
+// clean_beside.
+void clean_in_place(const std::string& name, const InPlace& in_place, bool force, const RunSettings& settings) {
+    InPlaceReplace& replacement = in_place.replacement;
+    if (const std::optional<std::string> refusal = replacement.refusal()) {
+        throw CommandFailure(name + ": " + *refusal + "; nothing done");
+    }
+    const RunOutcome outcome = completed_run(name, replacement.source(), settings);
+    if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic); magic && !force) {
+        throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
+    }
+    report_run(name, outcome);
+    if (already_clean(outcome.counts)) return keep_clean_source(name, replacement);
+    replace_source(name, replacement, outcome, in_place.guard);
 }
 
 // Every session file of the profile, the backups the browser falls back
@@ -148,9 +160,8 @@ std::vector<std::string> every_session_file(const profile::Profile& profile) {
     return names;
 }
 
-// The files a command cleans, and for a profile the rights of its owner
-// (OwnerIdentity.h) and, in place, the guard that holds it, for all of
-// them.
+// The files a command cleans, and for a profile the rights chosen for it
+// (OwnerIdentity.h) and the guard that holds it, for all of them.
 struct Files {
     std::unique_ptr<AssumedUser> owner_identity;  // let go last
     std::vector<std::string> names;
@@ -158,32 +169,34 @@ struct Files {
 };
 
 // The session files of the profile --profile names: the one the browser
-// reads next, or every one. Raises CommandFailure, before anything is
-// touched, while a browser holds the profile, for it would write its
-// session again. A stale lock is what a browser leaves when it quits
-// normally, so it is passed, and said only under -v. In place, the
-// profile is held from here on (another clean at work on it is waited for
-// a while), and the lock's state is the hold's to tell.
-Files profile_files(const std::string& wanted, const std::optional<std::string>& browser, bool all_files,
-                    bool in_place) {
-    SelectedProfile selected = select_profile(wanted, browser);
+// reads next, or every one. The run's lock is taken (another clean at
+// work on the profile is waited for a while), and in place the profile is
+// held from here on, its lock's state the hold's to tell. Raises
+// CommandFailure, before anything is touched, while a browser holds the
+// profile, for it would write its session again. A stale lock is what a
+// browser leaves when it quits normally, so it is passed, and said only
+// under -v.
+Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
+    SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
     Files files;
     files.owner_identity = std::move(selected.owner_identity);
-    if (in_place) {
-        files.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
-    } else if (selected.lock.state == profile::LockState::Held) {
-        throw CommandFailure(profile_heading(selected.profile) + " is in use by a browser: " +
-                             selected.lock.description + "; quit it first; nothing done");
+    const std::string heading = profile_heading(selected.profile);
+    if (!options.in_place && selected.lock.state == profile::LockState::Held) {
+        throw CommandFailure(heading + " is in use by a browser: " + selected.lock.description +
+                             "; quit it first; nothing done");
     }
+    files.guard = InPlaceGuard::for_profile(heading, selected.profile.folder,
+                                            options.in_place ? InPlaceGuard::Hold::RunLockAndProfile
+                                                             : InPlaceGuard::Hold::RunLock);
     if (selected.lock.state == profile::LockState::Stale) {
         report_detail("Profile lock: " + selected.lock.description + "; going on\n");
     }
-    if (all_files) {
+    if (options.all_session_files) {
         files.names = every_session_file(selected.profile);
         return files;
     }
     const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
+    if (!next.file) throw CommandFailure(heading + ": " + next.reason + "; nothing done");
     report(next_session_lines(selected.profile, next));
     files.names = {name_of(next.file->path)};
     return files;
@@ -191,9 +204,8 @@ Files profile_files(const std::string& wanted, const std::optional<std::string>&
 
 // The files to clean, as the command line names them. "-" is a misuse,
 // refused before any file is touched.
-Files files_of(const CleanOptions& options) {
-    if (options.profile) return profile_files(*options.profile, options.browser, options.all_session_files,
-                                                   options.in_place);
+Files files_of(OwnerIdentities& identities, const CleanOptions& options) {
+    if (options.profile) return profile_files(identities, options);
     for (const std::string& name : some_files(options.files)) {
         if (name == kStandardStream) {
             throw UsageError("-: a clean writes files beside its FILE, so it takes no standard input");
@@ -204,23 +216,30 @@ Files files_of(const CleanOptions& options) {
 
 }  // namespace
 
-// Each file is cleaned with the rights of its folder's owner
-// (OwnerIdentity.h).
+// Each file is cleaned with the rights of its folder's owner, or of the
+// profile's (OwnerIdentity.h), under the run's lock of its folder or
+// profile, so that no other run's removals or renames meet its own.
 int run_clean(const CleanOptions& options) {
     if (options.dry_run) return run_dry_clean(options);
+    OwnerIdentities identities;
     const RunSettings settings = run_settings(options);
-    const Files files = files_of(options);
+    const Files files = files_of(identities, options);
     const std::unique_ptr<ReplaceOperations> operations = options.in_place ? system_replace_operations() : nullptr;
-    return for_each_file(files.names, [&](const std::string& name) {
-        const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(to_path(name)));
+    return for_each_file(files.names, [&](const std::string& argument) {
+        const std::u16string path = to_path(argument);
+        const std::string name = shown_name(argument);
+        const std::unique_ptr<AssumedUser> owner_identity = identities.work_as_owner(folder_holding(path));
         // A name that is no file gets no lock beside it: its run says why
-        // it cannot be cleaned, replacing nothing.
-        if (!operations || !file_exists(to_path(name))) return clean_one(name, nullptr, false, settings);
-        const std::unique_ptr<InPlaceGuard> own =
-            files.guard ? nullptr : InPlaceGuard::for_file(shown_name(name), to_path(name));
-        InPlaceReplace replacement(*operations, to_path(name), options.backup);
-        const InPlace in_place{replacement, files.guard ? *files.guard : *own};
-        clean_one(name, &in_place, options.force, settings);
+        // it cannot be cleaned, writing nothing.
+        if (!file_exists(path)) return clean_beside(name, path, settings);
+        const auto hold = operations ? InPlaceGuard::Hold::RunLockAndProfile : InPlaceGuard::Hold::RunLock;
+        const std::unique_ptr<InPlaceGuard> own = files.guard ? nullptr : InPlaceGuard::for_file(name, path, hold);
+        if (!operations) {
+            if (!options.profile) warn_of_browser(name, path);
+            return clean_beside(name, path, settings);
+        }
+        InPlaceReplace replacement(*operations, path, options.backup);
+        clean_in_place(name, {replacement, files.guard ? *files.guard : *own}, options.force, settings);
     });
 }
 

@@ -23,9 +23,9 @@ namespace {
 // would tell it. It is read with the rights of its folder's owner
 // (OwnerIdentity.h), so that root shows nothing a link there leads to that
 // the owner could not read.
-void preview_one(const std::string& name, const CleanOptions& options, bool verbose) {
+void preview_one(OwnerIdentities& identities, const std::string& name, const CleanOptions& options, bool verbose) {
     const std::u16string path = to_path(name);
-    const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(folder_holding(path));
+    const std::unique_ptr<AssumedUser> owner_identity = identities.work_as_owner(folder_holding(path));
     const std::string shown = shown_name(name);
     const CleanPreview preview = preview_clean(path, options.max_size.value_or(kAnyText), verbose || options.json);
     if (!run_completed(preview.outcome)) throw CommandFailure(run_failure(shown, path, preview.outcome));
@@ -37,9 +37,8 @@ void preview_one(const std::string& name, const CleanOptions& options, bool verb
 // The files of the profile --profile names: the one the browser reads
 // next, or every one. A browser that holds the profile keeps none of them
 // from being read.
-std::vector<std::string> profile_files(const CleanOptions& options) {
-    if (!options.all_session_files) return {file_to_read(*options.profile, options.browser, options.json)};
-    const SelectedProfile selected = select_profile(*options.profile, options.browser);
+std::vector<std::string> profile_files(const SelectedProfile& selected, const CleanOptions& options) {
+    if (!options.all_session_files) return {file_to_read(selected, options.json)};
     return session_file_names(selected.profile);
 }
 
@@ -47,8 +46,12 @@ std::vector<std::string> profile_files(const CleanOptions& options) {
 
 int run_dry_clean(const CleanOptions& options) {
     const bool verbose = verbosity() == Verbosity::Verbose;
-    const auto preview = [&](const std::string& name) { preview_one(name, options, verbose); };
-    if (options.profile) return for_each_file(profile_files(options), preview);
+    OwnerIdentities identities;
+    const auto preview = [&](const std::string& name) { preview_one(identities, name, options, verbose); };
+    if (options.profile) {
+        const SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
+        return for_each_file(profile_files(selected, options), preview);
+    }
     for (const std::string& name : some_files(options.files)) {
         if (name == kStandardStream) throw UsageError("-: a dry run reads the session as a clean does, from a FILE");
     }

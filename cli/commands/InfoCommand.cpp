@@ -23,9 +23,9 @@ namespace {
 // The whole document is read in memory, at most `max_text` of it, and
 // nothing is written;
 // with `json`, it is told as one JSON object on a line.
-void show_session(const std::string& name, bool json, std::size_t max_text) {
+void show_session(OwnerIdentities& identities, const std::string& name, bool json, std::size_t max_text) {
     const std::unique_ptr<AssumedUser> owner_identity =
-        name == kStandardStream ? nullptr : work_as_owner(folder_holding(to_path(name)));
+        name == kStandardStream ? nullptr : identities.work_as_owner(folder_holding(to_path(name)));
     const UnpackedInput input = read_unpacked(name, max_text);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
@@ -43,12 +43,16 @@ void show_session(const std::string& name, bool json, std::size_t max_text) {
 
 }  // namespace
 
+// A profile's file is read with the rights chosen for the profile, held
+// meanwhile (OwnerIdentity.h); any other with its folder owner's.
 int run_info(const InfoOptions& options) {
-    const auto show = [&options](const std::string& name) {
-        show_session(name, options.json, options.max_size.value_or(kAnyText));
+    OwnerIdentities identities;
+    const auto show = [&options, &identities](const std::string& name) {
+        show_session(identities, name, options.json, options.max_size.value_or(kAnyText));
     };
-    if (options.profile) return for_each_file({file_to_read(*options.profile, options.browser, options.json)}, show);
-    return for_each_file(some_files(options.files), show);
+    if (!options.profile) return for_each_file(some_files(options.files), show);
+    const SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
+    return for_each_file({file_to_read(selected, options.json)}, show);
 }
 
 }  // namespace nettoyer::cli

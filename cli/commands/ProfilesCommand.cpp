@@ -28,10 +28,13 @@ std::string session_files_lines(const profile::Profile& profile, std::int64_t no
     return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
 }
 
-// The profile's lock and session files are read with the rights of the
-// folder's owner (OwnerIdentity.h).
-std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
-    const std::unique_ptr<AssumedUser> owner_identity = work_as_owner(profile.folder);
+// The profile's lock and session files are read with the rights of its
+// list's owner, or where root alone controls the list, of the folder's
+// (OwnerIdentity.h): what that user may not read is said as such.
+std::string profile_lines(OwnerIdentities& identities, const profile::Profile& profile, std::int64_t now) {
+    const bool list_decides = !profile.list.empty() && owner_to_work_as(profile.list);
+    const std::unique_ptr<AssumedUser> owner_identity =
+        identities.work_as_owner(list_decides ? profile.list : profile.folder);
     std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
                         "\n  folder: " + shown_path(profile.folder);
     if (target_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
@@ -43,6 +46,7 @@ std::string profile_lines(const profile::Profile& profile, std::int64_t now) {
 // list names them: "Firefox (Snap) in FOLDER:".
 std::string catalog_lines(const profile::Catalog& catalog) {
     const std::int64_t now = current_time();
+    OwnerIdentities identities;
     std::string lines;
     std::u16string root;
     for (const profile::Profile& profile : catalog.profiles) {
@@ -50,7 +54,7 @@ std::string catalog_lines(const profile::Catalog& catalog) {
             root = profile.root;
             lines += profile::installation_name(profile.installation) + " in " + shown_path(root) + ":\n";
         }
-        lines += profile_lines(profile, now);
+        lines += profile_lines(identities, profile, now);
     }
     return lines;
 }

@@ -26,11 +26,12 @@ struct Held {
 // The file the profile's browser reads next, which is the one a clean of
 // the profile in place replaced. The profile is held from here on, so a
 // browser that holds it refuses the restore.
-Held profile_file(const RestoreOptions& options) {
-    SelectedProfile selected = select_profile(*options.profile, options.browser);
+Held profile_file(OwnerIdentities& identities, const RestoreOptions& options) {
+    SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
     Held held;
     held.owner_identity = std::move(selected.owner_identity);
-    held.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder);
+    held.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder,
+                                             InPlaceGuard::Hold::RunLockAndProfile);
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
     report(next_session_lines(selected.profile, next));
@@ -41,16 +42,16 @@ Held profile_file(const RestoreOptions& options) {
 // The file the command line names. What refuses a restore is said before
 // any lock is taken beside it, so that a name in a folder that is not
 // there is told as such; "-" is a misuse.
-Held named_file(const RestoreOptions& options, ReplaceOperations& operations) {
+Held named_file(OwnerIdentities& identities, const RestoreOptions& options, ReplaceOperations& operations) {
     const std::string& argument = single_file(options.files);
     if (argument == kStandardStream) throw UsageError("-: a restore swaps two files' names, so it takes no standard input");
     Held held;
     held.file = to_path(argument);
-    held.owner_identity = work_as_owner(folder_holding(held.file));
+    held.owner_identity = identities.work_as_owner(folder_holding(held.file));
     if (const std::optional<std::string> refused = SessionRestore(operations, held.file, options.from).refusal()) {
         throw CommandFailure(shown_name(argument) + ": " + *refused + "; nothing done");
     }
-    held.guard = InPlaceGuard::for_file(shown_name(argument), held.file);
+    held.guard = InPlaceGuard::for_file(shown_name(argument), held.file, InPlaceGuard::Hold::RunLockAndProfile);
     return held;
 }
 
@@ -59,8 +60,10 @@ Held named_file(const RestoreOptions& options, ReplaceOperations& operations) {
 // The restore works with the rights of the folder's owner and under the
 // guard of an in-place clean, as the clean it takes back did.
 int run_restore(const RestoreOptions& options) {
+    OwnerIdentities identities;
     const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
-    const Held held = options.profile ? profile_file(options) : named_file(options, *operations);
+    const Held held =
+        options.profile ? profile_file(identities, options) : named_file(identities, options, *operations);
     SessionRestore restore(*operations, held.file, options.from);
     restore.run([&held] { return held.guard->lost(); });
     const std::string file = shown_path(restore.file());

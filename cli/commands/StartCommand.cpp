@@ -50,8 +50,9 @@ profile::ProgramCommand program_of(const StartOptions& options, const profile::P
 // root's there, which that user could no longer change: the user starts
 // their own browser.
 Launch launch_of(const StartOptions& options) {
-    SelectedProfile selected =
-        options.profile ? select_profile(*options.profile, options.browser) : select_default_profile(options.browser);
+    OwnerIdentities identities;
+    SelectedProfile selected = options.profile ? select_profile(identities, *options.profile, options.browser)
+                                               : select_default_profile(identities, options.browser);
     if (selected.owner_identity) {
         throw CommandFailure(profile_heading(selected.profile) + " is another user's: a browser started here would "
                              "run as root in it; start it as that user; nothing done");

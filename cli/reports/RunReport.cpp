@@ -61,7 +61,7 @@ std::string pinned_cause(const PinnedFault& fault) {
 
 // Why a run that did not complete ended: what the container routines found
 // when they could not give the text, the tab that stopped the rules, or the
-// step and the error's message.
+// error's message.
 std::string failure_cause(const RunOutcome& outcome) {
     if (const std::optional<std::string> container = unpack_failure_cause(outcome.container_issues)) {
         return *container;
@@ -75,8 +75,16 @@ std::string failure_cause(const RunOutcome& outcome) {
     if (outcome.cause == RunCause::NoMemory && outcome.bytes_read) {
         return "out of memory after reading " + std::to_string(*outcome.bytes_read) + " bytes";
     }
-    if (outcome.cause == RunCause::NoMemory) return "out of memory while " + std::string(step_description(outcome.step));
-    return "ended at " + std::string(step_description(outcome.step)) + ": " + outcome.message;
+    if (outcome.cause == RunCause::NoMemory) return "out of memory";
+    return outcome.message;
+}
+
+// The step a run that did not complete failed at, as the line names it:
+// where the container routines could not give the text, the unpacking,
+// though the run noticed only when it found no text to load.
+const char* failed_step(const RunOutcome& outcome) {
+    if (unpack_failure_cause(outcome.container_issues)) return step_description(RunStep::Unpack);
+    return step_description(outcome.step);
 }
 
 }  // namespace
@@ -111,7 +119,7 @@ std::string siblings_line(const std::u16string& path, const RunOutcome& outcome)
 
 std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome) {
     if (outcome.step == RunStep::NoSuchFile) return name + ": " + why_not_a_file(path);
-    std::string line = name + ": " + failure_cause(outcome);
+    std::string line = name + ": " + failed_step(outcome) + " failed: " + failure_cause(outcome);
     if (!outcome.files_written.empty()) line += "; wrote " + full_names(outcome);
     return line;
 }

@@ -24,9 +24,9 @@ std::string run_summary(const std::string& name, const RunOutcome& outcome);
 std::string siblings_line(const std::u16string& path, const RunOutcome& outcome);
 
 // The one line, without line end, for a run of the file `name` (at `path`)
-// that did not complete: why the path is no file, or the real cause (the
-// container's, the parser's reason, the tab whose "pinned" is no boolean,
-// or the step and the error), and the files it wrote.
+// that did not complete: why the path is no file, or the step that failed
+// and the real cause (the container's, the parser's reason, the tab whose
+// "pinned" is no boolean, or the error), and the files it wrote.
 std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome);
 
 // The texts of the warning lines a run deserves: the container's oddities

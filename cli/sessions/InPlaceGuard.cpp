@@ -5,7 +5,8 @@
 #include "cli/commandline/CommandErrors.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
-#include "profile/PathJoin.h"
+#include "platform/tool/Identity.h"
+#include "platform/tool/RunLockPlace.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -14,29 +15,29 @@ constexpr std::u16string_view kRunLockName = u".nettoyer-lock";
 
 }  // namespace
 
-std::unique_ptr<InPlaceGuard> InPlaceGuard::for_file(const std::string& name, const std::u16string& path) {
-    std::unique_ptr<InPlaceGuard> guard(new InPlaceGuard);
+std::unique_ptr<InPlaceGuard> InPlaceGuard::for_file(const std::string& name, const std::u16string& path,
+                                                     Hold hold) {
     const std::optional<std::u16string> folder = profile::profile_folder_of(path);
     if (!folder) {
-        guard->take_run_lock(name, std::u16string(folder_part(path)) + std::u16string(kRunLockName));
+        std::unique_ptr<InPlaceGuard> guard(new InPlaceGuard);
+        guard->take_run_lock(name, folder_holding(path));
         return guard;
     }
-    const std::string heading = name + ": the profile folder " + shown_path(*folder);
-    guard->take_run_lock(heading, profile::join_path(*folder, kRunLockName));
-    guard->hold_profile(heading, *folder);
-    return guard;
+    return for_profile(name + ": the profile folder " + shown_path(*folder), *folder, hold);
 }
 
-std::unique_ptr<InPlaceGuard> InPlaceGuard::for_profile(const std::string& heading, const std::u16string& folder) {
+std::unique_ptr<InPlaceGuard> InPlaceGuard::for_profile(const std::string& heading, const std::u16string& folder,
+                                                        Hold hold) {
     std::unique_ptr<InPlaceGuard> guard(new InPlaceGuard);
-    guard->take_run_lock(heading, profile::join_path(folder, kRunLockName));
-    guard->hold_profile(heading, folder);
+    guard->take_run_lock(heading, folder);
+    if (hold == Hold::RunLockAndProfile) guard->hold_profile(heading, folder);
     return guard;
 }
 
 InPlaceGuard::~InPlaceGuard() { profile_.reset(); }
 
-void InPlaceGuard::take_run_lock(const std::string& heading, const std::u16string& lock_path) {
+void InPlaceGuard::take_run_lock(const std::string& heading, const std::u16string& folder) {
+    const std::u16string lock_path = run_lock_place(folder, kRunLockName);
     auto taken = LockFile::take_waiting(lock_path, LockFile::Removal::Remove, kPatience);
     if (const LockBusy* busy = std::get_if<LockBusy>(&taken)) {
         const std::string holder = busy->holder ? " (process " + std::to_string(*busy->holder) + ")" : "";

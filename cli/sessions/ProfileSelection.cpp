@@ -37,21 +37,26 @@ std::string several_defaults(const std::vector<profile::Profile>& defaults) {
            "); give --profile NAME|DIR or --browser NAME";
 }
 
-SelectedProfile selected(profile::Profile profile) {
-    std::unique_ptr<AssumedUser> owner_identity = work_as_owner(profile.folder);
+// The profile, asked about with the rights of its list's owner, or of its
+// folder's when it was named by its folder (OwnerIdentity.h).
+SelectedProfile selected(OwnerIdentities& identities, profile::Profile profile) {
+    std::unique_ptr<AssumedUser> owner_identity =
+        profile.list.empty() ? identities.work_as_owner(profile.folder)
+                             : identities.work_as_list_owner(profile.list, profile.folder, profile_heading(profile));
     profile::ProfileLock lock = profile::profile_lock(profile.folder);
     return {std::move(owner_identity), std::move(profile), std::move(lock)};
 }
 
 }  // namespace
 
-SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser) {
+SelectedProfile select_profile(OwnerIdentities& identities, const std::string& wanted,
+                               const std::optional<std::string>& browser) {
     std::vector<profile::Profile> found = profile::find_profiles(profile::profile_places(browser), wanted);
     if (found.size() > 1) throw UsageError(ambiguity(found));
-    return selected(std::move(found.front()));
+    return selected(identities, std::move(found.front()));
 }
 
-SelectedProfile select_default_profile(const std::optional<std::string>& browser) {
+SelectedProfile select_default_profile(OwnerIdentities& identities, const std::optional<std::string>& browser) {
     const profile::Catalog catalog = profile::read_catalog(profile::profile_places(browser));
     std::vector<profile::Profile> defaults;
     for (const profile::Profile& listed : catalog.profiles) {
@@ -63,7 +68,7 @@ SelectedProfile select_default_profile(const std::optional<std::string>& browser
         for (const std::u16string& list : catalog.lists) lists += (lists.empty() ? "" : ", ") + shown_path(list);
         throw CommandFailure("no profile is marked as the default in " + lists + "; give --profile NAME|DIR");
     }
-    return selected(std::move(defaults.front()));
+    return selected(identities, std::move(defaults.front()));
 }
 
 namespace {
@@ -98,8 +103,7 @@ std::vector<std::string> session_file_names(const profile::Profile& profile) {
     return names;
 }
 
-std::string file_to_read(const std::string& wanted, const std::optional<std::string>& browser, bool quiet) {
-    const SelectedProfile selected = select_profile(wanted, browser);
+std::string file_to_read(const SelectedProfile& selected, bool quiet) {
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
     std::string lines = next_session_lines(selected.profile, next);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/SessionFileReading.h"
 #include "platform/tool/Identity.h"
 #include "profile/ProfileCatalog.h"
@@ -23,18 +24,20 @@ struct SelectedProfile {
 
 // The profile `wanted` names among the lists of the places the
 // environment points at (only `browser`'s when given), with its lock
-// state, asked with the rights of the folder's owner, which are held as
+// state, asked with the rights `identities` gives the profile (the owner
+// of the list that names it, or of the folder named), which are held as
 // long as the result is. Raises ProfileError when there is no such
 // profile, UsageError naming the candidates when more than one has that
-// name.
-SelectedProfile select_profile(const std::string& wanted, const std::optional<std::string>& browser);
+// name, CommandFailure when the list's owner may not write in the folder.
+SelectedProfile select_profile(OwnerIdentities& identities, const std::string& wanted,
+                               const std::optional<std::string>& browser);
 
 // The profile the browser starts with when it is given none: the one its
 // installation's list marks as the default (only `browser`'s lists when
 // given), as select_profile holds it. Raises UsageError naming them when
 // more than one installation has a default, CommandFailure when none has,
 // and as read_catalog.
-SelectedProfile select_default_profile(const std::optional<std::string>& browser);
+SelectedProfile select_default_profile(OwnerIdentities& identities, const std::optional<std::string>& browser);
 
 // "profile 'NAME' (FOLDER)", as messages name it.
 std::string profile_heading(const profile::Profile& profile);
@@ -54,12 +57,12 @@ profile::NextSession next_session_of(const profile::Profile& profile, const Sess
 // none.
 std::vector<std::string> session_file_names(const profile::Profile& profile);
 
-// The name of the file the browser reads next from the profile `wanted`
-// names (only `browser`'s when given), for a command that only reads it:
-// a browser holding the profile does not keep it from being read, but
+// The name of the file the browser reads next from the profile
+// `selected`, for a command that only reads it, which holds `selected`
+// while it reads the file: a browser holding the profile does not keep it from being read, but
 // will write its session again. Unless `quiet` (for a JSON output), says
 // on standard output which file and why, and that a browser holds it.
-// Raises as select_profile, and CommandFailure when no file will be read.
-std::string file_to_read(const std::string& wanted, const std::optional<std::string>& browser, bool quiet);
+// Raises CommandFailure when no file will be read.
+std::string file_to_read(const SelectedProfile& selected, bool quiet);
 
 }  // namespace nettoyer::cli

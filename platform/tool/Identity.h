@@ -39,6 +39,12 @@ std::optional<FolderOwner> owner_to_work_as(const std::u16string& folder);
 // separator, or "." for a bare name.
 std::u16string folder_holding(const std::u16string& file);
 
+// Whether this process, with its effective identity, may make and remove
+// names in the folder `folder` (write and search rights); true on Windows,
+// where no identity is taken on. False when it cannot be asked. Raises
+// std::bad_alloc only.
+bool may_write_in(const std::u16string& folder);
+
 // Holds another user's identity from construction to destruction: the
 // supplementary groups, then the effective group, then the effective user
 // are set to the user's, and put back the other way round. Only the

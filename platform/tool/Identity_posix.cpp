@@ -1,5 +1,6 @@
 #include "platform/tool/Identity.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -107,6 +108,11 @@ std::optional<FolderOwner> owner_to_work_as(const std::u16string& folder) {
     }
     if (none_but_root()) return std::nullopt;
     return FolderOwner{user_of(*owner, group_of(owned).value_or(0)), name_from_bytes(owned)};
+}
+
+bool may_write_in(const std::u16string& folder) {
+    const std::optional<std::string> native = posix::native_path(folder);
+    return native && ::faccessat(AT_FDCWD, native->c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 struct AssumedUser::Saved {

@@ -6,6 +6,10 @@ namespace nettoyer {
 // the system's access checks already apply to the user who runs it.
 std::optional<FolderOwner> owner_to_work_as(const std::u16string&) { return std::nullopt; }
 
+// Nothing is refused ahead: the system's own checks refuse what the user
+// may not do, when it is done.
+bool may_write_in(const std::u16string&) { return true; }
+
 struct AssumedUser::Saved {};
 
 AssumedUser::AssumedUser(const User& user) : user_(user) {}

@@ -96,7 +96,7 @@ TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {
     EXPECT_EQ(result.err, "nettoyer: " + backed_up.string() + ": " + backed_up.string() +
                               ".bak is a folder, which is never replaced; move it away and run again; nothing done\n"
                               "nettoyer: " + no_windows.string() +
-                              ": the session has no \"windows\" list\n"
+                              ": cleaning failed: the session has no \"windows\" list\n"
                               "nettoyer: " + (dir_ / "missing").string() + ": No such file or directory\n"
                               "nettoyer: " + (dir_ / "no folder" / "missing").string() +
                               ": No such file or directory\n");

@@ -126,7 +126,7 @@ TEST_F(CliTest, CleanSaysWhereARunEndedAndWhy) {
     // flock(1) holds the source's lock while the tool runs.
     const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": ended at reading the source: Cannot open file \"" +
+    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": reading the source failed: Cannot open file \"" +
                               source.string() + "\": Resource temporarily unavailable (held open by another handle)\n");
 }
 
@@ -206,8 +206,12 @@ TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
     const ToolRun result = run("nettoyer clean " + quoted(source));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": the decompressed size of 2147483648 bytes is 2^31 or more\n");
-    for (const char* suffix : {".decompress.txt", ".decompress.delete.txt", ".compress.txt"}) {
+    EXPECT_EQ(result.err, "nettoyer: " + source.string() +
+                              ": unpacking failed: the decompressed size of 2147483648 bytes is 2^31 or more\n");
+    // The earlier run's text is neither loaded nor touched by a run that
+    // failed; nothing of this run's stays.
+    EXPECT_EQ(read_file(source.string() + ".decompress.txt"), R"({"windows":[]})");
+    for (const char* suffix : {".decompress.delete.txt", ".compress.txt"}) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(source.string() + suffix))) << suffix;
     }
 }

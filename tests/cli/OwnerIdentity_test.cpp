@@ -236,7 +236,7 @@ TEST(OwnerIdentityTest, AnInPlaceCleanOfAUsersProfileLeavesOnlyTheUsersFiles) {
                                      "--all-session-files --profile work");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "nettoyer: working as user nobody (uid " + std::to_string(place.nobody->pw_uid) +
-                              "), the owner of " + (root / "p").string() + "\n");
+                              "), the owner of " + (root / "profiles.ini").string() + "\n");
     std::map<std::string, std::uint32_t> owners;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(place.dir / "home")) {
         struct stat info {};
@@ -276,9 +276,10 @@ TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
         const char* what;
         fs::path link;  // under the profile list's folder, linking to root's folder
         fs::path file;  // the session file root's folder holds
+        const char* says;  // what the refusal says
     } cases[] = {
-        {"sessionstore-backups", "p/sessionstore-backups", "recovery.jsonlz4"},
-        {"the profile folder", "p", "sessionstore.jsonlz4"},
+        {"sessionstore-backups", "p/sessionstore-backups", "recovery.jsonlz4", "Permission denied"},
+        {"the profile folder", "p", "sessionstore.jsonlz4", "the owner of "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +297,7 @@ TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
         const ToolRun result = place.run("HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" clean --in-place "
                                          "--all-session-files --profile work");
         EXPECT_EQ(result.status, 1) << result.out;
-        EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_EQ(contents(roots), before);
     }
 }

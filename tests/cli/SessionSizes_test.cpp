@@ -123,8 +123,9 @@ TEST_F(SessionSizesTest, ATwentyMebibyteSessionIsCleanedUnlessMaxSizeSaysLess) {
     ToolRun result = run("clean --max-size 10M " + quoted(plain));
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "nettoyer: " + plain.string() +
-                              ": the unpacked text is over 10,485,760 bytes (--max-size); wrote " + plain.string() +
-                              ".decompress.txt\n");
+                              ": loading the unpacked text failed: the unpacked text is over 10,485,760 bytes "
+                              "(--max-size)\n");
+    EXPECT_FALSE(fs::exists(plain.string() + ".decompress.txt"));
     const auto before = tree(profile_);
     result = run("clean --profile p --in-place --max-size 20971519");
     EXPECT_EQ(result.status, 1);
@@ -188,7 +189,8 @@ TEST_F(SessionSizesTest, MemoryThatRunsOutIsNamedWithTheFile) {
         SCOPED_TRACE(command);
         const ToolRun result = run(command + quoted(file), "ulimit -v 262144; ");
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "nettoyer: " + file.string() + ": out of memory after reading 12 bytes\n");
+        const std::string step = command == "clean " ? "reading the source failed: " : "";
+        EXPECT_EQ(result.err, "nettoyer: " + file.string() + ": " + step + "out of memory after reading 12 bytes\n");
     }
 }
 #endif

@@ -86,11 +86,10 @@ std::function<std::string(const fs::path&)> warns(const std::string& cause) {
     return [cause](const fs::path& d) { return "nettoyer: warning: " + (d / "s").string() + ": " + cause; };
 }
 
-// The cause followed by the one sibling the unpack stage wrote.
-std::function<std::string(const fs::path&)> says_after_unpack(const std::string& cause) {
-    return [cause](const fs::path& d) {
-        return "nettoyer: " + (d / "s").string() + ": " + cause + "; wrote " + (d / "s.decompress.txt").string();
-    };
+// The line of a clean that failed at `step`: a failed clean leaves
+// nothing it made, so it names no file written.
+std::function<std::string(const fs::path&)> fails_at(const std::string& step, const std::string& cause) {
+    return says(step + " failed: " + cause);
 }
 
 const std::function<std::string(const fs::path&)> kFullDisk = [](const fs::path&) {
@@ -119,9 +118,9 @@ std::vector<Case> cases() {
          },
          Out::Nothing,
          [](const fs::path& d) { EXPECT_EQ(read_file(d / std::string(252, 'b')), pack_container(kSession)); }},
-        {"plain JSON", source(kSession), on_s("clean"), 1, says_after_unpack("not a mozLz4 file: wrong magic"),
+        {"plain JSON", source(kSession), on_s("clean"), 1, fails_at("unpacking", "not a mozLz4 file: wrong magic"),
          Out::Nothing, untouched(kSession)},
-        {"a damaged block", source(packed + "x"), on_s("clean"), 1, says_after_unpack("damaged LZ4 block"),
+        {"a damaged block", source(packed + "x"), on_s("clean"), 1, fails_at("unpacking", "damaged LZ4 block"),
          Out::Nothing, untouched(packed + "x")},
         {"a small size field before a long tail", source(header_saying(100) + std::string(10000, 'x')), on_s("unpack"), 1,
          says("more than 128 bytes, the most a mozLz4 file whose size field says 100 bytes can hold"), Out::Nothing,
@@ -135,9 +134,9 @@ std::vector<Case> cases() {
              return std::string("nettoyer: standard input: the decompressed size of 2147483648 bytes is 2^31 or more");
          },
          Out::Nothing, nothing},
-        {"a short file", source("mozLz40"), on_s("clean"), 1, says("shorter than its 12-byte header"), Out::Nothing,
+        {"a short file", source("mozLz40"), on_s("clean"), 1, fails_at("unpacking", "shorter than its 12-byte header"), Out::Nothing,
          [](const fs::path& d) { EXPECT_FALSE(entry_exists(d / "s.decompress.txt")); }},
-        {"an empty file", source(""), on_s("clean"), 1, says("shorter than its 12-byte header"), Out::Nothing,
+        {"an empty file", source(""), on_s("clean"), 1, fails_at("unpacking", "shorter than its 12-byte header"), Out::Nothing,
          untouched("")},
         {"an empty file to unpack", source(""), on_s("unpack"), 1, says("shorter than its 12-byte header"),
          Out::Nothing, untouched("")},
@@ -158,7 +157,7 @@ std::vector<Case> cases() {
              EXPECT_EQ(read_file(d / "s").substr(0, 8), kMozLz4Magic);
          }},
         {"deep nesting", source(pack_container(std::string(100000, '['))), on_s("clean"), 1,
-         says_after_unpack("the unpacked text is not JSON: nesting deeper than 512 levels at byte 512"), Out::Nothing,
+         fails_at("loading the unpacked text", "the unpacked text is not JSON: nesting deeper than 512 levels at byte 512"), Out::Nothing,
          untouched(pack_container(std::string(100000, '[')))},
         {"deep nesting for json", source(std::string(100000, '[')), on_s("json"), 1,
          says("does not parse as JSON text: nesting deeper than 512 levels at byte 512"), Out::Nothing, nothing},
@@ -240,7 +239,7 @@ std::vector<Case> cases() {
     };
     for (const char* kind : {"1", "\"true\"", "null", "[true]", "{}"}) {
         table.push_back({"pinned of another kind", source(pack_container(session_with_pinned(kind))), on_s("clean"), 1,
-                         says_after_unpack(std::string("tab 3 of window 2: \"pinned\" is ") +
+                         fails_at("cleaning", std::string("tab 3 of window 2: \"pinned\" is ") +
                                            (kind[0] == '1'    ? "a number"
                                             : kind[0] == '"'  ? "a string"
                                             : kind[0] == 'n'  ? "null"
