@@ -190,6 +190,49 @@ TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {
     }
 }
 
+// A planted FILE.bak.N of any length counts: the earlier FILE.bak is kept
+// one above the highest number there. Where no number is left above it,
+// the clean refuses in one line and changes nothing.
+TEST_F(CleanInPlaceTest, NumberedBackupsOfAnyLengthCount) {
+    const struct {
+        const char* planted;
+        const char* kept;  // none: refused
+    } cases[] = {
+        {"7", "8"},
+        {"123456789", "123456790"},
+        {"9999999999", "10000000000"},
+        {"0000000000000000000000012", "13"},
+        {"10000000000000000000", "10000000000000000001"},
+        {"18446744073709551615", nullptr},
+        {"99999999999999999999", nullptr},
+    };
+    const std::string earlier = pack_container(R"({"windows":[]})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        for (const std::string& name : names()) fs::remove(dir_ / name);
+        const fs::path file = source("s", kSession);
+        const std::string original = read_file(file);
+        write_file(dir_ / "s.bak", earlier);
+        write_file(dir_ / (std::string("s.bak.") + c.planted), "planted");
+        const std::set<std::string> before = names();
+        const ToolRun result = run("nettoyer clean -q --in-place --backup=numbered " + quoted(file));
+        EXPECT_EQ(read_file(dir_ / (std::string("s.bak.") + c.planted)), "planted");
+        if (c.kept == nullptr) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "nettoyer: " + file.string() + ".bak.N: the highest number there leaves none above "
+                                  "it to keep " + file.string() + ".bak as; move the numbered backups away; this run "
+                                  "did not replace " + file.string() + "\n");
+            EXPECT_EQ(names(), before);
+            EXPECT_EQ(read_file(file), original);
+            EXPECT_EQ(read_file(dir_ / "s.bak"), earlier);
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(dir_ / (std::string("s.bak.") + c.kept)), earlier);
+        EXPECT_EQ(read_file(dir_ / "s.bak"), original);
+    }
+}
+
 // A second clean in the same folder waits for the first a while, then
 // gives up naming it; nothing of it is left behind either way.
 TEST_F(CleanInPlaceTest, AnotherCleanAtWorkIsWaitedForThenNamed) {

@@ -114,6 +114,15 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "nettoyer: no/out: cannot create: No such file or directory\n", {}, ""},
         {"unpack -o of several files", "nettoyer unpack s.jsonlz4 s.jsonlz4 -o out", 2,
          "nettoyer: unpack: -o takes the output of one FILE, not of 2" + usage_unpack, {{"out", std::nullopt}}, ""},
+        {"a failed clean leaves nothing it made, and names the step", "nettoyer clean text", 1,
+         "nettoyer: text: unpacking failed: not a mozLz4 file: wrong magic\n",
+         {{"text.decompress.txt", std::nullopt}, {"text.decompress.delete.txt", std::nullopt},
+          {"text.compress.txt", std::nullopt}},
+         ""},
+        {"--in-place --force names the step that still failed", "nettoyer clean --in-place --force text", 1,
+         "nettoyer: text: unpacking failed: not a mozLz4 file: wrong magic\n",
+         {{"text.bak", std::nullopt}, {"text.decompress.txt", std::nullopt}, {"text.compress.txt", std::nullopt}},
+         ""},
         {"-f for --force", "nettoyer clean -f s.jsonlz4", 2,
          "nettoyer: clean: --force needs --in-place (usage: nettoyer clean [--in-place [--force] "
          "[--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
@@ -179,6 +188,25 @@ TEST_F(HabitsTest, AContainerIsNotWrittenToATerminal) {
                                           "to one without --force") != std::string::npos;
         EXPECT_EQ(said, c.refused) << result.out;
     }
+}
+
+// A plain clean of a file in a profile a browser holds writes its three
+// files beside it, as asked, and warns that they show the session as the
+// browser last wrote it. The lock link names process 1, which always runs.
+TEST_F(HabitsTest, APlainCleanInAProfileABrowserHoldsWarns) {
+    fs::create_directory(dir_ / "prof");
+    write_file(dir_ / "prof" / "sessionstore.jsonlz4", pack_container(kSession));
+    fs::create_symlink("127.0.0.1:+1", dir_ / "prof" / "lock");
+    const ToolRun result = run("nettoyer clean prof/sessionstore.jsonlz4");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "nettoyer: warning: prof/sessionstore.jsonlz4: a browser holds the profile prof (held by process 1 "
+              "(the lock link '127.0.0.1:+1' names it)); what is written beside it shows the session as it was "
+              "when the browser last wrote it\n");
+    EXPECT_EQ(read_file(dir_ / "prof" / "sessionstore.jsonlz4.compress.txt"), pack_container(kCleaned));
+    EXPECT_EQ(read_file(dir_ / "prof" / "sessionstore.jsonlz4"), pack_container(kSession));
+    EXPECT_EQ(fs::read_symlink(dir_ / "prof" / "lock"), "127.0.0.1:+1");
+    EXPECT_FALSE(fs::exists(dir_ / "prof" / ".nettoyer-lock"));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ using nettoyer::test_support::read_file;
 using nettoyer::test_support::TempDir;
 using nettoyer::test_support::write_file;
 
-enum class Op { None, Read, Create, Write, Flush, Link, Rename, FlushFolder, Remove };
+enum class Op { None, Read, Create, Write, Flush, Link, Rename, FlushFolder, Remove, Entry, Info, SameFile, SameBytes, List };
 
 // The system's operations, except that the `occurrence`-th call of `op`
 // fails (a write after writing half its bytes, as on a full disk), and that
@@ -44,7 +44,26 @@ public:
         return real_->read(path);
     }
     std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) override;
-    Entry entry(const std::u16string& path) override { return real_->entry(path); }
+    Entry entry(const std::u16string& path) override {
+        if (due(Op::Entry)) throw FileOpenError("injected: cannot examine");
+        return real_->entry(path);
+    }
+    PathInfo info(const std::u16string& path) override {
+        if (due(Op::Info)) throw FileOpenError("injected: cannot examine");
+        return real_->info(path);
+    }
+    bool same_file(const std::u16string& file, const std::u16string& other) override {
+        if (due(Op::SameFile)) throw FileOpenError("injected: cannot compare");
+        return real_->same_file(file, other);
+    }
+    bool same_bytes(const std::u16string& file, const std::u16string& other) override {
+        if (due(Op::SameBytes)) throw InOutError("injected: cannot read to compare");
+        return real_->same_bytes(file, other);
+    }
+    std::vector<std::u16string> list_folder(const std::u16string& folder) override {
+        if (due(Op::List)) throw FileOpenError("injected: cannot list");
+        return real_->list_folder(folder);
+    }
     bool hard_link(const std::u16string& existing, const std::u16string& link) override {
         if (!links_) return false;
         if (due(Op::Link)) throw InOutError("injected: cannot link");
@@ -223,6 +242,45 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
             case BackedUp: expect_backed_up(); break;
             case Replaced: expect_replaced(); break;
         }
+    }
+}
+
+// Every question the replacement asks of the file system can fail too:
+// with an earlier FILE.bak to number, each failure stops the run with the
+// source, FILE.bak and the siblings as they were and no temporary left.
+TEST_F(InPlaceReplaceTest, AFailingQueryChangesNothing) {
+    const struct {
+        const char* what;
+        Op op;
+        int occurrence;
+    } cases[] = {
+        {"examining the earlier backup", Op::Info, 1},
+        {"comparing it with the source", Op::SameBytes, 1},
+        {"listing the numbered backups", Op::List, 1},
+        {"asking whether it is the source", Op::SameFile, 1},
+        {"examining a temporary's name", Op::Entry, 1},
+        {"examining the numbered name", Op::Entry, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        SetUp();
+        write_file(backup(), "an older session");
+        FailingOperations operations(c.op, c.occurrence, true);
+        try {
+            InPlaceReplace(operations, u16(source_), BackupScheme::Numbered).run(cleaned_);
+            ADD_FAILURE() << "no failure";
+        } catch (const CommandFailure& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.find("injected: "), 0u) << message;
+            EXPECT_TRUE(message.ends_with("this run did not replace " + source_.string())) << message;
+        }
+        EXPECT_EQ(read_file(source_), original_);
+        EXPECT_EQ(read_file(backup()), "an older session");
+        std::set<std::string> expected = names_before();
+        expected.insert("s.mozlz4.bak");
+        EXPECT_EQ(names(), expected);
     }
 }
 
