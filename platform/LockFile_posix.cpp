@@ -25,6 +25,7 @@ struct LockFile::Handle {
         // Removed while still locked, so that no one takes a name that is
         // about to go; a waiter that opened it sees its lock no longer at
         // the name and tries again.
+        const InterruptsDeferred deferred;
         if (remove && at_name()) ::unlink(name.c_str());
         if (remove) forget_temporary(path);
         ::close(fd);
@@ -69,6 +70,7 @@ Opened open_lock_file(const std::string& name, const std::u16string& path) {
 std::variant<std::unique_ptr<LockFile>, LockBusy> LockFile::take(const std::u16string& path, Removal removal) {
     const std::string name = posix::native_or_fail<FileCreateError>("create", path);
     for (int attempt = 0; attempt < kRenamedAttempts; ++attempt) {
+        const InterruptsDeferred deferred;  // from the file's creation to its registration
         const Opened opened = open_lock_file(name, path);
         if (opened.fd < 0) continue;
         auto handle = std::make_unique<Handle>();

@@ -16,6 +16,7 @@ struct LockFile::Handle {
 
     ~Handle() {
         if (file == INVALID_HANDLE_VALUE) return;
+        const InterruptsDeferred deferred;
         CloseHandle(file);
         // Another process may open it between the two calls; the deletion
         // then fails on its handle, and the file stays as its lock.

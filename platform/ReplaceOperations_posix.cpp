@@ -113,6 +113,7 @@ public:
     }
 
     void rename_over(const std::u16string& from, const std::u16string& to) override {
+        const InterruptsDeferred deferred;
         if (::rename(native_or_fail<FileCreateError>("create", from).c_str(),
                      native_or_fail<FileCreateError>("create", to).c_str()) != 0) {
             fail<FileCreateError>("create", to, errno);
@@ -150,6 +151,7 @@ public:
     }
 
     void remove(const std::u16string& path) override {
+        const InterruptsDeferred deferred;
         if (::unlink(native_or_fail<InOutError>("remove", path).c_str()) != 0 && errno != ENOENT) {
             fail<InOutError>("remove", path, errno);
         }

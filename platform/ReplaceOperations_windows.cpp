@@ -73,6 +73,7 @@ public:
     // MOVEFILE_REPLACE_EXISTING fails when another handle holds the target,
     // which is the no-sharing rule for the replaced file too.
     void rename_over(const std::u16string& from, const std::u16string& to) override {
+        const InterruptsDeferred deferred;
         if (!MoveFileExW(native_or_fail<FileCreateError>("create", from).c_str(),
                          native_or_fail<FileCreateError>("create", to).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -88,6 +89,7 @@ public:
     void flush_folder(const std::u16string&) override {}
 
     void remove(const std::u16string& path) override {
+        const InterruptsDeferred deferred;
         if (!DeleteFileW(native_or_fail<InOutError>("remove", path).c_str())) {
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND) fail<InOutError>("remove", path, error);

@@ -46,9 +46,13 @@ bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, 
 // Registered from the moment it exists, so that an interrupt meanwhile
 // leaves no partial file.
 bool SafeReplace::write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model) {
-    std::unique_ptr<NewFile> file = operations_.create_new(path, model);
+    std::unique_ptr<NewFile> file;
+    {
+        const InterruptsDeferred deferred;
+        file = operations_.create_new(path, model);
+        if (file != nullptr) register_temporary(path);
+    }
     if (file == nullptr) return false;
-    register_temporary(path);
     try {
         file->write(bytes);
         file->flush();
@@ -84,9 +88,12 @@ std::u16string SafeReplace::second_name(const std::u16string& existing) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::u16string name = temporary_name(existing);
         if (operations_.entry(name) != ReplaceOperations::Entry::None) continue;
-        if (operations_.hard_link(existing, name)) {
-            register_temporary(name);
-            return name;
+        {
+            const InterruptsDeferred deferred;
+            if (operations_.hard_link(existing, name)) {
+                register_temporary(name);
+                return name;
+            }
         }
         return write_temporary(existing, operations_.read(existing), &existing);
     }

@@ -11,6 +11,23 @@
 
 namespace nettoyer {
 
+// Defers the interrupts that remove registered files, for the calling
+// thread, from construction to destruction: a file is made and registered,
+// or removed and forgotten, inside one, so that an interrupt finds every
+// file of this run registered and no name that another run took since.
+// On POSIX it blocks SIGINT, SIGTERM and SIGHUP; on Windows, whose console
+// handler runs on a thread of its own, it does nothing.
+class InterruptsDeferred {
+public:
+    InterruptsDeferred() noexcept;
+    ~InterruptsDeferred();
+    InterruptsDeferred(const InterruptsDeferred&) = delete;
+    InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
+
+private:
+    alignas(8) unsigned char saved_[128];  // the signal mask before, on POSIX
+};
+
 // Registers the file `path`, which this process just made. A name that
 // cannot be registered (every slot taken, no memory) is left to the next
 // run, as after a kill. Raises nothing.

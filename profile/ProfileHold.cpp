@@ -44,10 +44,13 @@ std::optional<ProfileLock> ProfileHold::place_link() {
     const std::u16string path = join_path(folder_, kLockLink);
     const std::u16string ours = u"127.0.0.1:+" + utf8_to_utf16(std::to_string(current_process_id()));
     for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
-        if (create_lock_link(path, ours)) {
-            register_temporary(path);
-            link_ = ours;
-            return std::nullopt;
+        {
+            const InterruptsDeferred deferred;
+            if (create_lock_link(path, ours)) {
+                register_temporary(path);
+                link_ = ours;
+                return std::nullopt;
+            }
         }
         const std::optional<std::u16string> target = link_target(path);
         if (!target) {
@@ -63,6 +66,7 @@ std::optional<ProfileLock> ProfileHold::place_link() {
 
 ProfileHold::~ProfileHold() {
     const std::u16string path = join_path(folder_, kLockLink);
+    const InterruptsDeferred deferred;
     if (link_ && link_target(path) == link_) delete_file(path);
     if (link_) forget_temporary(path);
 }

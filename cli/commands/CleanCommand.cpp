@@ -172,8 +172,8 @@ struct Files {
 // reads next, or every one. The run's lock is taken (another clean at
 // work on the profile is waited for a while), and in place the profile is
 // held from here on, its lock's state the hold's to tell. Raises
-// CommandFailure, before anything is touched, while a browser holds the
-// profile, for it would write its session again. A stale lock is what a
+// CommandFailure, before any session file is touched, while a browser
+// holds the profile, for it would write its session again. A stale lock is what a
 // browser leaves when it quits normally, so it is passed, and said only
 // under -v.
 Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
@@ -181,16 +181,16 @@ Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
     Files files;
     files.owner_identity = std::move(selected.owner_identity);
     const std::string heading = profile_heading(selected.profile);
-    if (!options.in_place && selected.lock.state == profile::LockState::Held) {
-        throw CommandFailure(heading + " is in use by a browser: " + selected.lock.description +
-                             "; quit it first; nothing done");
-    }
     files.guard = InPlaceGuard::for_profile(heading, selected.profile.folder,
                                             options.in_place ? InPlaceGuard::Hold::RunLockAndProfile
                                                              : InPlaceGuard::Hold::RunLock);
-    if (selected.lock.state == profile::LockState::Stale) {
-        report_detail("Profile lock: " + selected.lock.description + "; going on\n");
+    // Asked again once the run's lock is held: another clean's hold of the
+    // profile, which it lets go before its run's lock, is no browser's.
+    const profile::ProfileLock lock = options.in_place ? selected.lock : profile::profile_lock(selected.profile.folder);
+    if (!options.in_place && lock.state == profile::LockState::Held) {
+        throw CommandFailure(heading + " is in use by a browser: " + lock.description + "; quit it first; nothing done");
     }
+    if (lock.state == profile::LockState::Stale) report_detail("Profile lock: " + lock.description + "; going on\n");
     if (options.all_session_files) {
         files.names = every_session_file(selected.profile);
         return files;

@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "container/MozLz4.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ToolRunner.h"
 
@@ -300,6 +302,75 @@ TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
         EXPECT_EQ(contents(roots), before);
     }
+}
+
+// A user's profiles.ini decides whose rights the work in the folders it
+// names takes: the user's. A folder of root's that it names is refused,
+// read or cleaned, and stays byte for byte as it was, no lock file made;
+// the user's own profile in the same list is cleaned as the user.
+TEST(OwnerIdentityTest, AUsersListNamingRootsFolderIsRefused) {
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
+    const Place place;
+    const fs::path roots = place.dir / "roots";
+    fs::create_directories(roots);
+    fs::permissions(roots, fs::perms(0700));
+    write_file(roots / "sessionstore.jsonlz4", pack_container(session("root's")));
+    const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
+    fs::create_directories(root / "mine");
+    write_file(root / "profiles.ini", "[Profile0]\nName=theirs\nIsRelative=0\nPath=" + roots.string() +
+                                          "\n[Profile1]\nName=mine\nIsRelative=1\nPath=mine\n");
+    write_file(root / "mine" / "sessionstore.jsonlz4", pack_container(session("the user's")));
+    place.give_to_nobody(place.dir / "home");
+    const std::string nobody = "user nobody (uid " + std::to_string(place.nobody->pw_uid) + ")";
+    const std::map<std::string, std::string> before = contents(roots);
+    for (const char* command : {"clean --in-place --profile theirs", "clean --profile theirs",
+                                "clean --in-place --all-session-files --profile theirs", "info --profile theirs"}) {
+        SCOPED_TRACE(command);
+        const ToolRun result = place.run("HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" " + command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "nettoyer: profile 'theirs' (" + roots.string() + "): " + nobody + ", the owner of " +
+                                  (root / "profiles.ini").string() + ", may not write in it; nothing done\n");
+        EXPECT_EQ(contents(roots), before);
+    }
+    const ToolRun result =
+        place.run("HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" clean -q --in-place --profile mine");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "nettoyer: working as " + nobody + ", the owner of " + (root / "profiles.ini").string() + "\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((root / "mine" / "sessionstore.jsonlz4.bak").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, place.nobody->pw_uid);
+}
+
+// In a sticky folder anyone may write, a .nettoyer-lock that a stranger
+// made and holds neither keeps a clean waiting nor is written through: the
+// run's lock lies where only the caller makes names.
+TEST(OwnerIdentityTest, AStrangersLockInASharedFolderNeitherBlocksNorSteers) {
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
+    const Place place;
+    const fs::path shared = place.dir / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms(01777));
+    const fs::path file = shared / "s.mozlz4";
+    write_file(file, pack_container(session("root's")));
+    const test_support::LockHolder stranger(shared / ".nettoyer-lock",
+                                            test_support::RunAs{place.nobody->pw_uid, place.nobody->pw_gid});
+    struct stat lock_before {};
+    ASSERT_EQ(::lstat((shared / ".nettoyer-lock").c_str(), &lock_before), 0);
+    for (const char* command : {"clean", "clean --in-place"}) {
+        SCOPED_TRACE(command);
+        const auto start = std::chrono::steady_clock::now();
+        const ToolRun result = place.run("\"$NETTOYER_TOOL\" " + std::string(command) + " -q " + quoted(file));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        struct stat lock_after {};
+        ASSERT_EQ(::lstat((shared / ".nettoyer-lock").c_str(), &lock_after), 0);
+        EXPECT_EQ(lock_after.st_ino, lock_before.st_ino);
+        EXPECT_EQ(lock_after.st_uid, place.nobody->pw_uid);
+        EXPECT_EQ(lock_after.st_size, 0);
+    }
+    EXPECT_TRUE(fs::exists(file.string() + ".bak"));
 }
 
 }  // namespace

@@ -1,21 +1,30 @@
 // A browser's hold on its profile, played by a child process: an fcntl
 // write lock on a file, as the browser keeps on .parentlock. A process
 // never sees its own fcntl locks through F_GETLK, hence the child. The
-// lock lives until the object is destroyed.
+// lock lives until the object is destroyed. Run as root, the child may
+// take it as another user (a stranger's lock file in a shared folder).
 #pragma once
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <grp.h>
+
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace nettoyer::test_support {
 
+struct RunAs {
+    uid_t user;
+    gid_t group;
+};
+
 class LockHolder {
 public:
-    explicit LockHolder(const std::filesystem::path& path) {
+    explicit LockHolder(const std::filesystem::path& path, std::optional<RunAs> as = std::nullopt) : as_(as) {
         int ready[2];
         if (::pipe(ready) != 0 || ::pipe(release_) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();
@@ -40,6 +49,9 @@ public:
 private:
     [[noreturn]] void hold(const std::filesystem::path& path, int ready) {
         ::close(release_[1]);
+        if (as_ && (::setgroups(0, nullptr) != 0 || ::setgid(as_->group) != 0 || ::setuid(as_->user) != 0)) {
+            ::_exit(1);
+        }
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
         struct flock lock {};
         lock.l_type = F_WRLCK;
@@ -52,6 +64,7 @@ private:
         ::_exit(0);
     }
 
+    std::optional<RunAs> as_;
     pid_t pid_ = -1;
     int release_[2] = {-1, -1};
 };

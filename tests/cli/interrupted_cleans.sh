@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM at random points of in-place cleans of a 5 MB
+# session, of the file and of its profile: each run either completes or
+# ends with the signal's status, and leaves no .nettoyer-* file (no
+# temporary, no run lock), no hold of the profile (no lock link, no
+# .parentlock it made), and the session from before whole, byte for byte,
+# under FILE or FILE.bak.
+#   interrupted_cleans.sh TOOL GENERATOR [RUNS]
+set -euo pipefail
+tool=$1 generator=$2 runs=${3:-60}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+export HOME=$work/home
+unset XDG_CONFIG_HOME
+root=$HOME/.config/mozilla/firefox
+profile=$root/p
+mkdir -p "$profile"
+printf '[Profile0]\nName=p\nIsRelative=1\nPath=p\n' >"$root/profiles.ini"
+session=$profile/sessionstore.jsonlz4
+/usr/bin/python3 "$generator" --size 5MiB --seed 3 --format mozlz4 -o "$work/original"
+
+# How long a whole clean takes here: the signals fall within it.
+cp "$work/original" "$session"
+start=$(date +%s%N)
+"$tool" clean -q --in-place "$session"
+span=$((($(date +%s%N) - start) / 1000000 + 1))
+
+interrupted=0
+for ((run = 1; run <= runs; run++)); do
+  find "$profile" -mindepth 1 -delete
+  cp "$work/original" "$session"
+  signal=INT
+  ((run % 2)) && signal=TERM
+  how=(--in-place "$session")
+  ((run % 4 < 2)) && how=(--profile p --in-place)
+  # Started with the signals' default actions: a background job of a
+  # script would otherwise ignore SIGINT, and the tool keeps that.
+  env --default-signal=INT,TERM "$tool" clean -q "${how[@]}" >/dev/null 2>"$work/err" &
+  delay=$((RANDOM % span))
+  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  kill -s "$signal" $! 2>/dev/null || true
+  status=0
+  wait $! || status=$?
+  case $status in
+    0) ;;
+    130 | 143) interrupted=$((interrupted + 1)) ;;
+    *) fail "run $run (SIG$signal): status $status: $(cat "$work/err")" ;;
+  esac
+  cmp -s "$session" "$work/original" || cmp -s "$session.bak" "$work/original" ||
+    fail "run $run (SIG$signal): the original is neither $session nor $session.bak"
+  left=$(find "$profile" -name '.nettoyer-*' -o -name lock -o -name .parentlock)
+  [ -z "$left" ] || fail "run $run (SIG$signal, status $status) left $left"
+done
+echo "$runs cleans signalled within ${span} ms: $interrupted ended by the signal, each leaving the original whole and nothing of its own"
