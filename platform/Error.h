@@ -35,6 +35,9 @@
 // - platform's questions that raise nothing (path_info, file_exists,
 //   delete_file, ...): a name they cannot put into the system's form for
 //   want of memory gets the answer of a name the system cannot examine;
+// - the registry of temporaries (TemporaryRegistry.h), where a name it
+//   cannot keep for want of memory is left to the next run, as after a
+//   kill;
 // - the safe replace, which removes its temporary on the way out of a
 //   failure and lets the failure go on, and the tool's in-place replace
 //   and restore, which undo their steps the same way and gather what

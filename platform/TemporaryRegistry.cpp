@@ -2,61 +2,55 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
-#include <new>
+#include <memory>
 
 #include "platform/internal/SystemCalls.h"
 
 namespace nettoyer {
 namespace {
 
-using Unit = os::NativePath::value_type;
+// A registered file: its system name for the interrupt, which may not
+// convert, and its path for forgetting, which must not allocate.
+struct Registered {
+    os::NativePath native;
+    std::u16string path;
+};
 
 // A run holds a handful of such files at once (a clean's two temporaries,
 // the lock files and the hold's link); the slots leave room for a library
-// caller's threads too. A slot holds a name of its own, or nothing.
-std::array<std::atomic<Unit*>, 64> slots{};
-
-Unit* copy_of(const os::NativePath& native) noexcept {
-    Unit* copy = new (std::nothrow) Unit[native.size() + 1];
-    if (copy != nullptr) std::memcpy(copy, native.c_str(), (native.size() + 1) * sizeof(Unit));
-    return copy;
-}
+// caller's threads too. A slot holds a file of its own, or nothing.
+std::array<std::atomic<Registered*>, 64> slots{};
 
 }  // namespace
 
 void register_temporary(const std::u16string& path) noexcept {
+    std::unique_ptr<Registered> file;
     try {
         const std::optional<os::NativePath> native = os::native_path(path);
-        Unit* name = native ? copy_of(*native) : nullptr;
-        if (name == nullptr) return;
-        for (std::atomic<Unit*>& slot : slots) {
-            Unit* empty = nullptr;
-            if (slot.compare_exchange_strong(empty, name)) return;
-        }
-        delete[] name;
+        if (!native) return;
+        file = std::make_unique<Registered>(Registered{*native, path});
     } catch (...) {
-        // No memory for the name: a leftover for the next run, as after a kill.
+        return;  // no memory to keep the name: a leftover for the next run, as after a kill
+    }
+    for (std::atomic<Registered*>& slot : slots) {
+        Registered* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, file.get())) {
+            file.release();
+            return;
+        }
     }
 }
 
 void forget_temporary(const std::u16string& path) noexcept {
-    try {
-        const std::optional<os::NativePath> native = os::native_path(path);
-        if (!native) return;
-        for (std::atomic<Unit*>& slot : slots) {
-            Unit* name = slot.load();
-            if (name == nullptr || *native != name) continue;
-            if (slot.compare_exchange_strong(name, nullptr)) delete[] name;
-        }
-    } catch (...) {
-        // No memory to compare with: an interrupt would try a name that is gone.
+    for (std::atomic<Registered*>& slot : slots) {
+        Registered* file = slot.load();
+        if (file != nullptr && file->path == path && slot.compare_exchange_strong(file, nullptr)) delete file;
     }
 }
 
 void remove_registered_temporaries() noexcept {
-    for (std::atomic<Unit*>& slot : slots) {
-        if (const Unit* name = slot.load(); name != nullptr) os::remove_native(name);
+    for (std::atomic<Registered*>& slot : slots) {
+        if (const Registered* file = slot.load(); file != nullptr) os::remove_native(file->native.c_str());
     }
 }
 
