@@ -165,15 +165,21 @@ windows_readme() {
 # The Linux tool's clean of every case is what each DLL must reproduce;
 # made once for both widths. The tool is the one of build/ when that folder
 # is configured (test.sh's unit stage has just built it there), else one
-# built in build-win/linux.
+# built in build-win/linux. A clean of the tool that fails leaves nothing
+# it made, where the library's run leaves what its stages wrote until
+# then: for those cases the siblings are the Linux library's, written by
+# a host of its export.
 expected_outputs() {
   local linux=$root/build
   if [ ! -f "$linux/CMakeCache.txt" ]; then
     linux=$out/linux
     cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DNETTOYER_BUILD_TESTS=OFF
   fi
-  cmake --build "$linux" --target nettoyer_cli -j"$jobs"
+  cmake --build "$linux" --target nettoyer_cli nettoyer -j"$jobs"
   linux_tool=$linux/bin/nettoyer
+  local library_host=$out/linux-library-host
+  cc -std=c99 -Wall -Werror -Iexport tests/packaging/installed_host.c -L"$linux/lib" -lnettoyer \
+    -Wl,-rpath,"$linux/lib" -o "$library_host"
   expected=$out/host-test/expected
   rm -rf "$expected" && mkdir -p "$expected"
   [ -f examples/sample-session.mozlz4 ] || fail "examples/sample-session.mozlz4 is missing"
@@ -190,6 +196,7 @@ expected_outputs() {
     status=0
     "$linux_tool" clean --max-size 5242880 "$file" >"$file.stdout" 2>"$file.stderr" || status=$?
     echo "$status" >"$file.status"
+    [ "$status" = 0 ] || "$library_host" "$file" >/dev/null
   done
 }
 

@@ -98,8 +98,8 @@ struct InPlace {
     const InPlaceGuard& guard;
 };
 
-// The run of `path`, once it completed, its warnings said. Raises
-// CommandFailure with the one line of a run that did not.
+// The run of `path`, which completed. Raises CommandFailure with the one
+// line of a run that did not.
 RunOutcome completed_run(const std::string& name, const std::u16string& path, const RunSettings& settings) {
     say_removed_temporaries(name, path);
     const RunOutcome outcome = clean_moz_file(path, settings);
@@ -107,6 +107,7 @@ RunOutcome completed_run(const std::string& name, const std::u16string& path, co
     return outcome;
 }
 
+// The warnings a completed run deserves, then its summary.
 void report_run(const std::string& name, const RunOutcome& outcome) {
     for (const std::string& warning : run_warnings(outcome)) print_warning(name + ": " + warning);
     report(run_summary(name, outcome));
@@ -144,7 +145,8 @@ void clean_in_place(const std::string& name, const InPlace& in_place, bool force
         throw CommandFailure(name + ": " + *refusal + "; nothing done");
     }
     const RunOutcome outcome = completed_run(name, replacement.source(), settings);
-    if (const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic); magic && !force) {
+    const ContainerIssue* magic = find_fault(outcome.container_issues, ContainerFault::WrongMagic);
+    if (magic != nullptr && !force) {
         throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
     }
     report_run(name, outcome);

@@ -27,9 +27,9 @@ public:
     // profile before it gives up.
     static constexpr std::chrono::milliseconds kPatience{3000};
 
-    // Whether the profile is held besides the run's lock: an in-place
-    // clean's replace must keep a browser off; a clean beside the file
-    // changes nothing the browser reads.
+    // Whether the profile is held besides the run's lock: whatever
+    // replaces a session file must keep a browser off (the default); a
+    // clean beside the file changes nothing the browser reads.
     enum class Hold { RunLock, RunLockAndProfile };
 
     // The guard of the file `path`, named `name` on the command line; the
@@ -38,12 +38,13 @@ public:
     // it, while another clean holds the file or profile (after waiting),
     // or a browser the profile it is to hold; FileCreateError when a lock
     // file cannot be made.
-    static std::unique_ptr<InPlaceGuard> for_file(const std::string& name, const std::u16string& path, Hold hold);
+    static std::unique_ptr<InPlaceGuard> for_file(const std::string& name, const std::u16string& path,
+                                                  Hold hold = Hold::RunLockAndProfile);
 
     // The guard of the profile folder `folder`, which messages name as
     // `heading` ("profile 'work' (FOLDER)"). Raises as for_file.
     static std::unique_ptr<InPlaceGuard> for_profile(const std::string& heading, const std::u16string& folder,
-                                                     Hold hold);
+                                                     Hold hold = Hold::RunLockAndProfile);
 
     ~InPlaceGuard();
     InPlaceGuard(const InPlaceGuard&) = delete;
