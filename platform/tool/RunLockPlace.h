@@ -4,10 +4,10 @@
 // session anyway. In a folder others may write too (a sticky /tmp, a
 // group's folder), a lock file there could be any user's, held to block
 // every clean or made to lead elsewhere; the lock then lies in the
-// caller's own runtime folder ($XDG_RUNTIME_DIR, or a folder of the
-// caller's alone in the system's temporary folder), named after the
-// folder's device and inode, so that every run of that user on the folder
-// meets at one name that no other user can make.
+// caller's own runtime folder (/run/user/UID, or a folder of the caller's
+// alone in the system's temporary folder), named after the folder's device
+// and inode, so that every run of that user on the folder meets at one
+// name that no other user can make.
 #pragma once
 
 #include <string>

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/Error.h"
 #include "platform/TextConversion.h"
@@ -21,15 +20,15 @@ bool is_private_folder(const std::string& native) {
            (info.st_mode & 077) == 0;
 }
 
-// $XDG_RUNTIME_DIR when it is private; else /tmp/nettoyer-UID, made for
-// the caller alone when missing. Someone else's folder at that name is
-// refused, never used.
+// The user's runtime folder, /run/user/UID, when it is private; else
+// /tmp/nettoyer-UID, made for the caller alone when missing. Someone
+// else's folder at that name is refused, never used. Both follow from the
+// user alone, not from the environment, so that root working as a user
+// meets that user's own runs.
 std::string private_folder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && runtime[0] == '/' && is_private_folder(runtime)) {
-        return runtime;
-    }
-    const std::string own = "/tmp/nettoyer-" + std::to_string(::geteuid());
+    const std::string uid = std::to_string(::geteuid());
+    if (const std::string runtime = "/run/user/" + uid; is_private_folder(runtime)) return runtime;
+    const std::string own = "/tmp/nettoyer-" + uid;
     if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) {
         posix::fail<FileCreateError>("create", name_from_bytes(own), errno);
     }
