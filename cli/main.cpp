@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandSyntax.h"
@@ -36,7 +37,7 @@ std::string synopses(std::string_view usage) {
 }
 
 void print_help() {
-    std::string help = "usage: nettoyer COMMAND ARGUMENTS...\n\n";
+    std::string help = "usage: nettoyer [-q|-v] COMMAND ARGUMENTS...\n\n";
     for (const Command& command : tool_commands()) {
         help += synopses(command.usage) + wrapped(command.summary, kHelpWidth, "      ");
     }
@@ -46,16 +47,25 @@ void print_help() {
                     "before a clean: while a browser holds the profile, nothing is done.",
                     kHelpWidth, "") +
             wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "
-                    "output.",
+                    "output. Given no FILE, unpack, pack and json read standard input when it is no terminal.",
                     kHelpWidth, "") +
             wrapped("Every command takes -q (--quiet: errors only) and -v (--verbose: also what is normal, such as "
-                    "the stale lock a browser leaves when it quits).",
+                    "the stale lock a browser leaves when it quits), before or after its name.",
                     kHelpWidth, "") +
             "Exit status: 0 on success, 1 when the work failed, 2 for a bad command line.\n";
     write_standard_output(help);
 }
 
-// Runs one command; a usage error is reported with the command's synopsis.
+// A bad command line is one short line, and then where to read more, as
+// the neighbouring tools say it.
+int usage_failure(const std::string& message, const std::string& help_words) {
+    print_error(message);
+    write_standard_error("Try 'nettoyer " + help_words + "'.\n");
+    return kExitUsage;
+}
+
+// Runs one command; `words` are its own with the tool's options given
+// before the command put in front.
 int run_command(const Command& command, std::span<const std::string_view> words) {
     try {
         const ParsedCommand parsed = parse_command(command, words);
@@ -67,17 +77,21 @@ int run_command(const Command& command, std::span<const std::string_view> words)
         set_verbosity(parsed.verbosity);
         return parsed.run();
     } catch (const UsageError& e) {
-        print_error(std::string(command.name) + ": " + e.what() + " (usage: nettoyer " + std::string(command.usage) + ")");
-        return kExitUsage;
+        return usage_failure(std::string(command.name) + ": " + e.what(), std::string(command.name) + " --help");
     }
 }
 
+// -q and -v, which every command takes, may also come before it, as the
+// options of git and apt do.
+bool is_tool_option(std::string_view word) {
+    return word == "-q" || word == "--quiet" || word == "-v" || word == "--verbose";
+}
+
 int dispatch(std::span<const std::string_view> words) {
-    if (words.empty()) {
-        print_error("no command given (see 'nettoyer --help')");
-        return kExitUsage;
-    }
-    const std::string_view first = words.front();
+    std::size_t first_word = 0;
+    while (first_word < words.size() && is_tool_option(words[first_word])) ++first_word;
+    if (first_word == words.size()) return usage_failure("no command given", "--help");
+    const std::string_view first = words[first_word];
     if (first == "--help" || first == "-h") {
         print_help();
         return kExitSuccess;
@@ -87,11 +101,10 @@ int dispatch(std::span<const std::string_view> words) {
         return kExitSuccess;
     }
     const Command* command = find_command(first);
-    if (command == nullptr) {
-        print_error("unknown command '" + std::string(first) + "' (see 'nettoyer --help')");
-        return kExitUsage;
-    }
-    return run_command(*command, words.subspan(1));
+    if (command == nullptr) return usage_failure("unknown command '" + std::string(first) + "'", "--help");
+    std::vector<std::string_view> command_words(words.begin(), words.begin() + first_word);
+    command_words.insert(command_words.end(), words.begin() + first_word + 1, words.end());
+    return run_command(*command, command_words);
 }
 
 }  // namespace

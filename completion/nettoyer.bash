@@ -11,7 +11,7 @@
 
 _nettoyer_commands="clean info profiles unpack pack json restore start desktop-entry"
 # The browsers whose places the tool knows, as `--browser` takes them.
-_nettoyer_browsers="Firefox LibreWolf Waterfox Floorp"
+_nettoyer_browsers="Firefox firefox-snap firefox-flatpak firefox-store LibreWolf librewolf-flatpak Waterfox Floorp floorp-flatpak"
 
 # The options of one command, --help and those every command takes
 # included; with no command, the tool's own.

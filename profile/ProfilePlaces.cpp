@@ -26,15 +26,15 @@ struct PlaceLine {
     std::u16string_view within = {};  // under that package folder
 };
 
-constexpr Installation kFirefox{"Firefox", ""};
-constexpr Installation kFirefoxSnap{"Firefox", "Snap"};
-constexpr Installation kFirefoxFlatpak{"Firefox", "Flatpak"};
-constexpr Installation kFirefoxStore{"Firefox", "Microsoft Store"};
-constexpr Installation kLibreWolf{"LibreWolf", ""};
-constexpr Installation kLibreWolfFlatpak{"LibreWolf", "Flatpak"};
-constexpr Installation kWaterfox{"Waterfox", ""};
-constexpr Installation kFloorp{"Floorp", ""};
-constexpr Installation kFloorpFlatpak{"Floorp", "Flatpak"};
+constexpr Installation kFirefox{"Firefox", "", ""};
+constexpr Installation kFirefoxSnap{"Firefox", "Snap", "firefox-snap"};
+constexpr Installation kFirefoxFlatpak{"Firefox", "Flatpak", "firefox-flatpak"};
+constexpr Installation kFirefoxStore{"Firefox", "Microsoft Store", "firefox-store"};
+constexpr Installation kLibreWolf{"LibreWolf", "", ""};
+constexpr Installation kLibreWolfFlatpak{"LibreWolf", "Flatpak", "librewolf-flatpak"};
+constexpr Installation kWaterfox{"Waterfox", "", ""};
+constexpr Installation kFloorp{"Floorp", "", ""};
+constexpr Installation kFloorpFlatpak{"Floorp", "Flatpak", "floorp-flatpak"};
 
 // Every place, one a line; the lines of one installation stand together,
 // as the listing groups them.
@@ -99,11 +99,12 @@ std::optional<std::u16string> base_folder(Base base) {
     return std::nullopt;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+void add_once(std::vector<std::string_view>& names, std::string_view name) {
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+}
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+bool chooses(std::string_view choice, const Installation& installation) {
+    return choice == installation.browser || choice == installation.choice;
 }
 
 }  // namespace
@@ -114,21 +115,13 @@ std::string installation_name(const Installation& installation) {
     return name;
 }
 
-std::vector<std::string_view> browser_names() {
+std::vector<std::string_view> browser_choices() {
     std::vector<std::string_view> names;
     for (const PlaceLine& line : kPlaces) {
-        if (std::find(names.begin(), names.end(), line.installation.browser) == names.end()) {
-            names.push_back(line.installation.browser);
-        }
+        add_once(names, line.installation.browser);
+        add_once(names, line.installation.choice);
     }
     return names;
-}
-
-std::optional<std::string_view> browser_named(std::string_view name) {
-    for (const std::string_view browser : browser_names()) {
-        if (same_ignoring_case(browser, name)) return browser;
-    }
-    return std::nullopt;
 }
 
 std::u16string place_path(const ProfilePlace& place) {
@@ -171,10 +164,10 @@ ProgramWays program_ways(const Installation& installation) {
             line->icon.empty() ? line->names.front() : line->icon};
 }
 
-std::vector<ProfilePlace> profile_places(std::optional<std::string_view> browser) {
+std::vector<ProfilePlace> profile_places(std::optional<std::string_view> choice) {
     std::vector<ProfilePlace> places;
     for (const PlaceLine& line : kPlaces) {
-        if (browser && line.installation.browser != *browser) continue;
+        if (choice && !chooses(*choice, line.installation)) continue;
         const std::optional<std::u16string> base = base_folder(line.base);
         if (!base) continue;
         ProfilePlace place{line.installation, join_path(*base, line.under), line.prefix, line.within};

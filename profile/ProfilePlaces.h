@@ -15,20 +15,20 @@ namespace nettoyer::profile {
 
 // A browser as one package installs it.
 struct Installation {
-    std::string_view browser;  // "Firefox", "LibreWolf", ...: one of browser_names()
+    std::string_view browser;  // "Firefox", "LibreWolf", ...: the browser's choice of browser_choices()
     std::string_view package;  // "Snap", "Flatpak", "Microsoft Store"; empty for the browser's own
+    std::string_view choice;   // "firefox-snap": the package's choice of browser_choices(); empty for the own
     bool operator==(const Installation&) const = default;
 };
 
 // "Firefox (Snap)", or "Firefox" for the browser's own package.
 std::string installation_name(const Installation& installation);
 
-// Every browser of the table, each once, in its order.
-std::vector<std::string_view> browser_names();
-
-// The browser of the table that `name` names, told apart from the others
-// without regard to ASCII case; nothing when none is.
-std::optional<std::string_view> browser_named(std::string_view name);
+// The names that choose places, as --browser takes them, in the table's
+// order: each browser (every package of it) and, after it, each package
+// of it by its own name ("Firefox", "firefox-snap", "firefox-flatpak",
+// ...). Each once.
+std::vector<std::string_view> browser_choices();
 
 // One folder that may hold profiles.ini. A package folder whose name
 // carries a version (the Microsoft Store's) is matched by its prefix: the
@@ -70,8 +70,8 @@ ProgramWays program_ways(const Installation& installation);
 
 // The places of the table the environment points at (HOME,
 // XDG_CONFIG_HOME, APPDATA, LOCALAPPDATA), in its order, each folder
-// once; only those of `browser` when one is given. Raises std::bad_alloc
-// only.
-std::vector<ProfilePlace> profile_places(std::optional<std::string_view> browser = std::nullopt);
+// once; only those `choice` (one of browser_choices(), as it is written
+// there) chooses when one is given. Raises std::bad_alloc only.
+std::vector<ProfilePlace> profile_places(std::optional<std::string_view> choice = std::nullopt);
 
 }  // namespace nettoyer::profile

@@ -1,8 +1,11 @@
 #include "cli/commandline/CommandSyntax.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/commandline/ByteCount.h"
 #include "cli/commandline/CommandErrors.h"
@@ -37,19 +40,31 @@ CLI::Option* add_flag(CLI::App& app, const std::string& names, bool& given) {
     return flag->check(CLI::Validator(no_value, ""));
 }
 
-// --browser NAME: one browser of the places, its case as the user likes.
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+// The one of `names` that `option` was given as `given`. Every option that
+// takes one of a few names takes it in any ASCII case, as such a name is a
+// word and never a file's: the one rule for all of them.
+std::string_view chosen_name(const std::string& option, std::string_view given, const std::vector<std::string_view>& names) {
+    for (const std::string_view name : names) {
+        if (same_ignoring_case(name, given)) return name;
+    }
+    std::string listed;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        listed += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    }
+    throw UsageError(option + " takes " + listed + ", not '" + shown_text(given) + "'");
+}
+
+// --browser NAME: a browser of the places, or one package of it.
 CLI::Option* add_browser(CLI::App& app, std::optional<std::string>& browser) {
     return app.add_option_function<std::string>("--browser", [&browser](const std::string& name) {
-        const std::optional<std::string_view> found = profile::browser_named(name);
-        if (!found) {
-            std::string names;
-            const std::vector<std::string_view> browsers = profile::browser_names();
-            for (std::size_t i = 0; i < browsers.size(); ++i) {
-                names += (i == 0 ? "" : i + 1 == browsers.size() ? " or " : ", ") + std::string(browsers[i]);
-            }
-            throw UsageError("--browser takes " + names + ", not '" + shown_text(name) + "'");
-        }
-        browser = std::string(*found);
+        browser = std::string(chosen_name("--browser", name, profile::browser_choices()));
     });
 }
 
@@ -60,9 +75,8 @@ void bind_profiles(CLI::App& app, ProfilesOptions& options) {
 
 // The backup scheme --backup names.
 BackupScheme backup_scheme(const std::string& name) {
-    if (name == "simple") return BackupScheme::Single;
-    if (name == "numbered") return BackupScheme::Numbered;
-    throw UsageError("--backup takes simple or numbered");
+    return chosen_name("--backup", name, {"simple", "numbered"}) == "simple" ? BackupScheme::Single
+                                                                            : BackupScheme::Numbered;
 }
 
 // An option that takes a number of bytes (ByteCount.h), bound to `bytes`.
@@ -175,7 +189,7 @@ std::function<int()> declare(CLI::App& app) {
 }
 
 const Command kCommands[] = {
-    {"profiles", "profiles [--names] [--browser NAME]",
+    {"profiles", "profiles [--names|--json] [--browser NAME]",
      "list the profiles of every browser and place that keeps them (Firefox, its Snap, Flatpak and Microsoft "
      "Store packages, LibreWolf, Waterfox, Floorp), grouped by browser and place: folder, default, lock, and each "
      "session file with its size, age and counts; --names lists only their names, --json all of it as one JSON "
@@ -194,22 +208,25 @@ const Command kCommands[] = {
      "even while a browser runs, and tells what a clean would keep and remove (-v: also the titles of the tabs it "
      "would remove; --json: all of it as one JSON object a line)",
      declare<CleanOptions, bind_clean, run_clean>},
-    {"info", "info [--max-size N[K|M|G]] FILE... | info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]",
+    {"info",
+     "info [--json] [--max-size N[K|M|G]] FILE... | "
+     "info --profile NAME|DIR [--browser NAME] [--json] [--max-size N[K|M|G]]",
      "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
      "tabs as one JSON object a line; writes nothing",
      declare<InfoOptions, bind_info, run_info>},
-    {"unpack", "unpack [--max-size N[K|M|G]] FILE... [-o OUT]",
+    {"unpack", "unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]",
      "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "
      "existing OUT unless -f",
      declare<ConversionOptions, bind_unpack, run_unpack>},
-    {"pack", "pack FILE|- [-o OUT]",
+    {"pack", "pack [FILE] [-o OUT] [-f]",
      "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
      "refuses an existing OUT unless -f",
      declare<ConversionOptions, bind_conversion, run_pack>},
-    {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] FILE...",
+    {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] [FILE...]",
      "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
-     "ends them; --strict refuses what strict JSON does not allow (text after the document, trailing commas, ...) "
-     "though the library reads it; at most --max-size bytes (by default the most a mozLz4 container can declare)",
+     "ends them, numbers with at most 15 significant digits; what strict JSON does not allow (text after the "
+     "document, trailing commas, ...) but the library reads is a warning, which --strict makes an error; at most "
+     "--max-size bytes (by default the most a mozLz4 container can declare)",
      declare<JsonOptions, bind_json, run_json>},
     {"restore", "restore [--from N] FILE | restore --profile NAME|DIR [--browser NAME] [--from N]",
      "take the last in-place clean back: FILE.bak (FILE.bak.N with --from N) becomes FILE again, or the file the "

@@ -3,12 +3,18 @@
 #include "cli/commandline/CommandErrors.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/StandardStreams.h"
 
 namespace nettoyer::cli {
 
 const std::vector<std::string>& some_files(const std::vector<std::string>& files) {
     if (files.empty()) throw UsageError("no FILE given");
     return files;
+}
+
+std::vector<std::string> filter_files(const std::vector<std::string>& files) {
+    if (files.empty() && !standard_input_is_terminal()) return {std::string(kStandardStream)};
+    return some_files(files);
 }
 
 const std::string& single_file(const std::vector<std::string>& files) {

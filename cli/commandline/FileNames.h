@@ -16,6 +16,10 @@ inline constexpr std::string_view kStandardStream = "-";
 // there are none.
 const std::vector<std::string>& some_files(const std::vector<std::string>& files);
 
+// The FILEs of a filter (unpack, pack, json): as `some_files`, but none
+// given reads standard input when it is not a terminal, as gzip and jq do.
+std::vector<std::string> filter_files(const std::vector<std::string>& files);
+
 // The one FILE of a command that takes exactly one. Raises UsageError
 // when there are none or more.
 const std::string& single_file(const std::vector<std::string>& files);

@@ -6,6 +6,7 @@
 #include "cli/commands/EachFile.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
+#include "cli/reports/Messages.h"
 #include "json/JsonParser.h"
 #include "json/StrictGrammar.h"
 #include "json/uSxJSON.h"
@@ -29,17 +30,22 @@ std::string with_system_line_ends(std::string_view text) {
 }
 
 // Reads the text of `name`, refuses what strict JSON does not allow when
-// asked to, and prints the library's reading of it.
+// asked to, and prints the library's reading of it. Without --strict what
+// the lenient reading passed over is said, as it may be a fault of the
+// text: nothing silently dropped.
 void print_json(const std::string& name, const InputLimit& limit, const JsonOptions& options) {
     const std::string text = read_input(name, limit);
-    if (options.strict) {
-        if (const std::optional<StrictDeparture> departure = strict_departure(text)) {
-            throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
-        }
+    const std::optional<StrictDeparture> departure = strict_departure(text);
+    if (options.strict && departure) {
+        throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
     }
     const ParseResult parsed = parse_with_reason(text);
     if (parsed.tree == nullptr) {
         throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(parsed.failure));
+    }
+    if (departure) {
+        print_warning(shown_name(name) + ": not strict JSON, read as the library reads it: " + describe(*departure) +
+                      " (--strict refuses it)");
     }
     std::int32_t level = 0;
     write_standard_output(with_system_line_ends(options.compact ? TsxJSON::GenerateText(parsed.tree.get())
@@ -51,7 +57,7 @@ void print_json(const std::string& name, const InputLimit& limit, const JsonOpti
 int run_json(const JsonOptions& options) {
     const InputLimit limit = options.max_size ? InputLimit{*options.max_size, "the --max-size given"}
                                               : InputLimit{kAnyText, "the most text a mozLz4 container can declare"};
-    return for_each_file(some_files(options.files),
+    return for_each_file(filter_files(options.files),
                          [&](const std::string& name) { print_json(name, limit, options); });
 }
 

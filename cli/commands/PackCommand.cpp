@@ -14,7 +14,8 @@ namespace nettoyer::cli {
 // A container on a terminal is garbage on the screen, and what was meant
 // is almost always -o; the refusal comes before any input is read.
 int run_pack(const ConversionOptions& options) {
-    const std::string& name = single_file(options.files);
+    const std::vector<std::string> files = filter_files(options.files);
+    const std::string& name = single_file(files);
     const OutputTarget target{options.output, options.force};
     if (to_standard_output(target) && !options.force && standard_output_is_terminal()) {
         throw CommandFailure("standard output: is a terminal; a mozLz4 file is not written to one without --force");

@@ -11,7 +11,7 @@ namespace nettoyer::cli {
 // Several files go to standard output one after the other, as zcat puts
 // them; -o names the output of one.
 int run_unpack(const ConversionOptions& options) {
-    const std::vector<std::string>& files = some_files(options.files);
+    const std::vector<std::string> files = filter_files(options.files);
     if (options.output && files.size() > 1) {
         throw UsageError("-o takes the output of one FILE, not of " + std::to_string(files.size()));
     }

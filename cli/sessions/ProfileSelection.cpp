@@ -11,18 +11,19 @@ namespace nettoyer::cli {
 namespace {
 
 // Two profiles of one name is no failure of the work but a name that does
-// not say which: the command line is to say it, by the browser where
-// their browsers differ, or by the folder.
+// not say which: the command line is to say it, by the browser or its
+// package where their installations differ, or by the folder.
 std::string ambiguity(const std::vector<profile::Profile>& matches) {
     std::string candidates;
-    bool browsers_differ = false;
+    bool installations_differ = false;
     for (const profile::Profile& match : matches) {
         candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(match.installation) + ": " +
                       shown_path(match.folder);
-        browsers_differ = browsers_differ || match.installation.browser != matches.front().installation.browser;
+        installations_differ = installations_differ || match.installation != matches.front().installation;
     }
     return std::to_string(matches.size()) + " profiles are named '" + shown_text(matches.front().name) + "' (" +
-           candidates + "); give " + (browsers_differ ? "--browser NAME or " : "") + "the profile's folder instead";
+           candidates + "); give " + (installations_differ ? "--browser NAME or " : "") +
+           "the profile's folder instead";
 }
 
 // Several installations each start with a default of their own: which

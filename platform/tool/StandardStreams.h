@@ -14,18 +14,22 @@ namespace nettoyer {
 extern const std::string_view kLineEnd;
 
 // Reads up to `count` bytes of standard input into `into` and answers how
-// many came; 0 only at its end. Raises InOutError ("Cannot read standard
+// many came; 0 only at its end. Raises InOutError ("cannot read standard
 // input: CAUSE").
 std::size_t read_standard_input(char* into, std::size_t count);
 
 // Writes every byte of `bytes` to standard output. Raises InOutError
-// ("Cannot write standard output: CAUSE") when they do not all go out (a
+// ("cannot write standard output: CAUSE") when they do not all go out (a
 // full disk, a closed pipe).
 void write_standard_output(std::string_view bytes);
 
 // True when standard output is a terminal (a console on Windows), where
 // bytes that are no text would garble the screen. Raises nothing.
 bool standard_output_is_terminal() noexcept;
+
+// True when standard input is a terminal (a console on Windows): a person
+// typing, not bytes piped in. Raises nothing.
+bool standard_input_is_terminal() noexcept;
 
 // Writes `bytes` to standard error. A failure is ignored: standard error is
 // where the tool would tell it.

@@ -44,19 +44,24 @@ std::size_t read_standard_input(char* into, std::size_t count) {
     if (ReadFile(in, into, wanted, &got, nullptr)) return got;
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE) return 0;  // the writing end closed: the end of the input
-    throw InOutError("Cannot read standard input: " + windows::error_text(error));
+    throw InOutError("cannot read standard input: " + windows::error_text(error));
 }
 
 void write_standard_output(std::string_view bytes) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!is_handle(out)) return keep_unprinted(bytes);
     const DWORD error = windows::write_fully(out, bytes.data(), bytes.size());
-    if (error != ERROR_SUCCESS) throw InOutError("Cannot write standard output: " + windows::error_text(error));
+    if (error != ERROR_SUCCESS) throw InOutError("cannot write standard output: " + windows::error_text(error));
 }
 
 bool standard_output_is_terminal() noexcept {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool standard_input_is_terminal() noexcept {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 void write_standard_error(std::string_view bytes) noexcept {

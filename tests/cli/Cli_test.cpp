@@ -62,16 +62,16 @@ TEST_F(CliTest, PackThenUnpackGivesBackTheBytes) {
     EXPECT_EQ(read_file(dir_ / "packed"), pack_container(text_));
 }
 
+// A bad command line is one line, and then where the help is.
 TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
     const std::string in = quoted(file("in", "x"));
     const struct {
         std::string arguments;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"", "no command given"},
         {"frobnicate", "unknown command 'frobnicate'"},
         {"--bogus", "unknown command '--bogus'"},
-        {"unpack", "unpack: no FILE given"},
         {"pack " + in + " " + in, "pack: one FILE expected, got 2"},
         {"unpack " + in + " " + in + " -o out", "unpack: -o takes the output of one FILE, not of 2"},
         {"unpack -x " + in, "unpack: unknown option '-x'"},
@@ -90,8 +90,9 @@ TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
         const ToolRun result = run("nettoyer " + c.arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err.rfind(std::string("nettoyer: ") + c.says, 0), 0u) << result.err;
-        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+        const std::string command = c.says.substr(0, c.says.find(':'));
+        const std::string help = c.says.find(':') == std::string::npos ? "--help" : command + " --help";
+        EXPECT_EQ(result.err, "nettoyer: " + c.says + "\nTry 'nettoyer " + help + "'.\n");
     }
 }
 
@@ -223,17 +224,19 @@ TEST_F(CliTest, VersionAndHelp) {
 
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
-    for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]", "nettoyer pack FILE|- [-o OUT]",
-                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE...", "nettoyer info [--max-size N[K|M|G]] FILE...",
-                              "nettoyer profiles [--names] [--browser NAME]",
-                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] "
+    for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]",
+                              "nettoyer pack [FILE] [-o OUT] [-f]",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--max-size N[K|M|G]] FILE...",
+                              "nettoyer info [--json] [--max-size N[K|M|G]] FILE...",
+                              "nettoyer profiles [--names|--json] [--browser NAME]",
+                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
                               "[--all-session-files] [--max-size N[K|M|G]]",
-                              "nettoyer info --profile NAME|DIR [--browser NAME] [--max-size N[K|M|G]]"}) {
+                              "nettoyer info --profile NAME|DIR [--browser NAME] [--json] [--max-size N[K|M|G]]"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
     }
     result = run("nettoyer unpack --help");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT]\n", 0), 0u) << result.out;
+    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]\n", 0), 0u) << result.out;
 }
 
 }  // namespace

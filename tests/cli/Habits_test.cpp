@@ -60,8 +60,9 @@ protected:
 using Changes = std::map<std::string, std::optional<std::string>>;
 
 TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
-    const std::string usage_unpack = " (usage: nettoyer unpack [--max-size N[K|M|G]] FILE... [-o OUT])\n";
-    const std::string usage_json = " (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n";
+    const std::string usage_unpack = "\nTry 'nettoyer unpack --help'.\n";
+    const std::string usage_json = "\nTry 'nettoyer json --help'.\n";
+    const std::string usage_clean = "\nTry 'nettoyer clean --help'.\n";
     const struct {
         const char* what;
         std::string command;
@@ -89,16 +90,36 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          {{"s.jsonlz4.compress.txt", pack_container(kCleaned)}}, ""},
         {"--quiet keeps the error", "nettoyer clean --quiet missing", 1,
          "nettoyer: missing: No such file or directory\n", {}, ""},
-        {"-q and -v", "nettoyer clean -q -v s.jsonlz4", 2,
-         "nettoyer: clean: give --quiet or --verbose, not both (usage: nettoyer clean [--in-place [--force] "
-         "[--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-         "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])\n",
+        {"-q and -v", "nettoyer clean -q -v s.jsonlz4", 2, "nettoyer: clean: give --quiet or --verbose, not both" + usage_clean,
          {}},
+        {"-q before the command", "nettoyer -q clean s.jsonlz4", 0, "",
+         {{"s.jsonlz4.compress.txt", pack_container(kCleaned)}}, ""},
+        {"--verbose before the command and --quiet after", "nettoyer --verbose clean --quiet s.jsonlz4", 2,
+         "nettoyer: clean: give --quiet or --verbose, not both" + usage_clean, {}},
+        {"-q before a command that is none", "nettoyer -q frobnicate", 2,
+         "nettoyer: unknown command 'frobnicate'\nTry 'nettoyer --help'.\n", {}},
+        {"-q alone", "nettoyer -q", 2, "nettoyer: no command given\nTry 'nettoyer --help'.\n", {}},
+        {"a bad command line is short", "nettoyer clean --inplace s.jsonlz4", 2,
+         "nettoyer: clean: unknown option '--inplace'" + usage_clean, {}},
+        {"json reads standard input given no FILE", "printf '{\"a\":1}' | nettoyer json --compact", 0, "", {},
+         "{\"a\":1}\n"},
+        {"unpack reads standard input given no FILE", "nettoyer unpack <s.jsonlz4", 0, "", {}, kSession},
+        {"pack reads standard input given no FILE", "nettoyer pack -o out <text", 0, "", {{"out", pack_container(kSession)}},
+         ""},
+        {"json says what the lenient reading passed over", "printf '{\"a\":1} x' | nettoyer json --compact", 0,
+         "nettoyer: warning: standard input: not strict JSON, read as the library reads it: text after the document "
+         "at byte 8 (--strict refuses it)\n",
+         {}, "{\"a\":1}\n"},
+        {"json -q keeps it quiet", "printf '{\"a\":1,}' | nettoyer -q json --compact", 0, "", {}, "{\"a\":1}\n"},
+        {"a full standard output, in lower case", "nettoyer json --compact text >/dev/full", 1,
+         "nettoyer: cannot write standard output: No space left on device\n", {}},
         {"json --strict refuses text after the document", "printf '{} x' >t2 && nettoyer json --strict t2", 1,
          "nettoyer: t2: not strict JSON: text after the document at byte 3\n", {{"t2", "{} x"}}, ""},
         {"json --strict refuses a trailing comma", "printf '[1,]' >t2 && nettoyer json --strict t2", 1,
          "nettoyer: t2: not strict JSON: a trailing comma at byte 2\n", {{"t2", "[1,]"}}, ""},
-        {"json without --strict reads them", "printf '[1,] x' >t2 && nettoyer json --compact t2", 0, "",
+        {"json without --strict reads them", "printf '[1,] x' >t2 && nettoyer json --compact t2", 0,
+         "nettoyer: warning: t2: not strict JSON, read as the library reads it: a trailing comma at byte 2 "
+         "(--strict refuses it)\n",
          {{"t2", "[1,] x"}}, "[1]\n"},
         {"--max-size with K", "nettoyer json --compact --max-size 1K text", 0, "", {}, kSession + "\n"},
         {"--max-size below the text", "nettoyer json --max-size 10 text", 1,
@@ -123,11 +144,11 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "nettoyer: text: unpacking failed: not a mozLz4 file: wrong magic\n",
          {{"text.bak", std::nullopt}, {"text.decompress.txt", std::nullopt}, {"text.compress.txt", std::nullopt}},
          ""},
-        {"-f for --force", "nettoyer clean -f s.jsonlz4", 2,
-         "nettoyer: clean: --force needs --in-place (usage: nettoyer clean [--in-place [--force] "
-         "[--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-         "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])\n",
-         {}},
+        {"-f for --force", "nettoyer clean -f s.jsonlz4", 2, "nettoyer: clean: --force needs --in-place" + usage_clean, {}},
+        {"an enumerated value in any case", "cp s.jsonlz4 t.jsonlz4 && nettoyer -q clean --in-place --backup=Numbered t.jsonlz4",
+         0, "", {{"t.jsonlz4", pack_container(kCleaned)}, {"t.jsonlz4.bak", pack_container(kSession)}}, ""},
+        {"an enumerated value that is none", "nettoyer clean --in-place --backup=twice s.jsonlz4", 2,
+         "nettoyer: clean: --backup takes simple or numbered, not 'twice'" + usage_clean, {}},
     };
     const std::map<std::string, std::string> before = files();
     for (const auto& c : cases) {
@@ -207,6 +228,20 @@ TEST_F(HabitsTest, APlainCleanInAProfileABrowserHoldsWarns) {
     EXPECT_EQ(read_file(dir_ / "prof" / "sessionstore.jsonlz4"), pack_container(kSession));
     EXPECT_EQ(fs::read_symlink(dir_ / "prof" / "lock"), "127.0.0.1:+1");
     EXPECT_FALSE(fs::exists(dir_ / "prof" / ".nettoyer-lock"));
+}
+
+// A person at a terminal who gave no FILE is told so, rather than left
+// waiting on input they never meant to type. `script` gives the tool a
+// terminal as standard input.
+TEST_F(HabitsTest, NoFileFromATerminalIsAskedFor) {
+    const std::string tool = std::getenv("NETTOYER_TOOL");
+    for (const char* command : {"json", "unpack", "pack"}) {
+        SCOPED_TRACE(command);
+        const ToolRun result = run("script -qec \"'" + tool + "' " + command + "\" /dev/null");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.out.find(std::string("nettoyer: ") + command + ": no FILE given"), std::string::npos)
+            << result.out;
+    }
 }
 
 }  // namespace

@@ -36,20 +36,27 @@ ToolRun run_tool(const TempDir& dir, const std::string& arguments) {
 TEST(JsonCommand, PrintsTheLibrarysText) {
     TempDir dir;
     write_file(dir / "in", "\xEF\xBB\xBF{\"a\":[1 2,],\"b\":\"\\u00e9\"} trailing");
+    // What the lenient reading passed over is said once a file, its first
+    // place named.
+    const std::string lenient = ": not strict JSON, read as the library reads it: a byte-order mark at byte 0 "
+                                "(--strict refuses it)\n";
     const struct {
         const char* arguments;
         std::string out;
+        std::string err;
     } cases[] = {
-        {"json in", "{\n  \"a\":[\n    1,\n    2\n  ],\n  \"b\":\"\xC3\xA9\"\n}\n"},
-        {"json --compact in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
-        {"json --compact -", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
-        {"json --compact in in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n"},
+        {"json in", "{\n  \"a\":[\n    1,\n    2\n  ],\n  \"b\":\"\xC3\xA9\"\n}\n", "nettoyer: warning: in" + lenient},
+        {"json --compact in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n", "nettoyer: warning: in" + lenient},
+        {"json --compact -", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n", "nettoyer: warning: standard input" + lenient},
+        {"json --compact in in", "{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n{\"a\":[1,2],\"b\":\"\xC3\xA9\"}\n",
+         "nettoyer: warning: in" + lenient + "nettoyer: warning: in" + lenient},
+        {"json -q in", "{\n  \"a\":[\n    1,\n    2\n  ],\n  \"b\":\"\xC3\xA9\"\n}\n", ""},
     };
     for (const auto& c : cases) {
         const ToolRun result = run_tool(dir, c.arguments);
         EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
         EXPECT_EQ(result.out, c.out) << c.arguments;
-        EXPECT_EQ(result.err, "") << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
     }
 }
 
@@ -63,8 +70,7 @@ TEST(JsonCommand, FailuresAreOneLine) {
     } cases[] = {
         {"json in", 1, "nettoyer: in: does not parse as JSON text: unexpected character at byte 3\n"},
         {"json -", 1, "nettoyer: standard input: does not parse as JSON text: unexpected character at byte 3\n"},
-        {"json", 2, "nettoyer: json: no FILE given (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n"},
-        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty' (usage: nettoyer json [--compact] [--strict] [--max-size N[K|M|G]] FILE...)\n"},
+        {"json --pretty in", 2, "nettoyer: json: unknown option '--pretty'\nTry 'nettoyer json --help'.\n"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run_tool(dir, c.arguments);

@@ -155,7 +155,8 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         {"a browser of no place", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "info --profile work --browser Zen", 2,
          [](const ProfileCommandsTest&) {
-             return std::string("info: --browser takes Firefox, LibreWolf, Waterfox or Floorp, not 'Zen'");
+             return std::string("info: --browser takes Firefox, firefox-snap, firefox-flatpak, firefox-store, LibreWolf, "
+                               "librewolf-flatpak, Waterfox, Floorp or floorp-flatpak, not 'Zen'");
          }},
         {"--browser without --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "clean --browser firefox x", 2,
@@ -177,9 +178,9 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         const std::map<std::string, std::string> before = tree(home_);
         const ToolRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status) << result.out;
-        const std::string line = "nettoyer: " + c.error(*this);
-        EXPECT_EQ(result.err.substr(0, result.err.find(" (usage:")), c.status == 2 ? line : line + "\n");
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        const std::string command = c.arguments.substr(0, c.arguments.find(' '));
+        const std::string line = "nettoyer: " + c.error(*this) + "\n";
+        EXPECT_EQ(result.err, c.status == 2 ? line + "Try 'nettoyer " + command + " --help'.\n" : line);
         EXPECT_EQ(tree(home_), before);
     }
 }
@@ -254,16 +255,21 @@ TEST_F(ProfileCommandsTest, ABrowserNarrowsToItsOwnPlaces) {
     const std::map<std::string, std::string> before = tree(home_);
     const ToolRun refused = run("clean --profile default-release");
     EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err.substr(0, refused.err.find(" (usage:")),
+    EXPECT_EQ(refused.err,
               "nettoyer: clean: 3 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
                   ", Firefox (Snap): " + (snap / "p").string() + ", LibreWolf: " + (librewolf / "p").string() +
-                  "); give --browser NAME or the profile's folder instead");
+                  "); give --browser NAME or the profile's folder instead\nTry 'nettoyer clean --help'.\n");
     const ToolRun still = run("info --profile default-release --browser Firefox");
     EXPECT_EQ(still.status, 2);
     EXPECT_NE(still.err.find("2 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
-                             ", Firefox (Snap): " + (snap / "p").string() + "); give the profile's folder instead"),
+                             ", Firefox (Snap): " + (snap / "p").string() +
+                             "); give --browser NAME or the profile's folder instead"),
               std::string::npos)
         << still.err;
+    const ToolRun snapped = run("info --profile default-release --browser Firefox-Snap --json");
+    EXPECT_EQ(snapped.status, 0) << snapped.err;
+    EXPECT_NE(snapped.out.find("/snap/firefox/common/.mozilla/firefox/p/sessionstore.jsonlz4"), std::string::npos)
+        << snapped.out;
     EXPECT_EQ(tree(home_), before);
 
     const ToolRun cleaned = run("clean --profile default-release --browser librewolf --in-place");

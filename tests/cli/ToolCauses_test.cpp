@@ -93,7 +93,7 @@ std::function<std::string(const fs::path&)> fails_at(const std::string& step, co
 }
 
 const std::function<std::string(const fs::path&)> kFullDisk = [](const fs::path&) {
-    return std::string("nettoyer: Cannot write standard output: No space left on device");
+    return std::string("nettoyer: cannot write standard output: No space left on device");
 };
 
 std::vector<Case> cases() {
@@ -168,9 +168,7 @@ std::vector<Case> cases() {
         {"standard input for clean", nothing, [](const fs::path&) { return std::string("nettoyer clean -"); }, 2,
          [](const fs::path&) {
              return std::string("nettoyer: clean: -: a clean writes files beside its FILE, so it takes no standard "
-                                "input (usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] "
-                                "[--max-size N[K|M|G]] FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] "
-                                "[--backup=simple|numbered]] [--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]])");
+                                "input\nTry 'nettoyer clean --help'.");
          },
          Out::Nothing, nothing},
         {"a bad name among good ones",

@@ -84,7 +84,7 @@ numbered|P|clean|--in-place|--backup|=|n
 --compact|P|json|--max-size|100|--c
 --force,--help,--max-size,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
 --browser,--help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
-Firefox,Floorp,LibreWolf,Waterfox|P|profiles|--browser|
+Firefox,Floorp,LibreWolf,Waterfox,firefox-flatpak,firefox-snap,firefox-store,floorp-flatpak,librewolf-flatpak|P|profiles|--browser|
 Firefox,Floorp|P|info|--browser|=|F
 wolf|P|clean|--browser|LibreWolf|--profile|
 wolf|P|clean|--browser|=|LibreWolf|--in-place|--profile|=|
@@ -126,7 +126,7 @@ done
 
 # The browsers offered are those the tool takes, as its refusal of
 # another lists them.
-refusal=$("$tool" profiles --browser '?' 2>&1 || true)
+refusal=$("$tool" profiles --browser '?' 2>&1 | head -n 1 || true)
 taken=$(sed -E 's/.*--browser takes (.*), not .*/\1/; s/,? or /, /; s/, /\n/g' <<<"$refusal" | sort | paste -sd, -)
 browsers=$(offered "$tool" profiles --browser "")
 [ "$browsers" = "$taken" ] || fail "--browser offers '$browsers', the tool takes '$taken' ($refusal)"

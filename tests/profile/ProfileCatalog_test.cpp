@@ -25,7 +25,7 @@ protected:
         test_support::write_file(old_root_ / "profiles.ini",
                             "[Profile0]\nName=twin\nIsRelative=1\nPath=p3.twin\n");
     }
-    static ProfilePlace place(const fs::path& folder) { return {{"Firefox", ""}, folder.u16string()}; }
+    static ProfilePlace place(const fs::path& folder) { return {{"Firefox", "", ""}, folder.u16string()}; }
     std::vector<ProfilePlace> roots() const { return {place(new_root_), place(old_root_), place(dir_ / "none")}; }
 
     TempDir dir_;
@@ -111,7 +111,7 @@ TEST_F(FindProfileTest, AFolderWithANulIsShownWhole) {
 
 TEST_F(FindProfileTest, NoListAnywhere) {
     const std::vector<ProfilePlace> none = {place(dir_ / "a"), place(dir_ / "b"),
-                                            {{"Firefox", "Snap"}, (dir_ / "c").u16string()}};
+                                            {{"Firefox", "Snap", "firefox-snap"}, (dir_ / "c").u16string()}};
     try {
         read_catalog(none);
         ADD_FAILURE() << "no error";

@@ -70,6 +70,10 @@ TEST(ProfilePlacesTest, ThePlacesComeFromTheEnvironment) {
           "Firefox (Snap) /h/snap/firefox/common/.mozilla/firefox",
           "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox",
           "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/config/mozilla/firefox"}},
+        {"one package of a browser", "/h", nullptr, nullptr, nullptr, "firefox-flatpak",
+         {"Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox",
+          "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/config/mozilla/firefox"}},
+        {"a choice is taken as the table writes it", "/h", nullptr, nullptr, nullptr, "Firefox-Snap", {}},
         {"a folder two lines lead to is looked in once", "/h", "/h/.var/app/org.mozilla.firefox/config", nullptr,
          nullptr, "Firefox",
          {"Firefox /h/.var/app/org.mozilla.firefox/config/mozilla/firefox", "Firefox /h/.mozilla/firefox",
@@ -90,12 +94,12 @@ TEST(ProfilePlacesTest, ThePlacesComeFromTheEnvironment) {
     }
 }
 
-TEST(ProfilePlacesTest, ABrowserIsNamedInAnyCase) {
-    EXPECT_EQ(browser_names(), (std::vector<std::string_view>{"Firefox", "LibreWolf", "Waterfox", "Floorp"}));
-    EXPECT_EQ(browser_named("librewolf"), "LibreWolf");
-    EXPECT_EQ(browser_named("FIREFOX"), "Firefox");
-    EXPECT_EQ(browser_named("Zen"), std::nullopt);
-    EXPECT_EQ(browser_named("Firefox (Snap)"), std::nullopt);
+// A browser and each of its packages are chosen by names of their own,
+// every name once.
+TEST(ProfilePlacesTest, EachBrowserAndPackageHasAChoice) {
+    EXPECT_EQ(browser_choices(),
+              (std::vector<std::string_view>{"Firefox", "firefox-snap", "firefox-flatpak", "firefox-store", "LibreWolf",
+                                             "librewolf-flatpak", "Waterfox", "Floorp", "floorp-flatpak"}));
 }
 
 // The Microsoft Store's package folder carries the package's version and
@@ -109,13 +113,13 @@ TEST(ProfilePlacesTest, APackageFolderIsMatchedByItsPrefix) {
     }
     fs::create_directories(packages / "Mozilla.Firefox_empty");
     test_support::write_file(packages / "Mozilla.Firefox_file", "");
-    const ProfilePlace place{{"Firefox", "Microsoft Store"}, packages.u16string(), u"Mozilla.Firefox_",
+    const ProfilePlace place{{"Firefox", "Microsoft Store", "firefox-store"}, packages.u16string(), u"Mozilla.Firefox_",
                              u"LocalCache/Roaming/Mozilla/Firefox"};
     EXPECT_EQ(place_folders(place),
               (std::vector<std::u16string>{
                   (packages / "Mozilla.Firefox_a" / "LocalCache" / "Roaming" / "Mozilla" / "Firefox").u16string(),
                   (packages / "Mozilla.Firefox_b" / "LocalCache" / "Roaming" / "Mozilla" / "Firefox").u16string()}));
-    EXPECT_EQ(place_folders({{"Firefox", "Microsoft Store"}, (dir / "none").u16string(), u"Mozilla.Firefox_", u"x"}),
+    EXPECT_EQ(place_folders({{"Firefox", "Microsoft Store", "firefox-store"}, (dir / "none").u16string(), u"Mozilla.Firefox_", u"x"}),
               std::vector<std::u16string>{});
 }
 
