@@ -31,6 +31,15 @@ section() {
     ' <<<"$text"
 }
 
+# synopsis COMMAND N: the Nth form of the command in the page's SYNOPSIS.
+synopsis() {
+    awk -v name="nettoyer $1" -v wanted="$2" '
+        /^\.SH/ { in_synopsis = ($0 == ".SH SYNOPSIS"); next }
+        in_synopsis && /^\.(SY|YS)/ { form = ($0 == ".SY \"" name "\"") && ++seen == wanted; next }
+        in_synopsis && form
+    ' <<<"$text"
+}
+
 # mentions TEXT WORD: WORD stands in TEXT as a word of its own.
 mentions() { grep -qE -- "(^|[^A-Za-z0-9-])$2([^A-Za-z0-9-]|$)" <<<"$1"; }
 
@@ -46,6 +55,18 @@ for command in $commands; do
         continue
     fi
     grep -qE "^\.(SY|B) \"?nettoyer $command" <<<"$text" || fail "the synopsis lacks 'nettoyer $command'"
+    # Every form of the command's own usage line stands in its synopsis
+    # with each of its options.
+    usage=$("$tool" "$command" --help | head -n 1 | sed 's/ | /\n/g')
+    n=0
+    while IFS= read -r form; do
+        n=$((n + 1))
+        page_form=$(synopsis "$command" "$n")
+        [ -n "$page_form" ] || fail "the synopsis lacks form $n of '$command': $form"
+        for option in $(grep -oE '(^|[^A-Za-z0-9-])--?[A-Za-z][A-Za-z0-9-]*' <<<"$form" | sed -E 's/^[^-]+//' | sort -u); do
+            mentions "$page_form" "$option" || fail "the option $option of '$form' is not in its synopsis"
+        done
+    done <<<"$usage"
     for option in $(help_options "$tool" "$command"); do
         case $option in
             --help | -h) mentions "$text" "$option" || fail "$option is not documented" ;;
