@@ -28,7 +28,7 @@ std::string read_input(const std::string& name, const InputLimit& limit, const L
         bytes = read_bounded(read_standard_input, 0, bound, shown_name(name));
     }
     if (!bytes) {
-        throw CommandFailure(shown_name(name) + ": more than " + grouped_number(static_cast<std::int64_t>(applied.bytes)) +
+        throw CommandFailure(shown_name(name) + ": more than " + shown_number(static_cast<std::int64_t>(applied.bytes)) +
                              " bytes, " + applied.what);
     }
     return std::move(*bytes);

@@ -12,7 +12,6 @@
 #include "cli/commandline/CommandOptions.h"
 #include "cli/commands/Commands.h"
 #include "json/JsonStreamed.h"
-#include "platform/GroupedNumber.h"
 #include "platform/ShownText.h"
 #include "profile/ProfilePlaces.h"
 

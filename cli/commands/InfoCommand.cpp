@@ -36,8 +36,8 @@ void show_session(OwnerIdentities& identities, const std::string& name, bool jso
                                      std::string(kLineEnd));
     }
     const auto text_size = static_cast<std::int64_t>(input.bytes.size());
-    write_standard_output(shown_name(name) + ": " + grouped_number(static_cast<std::int64_t>(input.container_size)) +
-                          " bytes, " + grouped_number(text_size) + " bytes of session text\n" +
+    write_standard_output(shown_name(name) + ": " + shown_number(static_cast<std::int64_t>(input.container_size)) +
+                          " bytes, " + shown_number(text_size) + " bytes of session text\n" +
                           describe_session(*parsed.tree));
 }
 

@@ -28,7 +28,7 @@ const char* step_description(RunStep step) {
     return "the end";
 }
 
-std::string size_text(const std::optional<std::int64_t>& size) { return size ? grouped_number(*size) : "?"; }
+std::string size_text(const std::optional<std::int64_t>& size) { return size ? shown_number(*size) : "?"; }
 
 std::string full_names(const RunOutcome& outcome) {
     std::string list;
@@ -55,7 +55,7 @@ const char* kind_name(TsxJSONtypes kind) {
 // `tab 3 of window 2: "pinned" is a number, not true or false`, counting
 // from 1 as people do.
 std::string pinned_cause(const PinnedFault& fault) {
-    return "tab " + grouped_number(fault.tab + 1) + " of window " + grouped_number(fault.window + 1) +
+    return "tab " + shown_number(fault.tab + 1) + " of window " + shown_number(fault.window + 1) +
            ": \"pinned\" is " + kind_name(fault.kind) + ", not true or false";
 }
 
@@ -95,12 +95,12 @@ bool run_completed(const RunOutcome& outcome) {
 
 std::string run_summary(const std::string& name, const RunOutcome& outcome) {
     const PruneCounts& counts = outcome.counts;
-    std::string kept = grouped_number(counts.pinned_tabs) + " pinned kept";
+    std::string kept = shown_number(counts.pinned_tabs) + " pinned kept";
     if (const std::int32_t others = counts.tabs_after - counts.pinned_tabs; others != 0) {
         kept += ", " + counted(others, "other element");
     }
     return name + ": " + counted(counts.windows, "window") + ", " + counted(counts.tabs_before, "tab") +
-           " before, " + grouped_number(counts.tabs_after) + " after (" + kept + ")\n" +
+           " before, " + shown_number(counts.tabs_after) + " after (" + kept + ")\n" +
            "  sizes in bytes: source " + size_text(outcome.source_size) + ", unpacked " +
            size_text(outcome.unpacked_size) + ", cleaned " + size_text(outcome.cleaned_size) + ", packed " +
            size_text(outcome.packed_size) + "\n";

@@ -67,8 +67,8 @@ void describe_window(std::string& out, const std::string& heading, const TsxJSON
         return;
     }
     const TabCounts counts = count_tabs(*tabs);
-    out += heading + ": " + grouped_number(counts.tabs) + (counts.tabs == 1 ? " tab, " : " tabs, ") +
-           grouped_number(counts.pinned) + " pinned\n";
+    out += heading + ": " + shown_number(counts.tabs) + (counts.tabs == 1 ? " tab, " : " tabs, ") +
+           shown_number(counts.pinned) + " pinned\n";
     for (std::int32_t i = 0; i < tabs->Count(); ++i) describe_tab(out, tabs->Child(i), i + 1, "  ");
 }
 
@@ -109,7 +109,7 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
         }
         if (tabs->Count() == 0) continue;
         any = true;
-        out += heading + grouped_number(tabs->Count()) + "\n";
+        out += heading + shown_number(tabs->Count()) + "\n";
         for (std::int32_t i = 0; i < tabs->Count(); ++i) describe_tab(out, member_of(tabs->Child(i), u"state"), i + 1, "  ");
     }
     if (!any) out += "No closed tabs\n";
@@ -146,8 +146,8 @@ std::optional<SessionTotals> session_totals(const TsxJSONbase& root) {
 }
 
 std::string totals_line(const SessionTotals& totals) {
-    return grouped_number(totals.windows) + (totals.windows == 1 ? " window, " : " windows, ") +
-           grouped_number(totals.tabs) + (totals.tabs == 1 ? " tab, " : " tabs, ") + grouped_number(totals.pinned) +
+    return shown_number(totals.windows) + (totals.windows == 1 ? " window, " : " windows, ") +
+           shown_number(totals.tabs) + (totals.tabs == 1 ? " tab, " : " tabs, ") + shown_number(totals.pinned) +
            " pinned";
 }
 

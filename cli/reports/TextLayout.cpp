@@ -6,6 +6,7 @@
 
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/LocaleGrouping.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -34,6 +35,11 @@ std::string zero_padded(std::int64_t value, std::size_t width) {
 
 }  // namespace
 
+std::string shown_number(std::int64_t number) {
+    static const DigitGrouping grouping = locale_digit_grouping();
+    return grouped_number(number, grouping);
+}
+
 std::string age_text(std::int64_t seconds) {
     static constexpr struct {
         std::int64_t length;
@@ -43,7 +49,7 @@ std::string age_text(std::int64_t seconds) {
     for (const auto& unit : kUnits) {
         if (seconds < unit.length) continue;
         const std::int64_t count = seconds / unit.length;
-        return grouped_number(count) + " " + unit.name + (count == 1 ? "" : "s");
+        return shown_number(count) + " " + unit.name + (count == 1 ? "" : "s");
     }
     return "just now";
 }
@@ -85,7 +91,7 @@ std::string one_line(std::u16string_view text, std::size_t max_characters) {
 }
 
 std::string counted(std::int64_t count, const std::string& noun) {
-    return grouped_number(count) + " " + noun + (count == 1 ? "" : "s");
+    return shown_number(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 }  // namespace nettoyer::cli

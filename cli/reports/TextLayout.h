@@ -1,5 +1,5 @@
-// How the tool lays out what it reports: ages, and text fitted to one line
-// of a terminal (its numbers are grouped by platform/GroupedNumber.h).
+// How the tool lays out what it reports: numbers, ages, and text fitted to
+// one line of a terminal.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/GroupedNumber.h"
-
 namespace nettoyer::cli {
+
+// `number` in decimal, its digits grouped as the user's locale groups them
+// ("19,978", "19.978"; "19978" in the C locale, which groups nothing), as
+// ls and df show sizes. The locale is read once a run.
+std::string shown_number(std::int64_t number);
 
 // How long ago something happened `seconds` ago, in the largest whole
 // unit: "just now", "45 seconds", "1 minute", "3 hours", "12 days"; a time

@@ -24,13 +24,13 @@ const InputLimit kAnyContainer{kLargestContainer, "the most a mozLz4 file holds 
 std::optional<InputLimit> limit_of(const std::string& name, std::string_view header, std::size_t max_text) {
     const std::uint32_t text_size = container_size_field(header).value();
     if (text_size > max_text && text_size <= kAnyText) {
-        throw CommandFailure(shown_name(name) + ": its size field says " + grouped_number(text_size) +
+        throw CommandFailure(shown_name(name) + ": its size field says " + shown_number(text_size) +
                              " bytes of text, over the --max-size of " +
-                             grouped_number(static_cast<std::int64_t>(max_text)) + " bytes; nothing read");
+                             shown_number(static_cast<std::int64_t>(max_text)) + " bytes; nothing read");
     }
     const std::optional<std::size_t> largest = largest_container_for(text_size);
     if (!largest) return std::nullopt;
-    return InputLimit{*largest, "the most a mozLz4 file whose size field says " + grouped_number(text_size) +
+    return InputLimit{*largest, "the most a mozLz4 file whose size field says " + shown_number(text_size) +
                                     " bytes can hold"};
 }
 

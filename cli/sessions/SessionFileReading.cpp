@@ -54,7 +54,7 @@ SessionFileReading read_session_file(const std::u16string& path) {
 }
 
 std::string reading_line(const SessionFileReading& reading, std::int64_t now) {
-    std::string line = grouped_number(reading.size) + " bytes, " + age_text(now - reading.modified);
+    std::string line = shown_number(reading.size) + " bytes, " + age_text(now - reading.modified);
     line += reading.modified < now ? " old" : "";
     if (reading.problem) return line + "; " + *reading.problem;
     return line + ", " + (reading.totals ? totals_line(*reading.totals) : "no \"windows\" list");

@@ -230,6 +230,33 @@ TEST_F(HabitsTest, APlainCleanInAProfileABrowserHoldsWarns) {
     EXPECT_FALSE(fs::exists(dir_ / "prof" / ".nettoyer-lock"));
 }
 
+// Numbers are grouped as the locale for numbers says, and not at all in
+// the C and POSIX locales; the locale comes from the environment as every
+// program reads it (LC_ALL, then LC_NUMERIC, then LANG).
+TEST_F(HabitsTest, NumbersAreGroupedAsTheLocaleGroupsThem) {
+    const struct {
+        const char* environment;
+        const char* number;
+    } cases[] = {
+        {"LANG=C", "1000"},
+        {"LANG=POSIX", "1000"},
+        {"LANG=C.UTF-8", "1000"},
+        {"LANG=de_DE.UTF-8", "1.000"},
+        {"LANG=en_US.UTF-8", "1,000"},
+        {"LANG=C LC_NUMERIC=de_DE.UTF-8", "1.000"},
+        {"LANG=de_DE.UTF-8 LC_ALL=C", "1000"},
+        {"LANG=xx_NOWHERE.UTF-8", "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const ToolRun result =
+            run(std::string("unset LC_ALL LC_NUMERIC; export ") + c.environment +
+                "; printf '[%1000s]' '' | nettoyer json --max-size 1000");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("nettoyer: standard input: more than ") + c.number + " bytes, the --max-size given\n");
+    }
+}
+
 // A person at a terminal who gave no FILE is told so, rather than left
 // waiting on input they never meant to type. `script` gives the tool a
 // terminal as standard input.
