@@ -38,6 +38,19 @@ for package in nettoyer libnettoyer0 libnettoyer-dev; do
 done
 printf '%s\n' "${debs[@]}"
 # lintian as it ships, pedantic tags shown; cmake/Package.cmake says which
-# tags below a warning stay and why.
-lintian --pedantic --fail-on error,warning "${debs[@]}"
+# tags below a warning stay and why. lintian unpacks and reads what it is
+# given, which root should not do: run as root (as documented), it reads
+# copies of the packages as nobody.
+lint=(lintian --pedantic --fail-on error,warning)
+if [ "$(id -u)" -eq 0 ]; then
+  checked=$(mktemp -d)
+  cp "${debs[@]}" "$checked/"
+  chmod 755 "$checked" && chmod 644 "$checked"/*.deb
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent "${lint[@]}" "$checked"/*.deb || status=$?
+  rm -rf "$checked"
+  ((status == 0)) || exit "$status"
+else
+  "${lint[@]}" "${debs[@]}"
+fi
 if $run_test; then bash tests/packaging/debian_package_test.sh "$PWD" "${debs[@]}"; fi

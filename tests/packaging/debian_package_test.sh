@@ -173,9 +173,16 @@ grep -qx 'ExecStart=/usr/bin/nettoyer clean --profile %I --in-place' "$unit" ||
 bash "$source/tests/packaging/systemd_unit_test.sh" "$unit" "$tool" "$work/nettoyer.1" >/dev/null ||
     fail "systemd-analyze verify refuses the installed unit"
 
-# A C host built with pkg-config against the root's -dev package.
+# nettoyer.pc in Debian's form: the prefix written out, so that the
+# system's own folders vanish from the flags.
 export PKG_CONFIG_PATH=$root/$libdir/pkgconfig
 [ "$(pkg-config --modversion nettoyer)" = "$version" ] || fail "nettoyer.pc says version $(pkg-config --modversion nettoyer)"
+[ "$(pkg-config --variable=prefix nettoyer)" = /usr ] || fail "nettoyer.pc's prefix is $(pkg-config --variable=prefix nettoyer)"
+flags=$(pkg-config --cflags --libs nettoyer)
+[ "${flags% }" = -lnettoyer ] || fail "pkg-config gives '$flags' for nettoyer, not only -lnettoyer"
+# A C host built with pkg-config against the root's -dev package, the root
+# standing for / as a cross build's system root does.
+export PKG_CONFIG_SYSROOT_DIR=$root
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Werror -o "$work/host" "$source/tests/packaging/installed_host.c" \
     $(pkg-config --cflags --libs nettoyer) -Wl,-rpath,"$(pkg-config --variable=libdir nettoyer)" ||
