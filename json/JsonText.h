@@ -30,6 +30,18 @@ public:
     static std::string GenerateText(const TsxJSONbase* obj);
 };
 
+// How a writer gives a string value's surrogate that has no partner,
+// which no UTF-8 can hold: as U+FFFD, the library's own form, or as its
+// \u escape ("\uDCE9"), which JSON allows and which keeps the byte that a
+// name's unit stands for (name_from_bytes, platform/TextConversion.h), so
+// that a reader taking such escapes back (Python's surrogateescape) gets
+// the name's exact bytes.
+enum class UnpairedSurrogates { Replaced, Escaped };
+
+// The compact text of obj as TsxJSON::GenerateText writes it, unpaired
+// surrogates in string values as `unpaired` says.
+std::string generate_text(const TsxJSONbase* obj, UnpairedSurrogates unpaired);
+
 // The indented text of obj: every child of a container on a line of its
 // own, two spaces per level, lines ended by CR LF, no line end after the
 // last. `level` is the caller's nesting level (0 for a document), which

@@ -64,12 +64,30 @@ void append_escape(std::string& out, char16_t unit) {
     }
 }
 
+// Units from 0x80 on in UTF-8, surrogate pairs included; an unpaired
+// surrogate as `unpaired` says.
+void append_wide(std::string& out, std::u16string_view wide, UnpairedSurrogates unpaired) {
+    if (unpaired == UnpairedSurrogates::Replaced) return append_utf8(out, wide);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        if (is_high_surrogate(wide[i]) && i + 1 < wide.size() && is_low_surrogate(wide[i + 1])) {
+            ++i;
+        } else if (is_high_surrogate(wide[i]) || is_low_surrogate(wide[i])) {
+            append_utf8(out, wide.substr(from, i - from));
+            append_escape(out, wide[i]);
+            from = i + 1;
+        }
+    }
+    append_utf8(out, wide.substr(from));
+}
+
 // A quoted string: its UTF-8 form with the bytes below 0x20, the quote and
 // the backslash escaped. Those bytes only arise from the code units of the
 // same value, so the text is escaped unit by unit: runs of plain ASCII are
 // narrowed as they are, runs of units from 0x80 on (surrogate pairs
 // included) converted, and what is left of ASCII escaped.
-void append_string(std::string& out, std::u16string_view text) {
+void append_string(std::string& out, std::u16string_view text,
+                   UnpairedSurrogates unpaired = UnpairedSurrogates::Replaced) {
     out.push_back('"');
     while (!text.empty()) {
         const std::size_t plain = plain_ascii_run(text);
@@ -85,7 +103,7 @@ void append_string(std::string& out, std::u16string_view text) {
         }
         std::size_t wide = 1;
         while (wide < text.size() && text[wide] >= 0x80) ++wide;
-        append_utf8(out, text.substr(0, wide));
+        append_wide(out, text.substr(0, wide), unpaired);
         text.remove_prefix(wide);
     }
     out.push_back('"');
@@ -106,11 +124,11 @@ void append_string(std::string& out, std::string_view utf8) {
     out.push_back('"');
 }
 
-void append_string(std::string& out, const TsxJSONstring& node) {
+void append_string(std::string& out, const TsxJSONstring& node, UnpairedSurrogates unpaired) {
     if (const std::optional<std::string_view> utf8 = StringForms::utf8(node)) {
         append_string(out, *utf8);
     } else {
-        append_string(out, std::u16string_view(node.AsText()));
+        append_string(out, std::u16string_view(node.AsText()), unpaired);
     }
 }
 
@@ -127,8 +145,9 @@ public:
     // indented: the indented form, else the compact one. With `pieces`,
     // each time `out` holds a piece's worth it moves there and `out` starts
     // again.
-    TextWriter(std::string& out, bool indented, std::vector<std::string>* pieces = nullptr)
-        : out_(out), indented_(indented), pieces_(pieces) {}
+    TextWriter(std::string& out, bool indented, std::vector<std::string>* pieces = nullptr,
+               UnpairedSurrogates unpaired = UnpairedSurrogates::Replaced)
+        : out_(out), indented_(indented), pieces_(pieces), unpaired_(unpaired) {}
 
     // Writes node as the nested definition would when called with the
     // level variable at call_level.
@@ -167,6 +186,7 @@ private:
     std::string& out_;
     const bool indented_;
     std::vector<std::string>* const pieces_;
+    const UnpairedSurrogates unpaired_;
     std::vector<Open> open_;
 };
 
@@ -192,7 +212,7 @@ void TextWriter::Begin(const TsxJSONbase* node, std::int64_t call_level) {
         switch (kind) {
             case Kind::Nothing: return;
             case Kind::Number: append_extended_text(out_, static_cast<const TsxJSONnumber*>(node)->AsExtended()); return;
-            case Kind::String: append_string(out_, *static_cast<const TsxJSONstring*>(node)); return;
+            case Kind::String: append_string(out_, *static_cast<const TsxJSONstring*>(node), unpaired_); return;
             case Kind::Boolean: out_ += static_cast<const TsxJSONboolean*>(node)->AsBoolean() ? "true" : "false"; return;
             case Kind::Null: out_ += "null"; return;
             case Kind::List:
@@ -239,9 +259,11 @@ void TextWriter::Close(const Open& open) {
 
 }  // namespace
 
-std::string TsxJSON::GenerateText(const TsxJSONbase* obj) {
+std::string TsxJSON::GenerateText(const TsxJSONbase* obj) { return generate_text(obj, UnpairedSurrogates::Replaced); }
+
+std::string generate_text(const TsxJSONbase* obj, UnpairedSurrogates unpaired) {
     std::string text;
-    TextWriter(text, false).Write(obj, 0);
+    TextWriter(text, false, nullptr, unpaired).Write(obj, 0);
     return text;
 }
 

@@ -102,8 +102,21 @@ std::string places_looked_in(const std::vector<ProfilePlace>& places) {
     return text;
 }
 
+// "'work' (Firefox, Firefox (Snap)), 'dev' (Firefox)": each name once,
+// with the installations whose lists hold it, as --browser tells them
+// apart.
 std::string names_of(const std::vector<Profile>& profiles) {
-    const std::string names = joined(profiles, [](const Profile& profile) { return std::string("'").append(shown_text(profile.name)).append("'"); });
+    std::vector<std::pair<std::string, std::vector<Installation>>> named;
+    for (const Profile& profile : profiles) {
+        auto found = std::find_if(named.begin(), named.end(), [&](const auto& entry) { return entry.first == profile.name; });
+        if (found == named.end()) found = named.insert(named.end(), {profile.name, {}});
+        if (std::find(found->second.begin(), found->second.end(), profile.installation) == found->second.end()) {
+            found->second.push_back(profile.installation);
+        }
+    }
+    const std::string names = joined(named, [](const auto& entry) {
+        return "'" + shown_text(entry.first) + "' (" + joined(entry.second, installation_name) + ")";
+    });
     return names.empty() ? "none" : names;
 }
 
@@ -142,13 +155,23 @@ std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std
 
 }  // namespace
 
-Catalog read_catalog(const std::vector<ProfilePlace>& places) {
+Catalog survey_places(const std::vector<ProfilePlace>& places) {
     Catalog catalog;
     for (const ProfilePlace& place : places) read_place(catalog, place);
     if (catalog.lists.empty()) {
         const std::string looked = places_looked_in(places);
-        std::string message = "no profiles.ini found (looked in " + (looked.empty() ? "no folder: HOME is not set" : looked) + ")";
-        for (const std::string& problem : catalog.problems) message += "; " + problem;
+        catalog.problems.insert(catalog.problems.begin(),
+                                "no profiles.ini found (looked in " +
+                                    (looked.empty() ? "no folder: HOME is not set" : looked) + ")");
+    }
+    return catalog;
+}
+
+Catalog read_catalog(const std::vector<ProfilePlace>& places) {
+    Catalog catalog = survey_places(places);
+    if (catalog.lists.empty()) {
+        std::string message;
+        for (const std::string& problem : catalog.problems) message += (message.empty() ? "" : "; ") + problem;
         throw ProfileError(message);
     }
     return catalog;

@@ -34,6 +34,11 @@ struct Catalog {
 // has one. Raises ProfileError when none has, naming the places looked in.
 Catalog read_catalog(const std::vector<ProfilePlace>& places);
 
+// As read_catalog, for a report that stands whatever was found: when no
+// folder has a list, the catalog is empty and its problems hold the line
+// read_catalog would raise. Raises std::bad_alloc only.
+Catalog survey_places(const std::vector<ProfilePlace>& places);
+
 // The profiles that `wanted` names on the command line: an existing folder
 // is the profile folder itself (named as a list names it, else after the
 // folder); anything else is a profile's Name in the lists of `places`,

@@ -64,11 +64,14 @@ std::string catalog_lines(const profile::Catalog& catalog) {
 // Every list is read; one that cannot be is a line on standard error and
 // makes the status a failure, the others are still shown. With --names,
 // only the profiles' names, one a line, as shell completion takes them.
+// With --json, one document whatever was found, for a script to read: no
+// list at all is its problem, as it is the listing's failure.
 int run_profiles(const ProfilesOptions& options) {
-    const profile::Catalog catalog = profile::read_catalog(profile::profile_places(options.browser));
+    const std::vector<profile::ProfilePlace> places = profile::profile_places(options.browser);
+    const profile::Catalog catalog = options.json ? profile::survey_places(places) : profile::read_catalog(places);
     std::string names;
     for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
-    write_standard_output(options.json    ? profiles_json(catalog) + std::string(kLineEnd)
+    write_standard_output(options.json    ? profiles_json(catalog, places) + std::string(kLineEnd)
                           : options.names ? names
                                           : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);

@@ -70,7 +70,7 @@ void add_session_files(TsxJSONobject& json, const profile::Profile& profile) {
 
 std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
     auto json = TsxJSONobject::Generate(false);
-    json->Add(u"name", text(profile.name));
+    json->Add(u"name", name_from_bytes(profile.name));
     json->Add(u"default", profile.is_default);
     json->Add(u"folder", profile.folder);
     json->Add(u"list", profile.root.empty() ? null() : std::unique_ptr<TsxJSONbase>(TsxJSONstring::Generate(profile.root)));
@@ -90,17 +90,29 @@ std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
     return json;
 }
 
+std::unique_ptr<TsxJSONobject> place_json(const profile::ProfilePlace& place) {
+    auto json = TsxJSONobject::Generate(false);
+    json->Add(u"browser", text(std::string(place.installation.browser)));
+    json->Add(u"package",
+              place.installation.package.empty() ? null() : text(std::string(place.installation.package)));
+    json->Add(u"folder", profile::place_path(place));
+    return json;
+}
+
 }  // namespace
 
-std::string profiles_json(const profile::Catalog& catalog) {
+std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places) {
     auto json = TsxJSONobject::Generate(false);
     auto profiles = TsxJSONlist::Generate();
     for (const profile::Profile& profile : catalog.profiles) profiles->Add(profile_json(profile));
     json->Add(u"profiles", std::move(profiles));
+    auto looked_in = TsxJSONlist::Generate();
+    for (const profile::ProfilePlace& place : places) looked_in->Add(place_json(place));
+    json->Add(u"places", std::move(looked_in));
     auto problems = TsxJSONlist::Generate();
     for (const std::string& problem : catalog.problems) problems->Add(text(problem));
     json->Add(u"problems", std::move(problems));
-    return TsxJSON::GenerateText(json.get());
+    return generate_text(json.get(), UnpairedSurrogates::Escaped);
 }
 
 }  // namespace nettoyer::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "profile/ProfileCatalog.h"
 
@@ -16,11 +17,12 @@ namespace nettoyer::cli {
 //                                     "problem": S or null, "windows": N or null, "tabs": N or null,
 //                                     "pinned": N or null}],
 //                  "next_start": {"file": PATH or null, "reason": S}}],
+//    "places": [{"browser": S, "package": S or null, "folder": PATH}],
 //    "problems": [S]}
 // each profile's folder read as `nettoyer profiles` reads it; "lock" and
 // "next_start" are null and "session_files" empty for a folder that does
-// not exist.
+// not exist. "places" are the `places` looked in, found or not.
 // Raises std::bad_alloc only.
-std::string profiles_json(const profile::Catalog& catalog);
+std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places);
 
 }  // namespace nettoyer::cli

@@ -61,7 +61,7 @@ std::unique_ptr<TsxJSONbase> totals_json(const TsxJSONbase& root) {
 std::string session_json(const std::string& name, std::size_t file_size, std::size_t text_size,
                          const TsxJSONbase& root) {
     auto json = TsxJSONobject::Generate(false);
-    json->Add(u"file", utf8_to_utf16(name));
+    json->Add(u"file", name_from_bytes(name));
     json->Add(u"size", static_cast<double>(file_size));
     json->Add(u"text_size", static_cast<double>(text_size));
     json->Add(u"totals", totals_json(root));
@@ -70,7 +70,7 @@ std::string session_json(const std::string& name, std::size_t file_size, std::si
         for (std::int32_t i = 0; i < list->Count(); ++i) windows->Add(window_json(list->Child(i)));
     }
     json->Add(u"windows", std::move(windows));
-    return TsxJSON::GenerateText(json.get());
+    return generate_text(json.get(), UnpairedSurrogates::Escaped);
 }
 
 }  // namespace nettoyer::cli

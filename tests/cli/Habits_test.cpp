@@ -230,6 +230,59 @@ TEST_F(HabitsTest, APlainCleanInAProfileABrowserHoldsWarns) {
     EXPECT_FALSE(fs::exists(dir_ / "prof" / ".nettoyer-lock"));
 }
 
+// A script reads the tool's JSON with Python or jq, and gets back from it
+// the exact bytes of a name that is no UTF-8 (the escapes Python's
+// surrogateescape takes back); and one document even when nothing was
+// found, saying where it looked.
+TEST_F(HabitsTest, JsonIsOneDocumentAScriptCanTrust) {
+    const std::string python = " | /usr/bin/python3 -c 'import json, sys; d = json.load(sys.stdin); ";
+    const std::string bytes_of = "sys.stdout.buffer.write(";
+    const std::string back = ".encode(\"utf-8\", \"surrogateescape\"))'";
+    const std::string home = "export HOME=\"$PWD/home\"; unset XDG_CONFIG_HOME APPDATA LOCALAPPDATA; ";
+    const std::string lists = "mkdir -p home/.mozilla/firefox/p home/snap/firefox/common/.mozilla/firefox/p "
+                              "home/.var/app/org.mozilla.firefox/.mozilla/firefox/p home/.var/app/org.mozilla.firefox/.mozilla/firefox/n && "
+                              "printf '[Profile0]\\nName=caf\\351\\nIsRelative=1\\nPath=p\\n' >home/.mozilla/firefox/profiles.ini && "
+                              "printf '[Profile0]\\nName=default-release\\nIsRelative=1\\nPath=p\\n' "
+                              ">home/snap/firefox/common/.mozilla/firefox/profiles.ini && "
+                              "printf '[Profile0]\\nName=default-release\\nIsRelative=1\\nPath=p\\n"
+                              "[Profile1]\\nName=flatnew\\nIsRelative=1\\nPath=n\\n' "
+                              ">home/.var/app/org.mozilla.firefox/.mozilla/firefox/profiles.ini && "
+                              "cp s.jsonlz4 home/.var/app/org.mozilla.firefox/.mozilla/firefox/p/sessionstore.jsonlz4; ";
+    const struct {
+        const char* what;
+        std::string command;
+        int status;
+        std::string out;
+        std::string err = "";
+    } cases[] = {
+        {"a file name's bytes", "cp s.jsonlz4 \"$(printf 'caf\\351.jsonlz4')\" && nettoyer info --json caf*.jsonlz4" +
+             python + bytes_of + "d[\"file\"]" + back, 0, "caf\xE9.jsonlz4"},
+        {"the same read by jq", "nettoyer info --json caf*.jsonlz4 | jq -c '[.totals.tabs, (.file | length)]'", 0,
+         "[2,12]\n"},
+        {"a profile name's bytes", home + lists + "nettoyer profiles --json" + python + bytes_of +
+             "d[\"profiles\"][0][\"name\"]" + back, 0, "caf\xE9"},
+        {"nothing found is still one document", "export HOME=\"$PWD/empty\"; nettoyer profiles --json >found; echo $?; jq -c "
+             "'[.profiles, (.places | length > 0), .places[0].browser, (.problems[0] | startswith(\"no profiles.ini found\"))]' found",
+         0, "1\n[[],true,\"Firefox\",true]\n", "nettoyer: no profiles.ini found (looked in "},
+        {"a name in two packages, each once with its installations", home + lists + "nettoyer clean --profile nosuch", 1, "",
+         "nettoyer: no profile or folder named 'nosuch' (profiles: 'caf\\xE9' (Firefox), 'default-release' (Firefox (Snap), "
+         "Firefox (Flatpak)), 'flatnew' (Firefox (Flatpak)))\n"},
+        {"--browser names the package", home + lists +
+             "nettoyer info --json --profile default-release --browser firefox-flatpak | jq -r .file", 0,
+         "PWD/home/.var/app/org.mozilla.firefox/.mozilla/firefox/p/sessionstore.jsonlz4\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun result = run(c.command);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out.starts_with("PWD/") ? (dir_ / c.out.substr(4)).string() : c.out);
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "");
+        }
+    }
+}
+
 // Numbers are grouped as the locale for numbers says, and not at all in
 // the C and POSIX locales; the locale comes from the environment as every
 // program reads it (LC_ALL, then LC_NUMERIC, then LANG).

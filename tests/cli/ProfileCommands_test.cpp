@@ -140,7 +140,7 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
          }},
         {"a name matching no profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "clean --in-place --profile Work", 1,
-         [](const ProfileCommandsTest&) { return std::string("no profile or folder named 'Work' (profiles: 'work')"); }},
+         [](const ProfileCommandsTest&) { return std::string("no profile or folder named 'Work' (profiles: 'work' (Firefox))"); }},
         {"a name matching two",
          [](ProfileCommandsTest& t) {
              t.list(entry(0, "work", "w1") + entry(1, "work", "w2"));

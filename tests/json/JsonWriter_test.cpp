@@ -77,6 +77,31 @@ TEST(GenerateText, StringEscapesAndUtf8) {
     }
 }
 
+// Escaped, a surrogate without its partner keeps its value as an escape,
+// wherever it stands; a pair, and everything else, is written as ever.
+TEST(GenerateText, UnpairedSurrogatesEscapedWhenAsked) {
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::string escaped;
+    } cases[] = {
+        {"a name's byte", u"caf\xDCE9.txt", R"("caf\uDCE9.txt")"},
+        {"a lone high surrogate at the end", u"\u00E9\xD800", "\"\xC3\xA9\\uD800\""},
+        {"a lone low surrogate first", u"\xDC80\u00E9", "\"\\uDC80\xC3\xA9\""},
+        {"two lone ones in a row", u"\xDCFF\xDCFE", R"("\uDCFF\uDCFE")"},
+        {"a low before a high is no pair", u"\xDC00\xD800", R"("\uDC00\uD800")"},
+        {"a pair beside a lone one", u"\U0001F600\xDCE9", "\"\xF0\x9F\x98\x80\\uDCE9\""},
+        {"no surrogate", u"\u20AC", "\"\xE2\x82\xAC\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = TsxJSONobject::Generate(false);
+        root->Add(u"s", c.text);
+        EXPECT_EQ(generate_text(root.get(), UnpairedSurrogates::Escaped), "{\"s\":" + c.escaped + "}");
+        EXPECT_EQ(generate_text(root.get(), UnpairedSurrogates::Replaced), TsxJSON::GenerateText(root.get()));
+    }
+}
+
 // A string read from the text is written from the bytes it was read in
 // until it is first asked for its text: both forms write the same, and the
 // text it gives is the decoded one.

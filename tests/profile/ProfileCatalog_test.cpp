@@ -67,7 +67,7 @@ TEST_F(FindProfileTest, WhatMatchesNoneOrTwoIsOneClearLine) {
         std::string wanted;
         std::string error;
     } cases[] = {
-        {"nobody", "no profile or folder named 'nobody' (profiles: 'déjà vu', 'twin', 'gone', 'twin')"},
+        {"nobody", "no profile or folder named 'nobody' (profiles: 'déjà vu' (Firefox), 'twin' (Firefox), 'gone' (Firefox))"},
         {"gone", "profile 'gone': its folder " + (new_root_ / "nowhere").string() + " does not exist"},
     };
     for (const auto& c : cases) {
