@@ -120,18 +120,22 @@ std::string names_of(const std::vector<Profile>& profiles) {
     return names.empty() ? "none" : names;
 }
 
-// The profile in the lists whose folder is `folder`, if any lists it; the
-// lists' problems do not matter here, as the folder was named directly,
-// and neither do their owners.
+// `path` without the separators that may end a folder's name ("DIR/"),
+// a root left whole.
+std::u16string_view without_final_separators(std::u16string_view path) {
+    while (path.size() > 1 && is_path_separator(path.back())) path.remove_suffix(1);
+    return path;
+}
+
+// The profile in the lists whose folder is `folder`, if any lists it, so
+// that it is named as the list names it; the lists' problems (none found
+// among them) do not matter here, and neither do their owners, as the
+// folder was named directly.
 Profile profile_at(const std::vector<ProfilePlace>& places, const std::u16string& folder) {
-    try {
-        for (Profile& profile : read_catalog(places).profiles) {
-            if (profile.folder != folder) continue;
-            profile.list.clear();
-            return profile;
-        }
-    } catch (const ProfileError&) {
-        // No list at all: the folder stands on its own.
+    for (Profile& profile : survey_places(places).profiles) {
+        if (without_final_separators(profile.folder) != without_final_separators(folder)) continue;
+        profile.list.clear();
+        return profile;
     }
     return {folder_name(folder), folder, false, {}, {}, {}};
 }

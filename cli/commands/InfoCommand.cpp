@@ -9,6 +9,7 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
+#include "cli/reports/Messages.h"
 #include "cli/reports/SessionJson.h"
 #include "cli/reports/SessionReport.h"
 #include "cli/reports/TextLayout.h"

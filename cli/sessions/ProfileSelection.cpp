@@ -3,6 +3,7 @@
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
+#include "cli/reports/Messages.h"
 #include "platform/ShownText.h"
 #include "platform/tool/StandardStreams.h"
 
@@ -111,7 +112,10 @@ std::string file_to_read(const SelectedProfile& selected, bool quiet) {
     if (selected.lock.state == profile::LockState::Held) {
         lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
     }
-    if (!quiet) write_standard_output(lines);
+    if (!quiet) {
+        write_standard_output(lines);
+        if (selected.lock.state == profile::LockState::Stale) report_detail("  lock: " + selected.lock.description + "\n");
+    }
     return name_of(next.file->path);
 }
 

@@ -61,7 +61,8 @@ std::vector<std::string> session_file_names(const profile::Profile& profile);
 // `selected`, for a command that only reads it, which holds `selected`
 // while it reads the file: a browser holding the profile does not keep it from being read, but
 // will write its session again. Unless `quiet` (for a JSON output), says
-// on standard output which file and why, and that a browser holds it.
+// on standard output which file and why, and that a browser holds it,
+// and under -v a lock a browser left when it quit, as `profiles` says it.
 // Raises CommandFailure when no file will be read.
 std::string file_to_read(const SelectedProfile& selected, bool quiet);
 

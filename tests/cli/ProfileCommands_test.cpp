@@ -223,6 +223,11 @@ TEST_F(ProfileCommandsTest, EveryPlaceIsListedUnderItsBrowserAndFound) {
         EXPECT_EQ(shown.status, 0) << shown.err;
         EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')),
                   "Profile 'default-release' (" + (root / "Profiles" / "x.default-release").string() + ")");
+        // Its folder, as a shell completes it, is the same profile, named as its list names it.
+        const ToolRun by_folder = run("info --profile " + quoted(root / "Profiles" / "x.default-release") + "/", c.exports);
+        EXPECT_EQ(by_folder.status, 0) << by_folder.err;
+        EXPECT_EQ(by_folder.out.substr(0, by_folder.out.find('\n')),
+                  "Profile 'default-release' (" + (root / "Profiles" / "x.default-release").string() + ")");
     }
 }
 
@@ -494,16 +499,29 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
 }
 
 // A browser that quits normally leaves its lock link behind: that is no
-// news on every clean, only under -v.
+// news on every clean or info, only under -v, wherever -v stands.
 TEST_F(ProfileCommandsTest, AStaleLockIsSaidOnlyUnderVerbose) {
     list(entry(0, "work", "w"));
     fs::create_symlink("127.0.0.1:+" + std::to_string(test_support::ended_process_id()), profile("w") / "lock");
-    for (const char* verbosity : {"", "-v "}) {
-        SCOPED_TRACE(verbosity);
-        const ToolRun result = run(std::string("clean ") + verbosity + "--profile work");
+    const struct {
+        const char* arguments;
+        const char* said;  // nullptr: nothing of the lock
+    } cases[] = {
+        {"clean --profile work", nullptr},
+        {"clean -v --profile work", "Profile lock: stale"},
+        {"info --profile work", nullptr},
+        {"info -v --profile work", "\n  lock: stale: the lock link"},
+        {"-v info --profile work", "\n  lock: stale: the lock link"},
+        {"-v info --json --profile work", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun result = run(c.arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out.find("Profile lock: stale"), *verbosity ? 0u : std::string::npos) << result.out;
+        const bool said = c.said != nullptr && result.out.find(c.said) != std::string::npos;
+        EXPECT_EQ(said, c.said != nullptr) << result.out;
+        EXPECT_EQ(result.out.find("stale") != std::string::npos, c.said != nullptr) << result.out;
     }
 }
 
