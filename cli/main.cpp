@@ -43,8 +43,10 @@ void print_help() {
     }
     help += "  nettoyer --help | --version | -V\n\n" +
             wrapped("NAME|DIR is a profile's name as 'nettoyer profiles' shows it, or its folder; --browser NAME "
-                    "looks only in that browser's places, for a name two browsers share. Quit the browser "
-                    "before a clean: while a browser holds the profile, nothing is done.",
+                    "looks only in the places of that browser, or of one package of it (firefox-snap, "
+                    "firefox-flatpak, ...), for a name two of them share; the names an option takes (--browser, "
+                    "--backup) are taken in any case. Quit the browser before a clean: while a browser holds the "
+                    "profile, nothing is done.",
                     kHelpWidth, "") +
             wrapped("For info, unpack, pack and json a FILE of - reads standard input; an OUT of - writes standard "
                     "output. Given no FILE, unpack, pack and json read standard input when it is no terminal.",

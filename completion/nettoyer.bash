@@ -14,7 +14,7 @@ _nettoyer_commands="clean info profiles unpack pack json restore start desktop-e
 _nettoyer_browsers="Firefox firefox-snap firefox-flatpak firefox-store LibreWolf librewolf-flatpak Waterfox Floorp floorp-flatpak"
 
 # The options of one command, --help and those every command takes
-# included; with no command, the tool's own.
+# included; with no command, the tool's own and those every command takes.
 _nettoyer_options() {
     local every="-q --quiet -v --verbose --help"
     case $1 in
@@ -27,7 +27,7 @@ _nettoyer_options() {
         restore) echo "--profile --browser --from $every" ;;
         start) echo "--profile --browser --program $every" ;;
         desktop-entry) echo "--browser --profile $every" ;;
-        "") echo "--help --version -V" ;;
+        "") echo "--help --version -V -q --quiet -v --verbose" ;;
     esac
 }
 
