@@ -3,29 +3,32 @@
 #include <algorithm>
 
 namespace nettoyer {
+namespace {
+
+// The size of the group `index` from the right; 0 once grouping ends.
+std::size_t group_size(const DigitGrouping& grouping, std::size_t index) {
+    if (grouping.separator.empty() || grouping.sizes.empty()) return 0;
+    const auto size = static_cast<unsigned char>(grouping.sizes[std::min(index, grouping.sizes.size() - 1)]);
+    return size > 126 ? 0 : size;
+}
+
+}  // namespace
 
 std::string grouped_number(std::int64_t number, const DigitGrouping& grouping) {
     const std::string digits = std::to_string(number);
-    const std::size_t first = number < 0 ? 1 : 0;
-    // Where separators go, as counts of digits from the right.
+    const std::size_t first = number < 0 ? 1 : 0;  // after the sign
+    // Built from the right: each group's digits, then the separator before
+    // it where more digits follow.
     std::string grouped;
-    std::size_t from_right = 0;
-    std::size_t next_cut = 0;
-    std::size_t size_index = 0;
-    const auto group_size = [&grouping](std::size_t index) -> std::size_t {
-        if (grouping.separator.empty() || grouping.sizes.empty()) return 0;
-        const auto size = static_cast<unsigned char>(grouping.sizes[std::min(index, grouping.sizes.size() - 1)]);
-        return size > 126 ? 0 : size;
-    };
-    next_cut = group_size(size_index);
-    for (std::size_t i = digits.size(); i > first; --i) {
-        if (next_cut != 0 && from_right == next_cut) {
+    std::size_t group = 0;
+    std::size_t left_in_group = group_size(grouping, group);
+    for (std::size_t end = digits.size(); end > first; --end) {
+        if (left_in_group == 0 && group_size(grouping, group) != 0) {
             grouped.insert(0, grouping.separator);
-            const std::size_t size = group_size(++size_index);
-            next_cut = size == 0 ? 0 : next_cut + size;
+            left_in_group = group_size(grouping, ++group);
         }
-        grouped.insert(grouped.begin(), digits[i - 1]);
-        ++from_right;
+        grouped.insert(grouped.begin(), digits[end - 1]);
+        if (left_in_group > 0) --left_in_group;
     }
     return digits.substr(0, first) + grouped;
 }

@@ -115,7 +115,11 @@ std::string names_of(const std::vector<Profile>& profiles) {
         }
     }
     const std::string names = joined(named, [](const auto& entry) {
-        return "'" + shown_text(entry.first) + "' (" + joined(entry.second, installation_name) + ")";
+        return std::string("'")
+            .append(shown_text(entry.first))
+            .append("' (")
+            .append(joined(entry.second, installation_name))
+            .append(")");
     });
     return names.empty() ? "none" : names;
 }

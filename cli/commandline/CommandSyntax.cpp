@@ -192,7 +192,7 @@ const Command kCommands[] = {
      "list the profiles of every browser and place that keeps them (Firefox, its Snap, Flatpak and Microsoft "
      "Store packages, LibreWolf, Waterfox, Floorp), grouped by browser and place: folder, default, lock, and each "
      "session file with its size, age and counts; --names lists only their names, --json all of it as one JSON "
-     "object; --browser NAME only that browser's",
+     "object; --browser NAME only that browser's, or that package's",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
      "clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | "
