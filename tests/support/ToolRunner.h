@@ -24,10 +24,12 @@ inline std::string quoted(const std::filesystem::path& path) { return "'" + path
 
 // The locale the tool's tests run it in, whatever the developer's: one
 // that groups digits with commas, from the build's own locale folder where
-// the tests have one (tests/cli/CMakeLists.txt).
+// the tests have one (tests/cli/CMakeLists.txt). glibc keeps what it read
+// of LOCPATH, which a sanitizer build is told is no leak of the tool's.
 inline std::string test_locale() {
 #ifdef NETTOYER_TEST_LOCALE_DIR
-    return "export LOCPATH='" NETTOYER_TEST_LOCALE_DIR "' LC_ALL=en_US.UTF-8; ";
+    return "export LOCPATH='" NETTOYER_TEST_LOCALE_DIR "' LC_ALL=en_US.UTF-8 "
+           "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0:suppressions=" NETTOYER_TEST_LOCALE_SUPPRESSIONS "\"; ";
 #else
     return "";
 #endif
