@@ -124,6 +124,14 @@ std::vector<std::string_view> browser_choices() {
     return names;
 }
 
+Installation chosen_installation(std::string_view choice) {
+    for (const PlaceLine& line : kPlaces) {
+        if (line.installation.choice == choice) return line.installation;
+        if (line.installation.browser == choice) return {line.installation.browser, {}, {}};
+    }
+    return {kPlaces[0].installation.browser, {}, {}};
+}
+
 std::u16string place_path(const ProfilePlace& place) {
     if (place.prefix.empty()) return place.folder;
     return join_path(join_path(place.folder, std::u16string(place.prefix) + u'*'), place.within);

@@ -30,6 +30,11 @@ std::string installation_name(const Installation& installation);
 // ...). Each once.
 std::vector<std::string_view> browser_choices();
 
+// The installation `choice` (one of browser_choices()) names: that
+// package, or the browser's own package for a browser's name; the first
+// browser's own for any other word.
+Installation chosen_installation(std::string_view choice);
+
 // One folder that may hold profiles.ini. A package folder whose name
 // carries a version (the Microsoft Store's) is matched by its prefix: the
 // place is then every folder `folder`/`prefix`*/`within`.

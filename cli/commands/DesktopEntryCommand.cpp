@@ -59,20 +59,21 @@ std::string exec_word(const std::string& word) {
 int run_desktop_entry(const DesktopEntryOptions& options) {
     const std::string browser = options.browser.value_or("Firefox");
     if (options.profile) check_writable(*options.profile);
-    const profile::Installation installation{*profile::browser_named(browser), ""};
+    const profile::Installation installation = profile::chosen_installation(browser);
     const profile::ProgramSearch search = profile::find_browser_program(installation);
     const std::u16string icon =
         search.found ? search.found->icon : std::u16string(profile::program_ways(installation).icon);
     std::string start = "nettoyer start";
     if (options.browser) start += " --browser " + exec_word(browser);
     if (options.profile) start += " --profile " + exec_word(*options.profile);
-    std::string name = browser + " (pinned tabs only)";
-    if (options.profile) name = browser + ", profile " + *options.profile + " (pinned tabs only)";
+    const std::string shown = profile::installation_name(installation);
+    std::string name = shown + " (pinned tabs only)";
+    if (options.profile) name = shown + ", profile " + *options.profile + " (pinned tabs only)";
     write_standard_output("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=" + key_string(name) + "\n"
                           "GenericName=Web Browser\n"
-                          "Comment=Start " + browser + " with only the pinned tabs of its last session\n"
+                          "Comment=Start " + shown + " with only the pinned tabs of its last session\n"
                           "Icon=" + utf16_to_utf8(icon) + "\n"
                           "TryExec=nettoyer\n"
                           "Exec=" + start + " -- %u\n"

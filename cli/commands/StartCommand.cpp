@@ -34,10 +34,9 @@ profile::ProgramCommand program_of(const StartOptions& options, const profile::P
         }
         return {program, {}, {}};
     }
-    profile::Installation installation = profile.installation;
-    if (installation.browser.empty()) {
-        installation.browser = *profile::browser_named(options.browser ? *options.browser : "Firefox");
-    }
+    const profile::Installation installation = profile.installation.browser.empty()
+                                                   ? profile::chosen_installation(options.browser.value_or("Firefox"))
+                                                   : profile.installation;
     const profile::ProgramSearch search = profile::find_browser_program(installation);
     if (search.found) return *search.found;
     std::string looked;

@@ -131,7 +131,9 @@ while IFS='|' read -r expected_status cause setup arguments; do
   # shellcheck disable=SC2086
   PATH=$work/empty "$tool" start $arguments >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq "$expected_status" ] || fail "$cause: status $status: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -- "$cause" "$work/err" ||
+  # A misuse (status 2) is followed by the line that points to the help.
+  lines=1 && [ "$expected_status" -eq 2 ] && lines=2
+  [ "$(wc -l <"$work/err")" -eq "$lines" ] && head -n 1 "$work/err" | grep -q -- "$cause" ||
     fail "$cause: standard error is not one line naming it: $(cat "$work/err")"
   [ ! -e "$work/words" ] || fail "$cause: a program was started"
   [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$cause: the home changed"

@@ -50,7 +50,8 @@ TABLE
 while IFS= read -r name; do
   status=0
   "$tool" desktop-entry --profile "$(printf '%b' "$name")" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" -eq 1 ] ||
+  [ "$status" -eq 2 ] && [ ! -s "$work/out" ] && [ "$(wc -l <"$work/err")" -eq 2 ] &&
+    [ "$(tail -n 1 "$work/err")" = "Try 'nettoyer desktop-entry --help'." ] ||
     fail "the name '$name' gave status $status: $(cat "$work/out" "$work/err")"
 done <<'TABLE'
 two\nlines
