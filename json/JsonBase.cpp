@@ -3,6 +3,8 @@
 #include "json/internal/NodePool.h"
 
 namespace nettoyer {
+using json_internal::NodePool;
+
 
 void* TsxJSONbase::operator new(std::size_t size) { return NodePool::allocate(size); }
 

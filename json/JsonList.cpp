@@ -9,6 +9,8 @@
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
+using json_internal::Teardown;
+
 namespace {
 
 constexpr std::int32_t kMinPosition = std::numeric_limits<std::int32_t>::min();

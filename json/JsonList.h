@@ -15,6 +15,10 @@
 
 namespace nettoyer {
 
+namespace json_internal {
+class Teardown;
+}  // namespace json_internal
+
 // The callback of ForEach: the element's enumeration name (a list's
 // position in decimal, an object's member name), the element (still owned
 // by its container), the caller's data, and the continue flag, true when
@@ -102,7 +106,7 @@ protected:
 
 private:
     friend class TsxJSON;
-    friend class Teardown;
+    friend class json_internal::Teardown;
 };
 
 // A JSON array.

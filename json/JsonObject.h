@@ -13,7 +13,10 @@
 namespace nettoyer {
 
 class TsxJSONobject;
+namespace json_internal {
 struct SharedName;
+struct StringForms;
+}  // namespace json_internal
 
 // One member of an object: a name and the value node it owns (maybe none).
 class TsxJSONobjectmethod final : public TsxJSONbase {
@@ -37,7 +40,7 @@ private:
     // A record read from the text names itself through its pool's table of
     // names (json/internal/NameTable.h), which outlives it, and has no FName
     // until it is renamed.
-    const SharedName* FSharedName = nullptr;
+    const json_internal::SharedName* FSharedName = nullptr;
     // The object holding the record, so that a rename can first settle the
     // object's index (see TsxJSONobject::FIndexPending); none while the
     // record is the caller's.
@@ -45,7 +48,7 @@ private:
 
     friend class TsxJSONobject;
     friend class JsonTreeBuilder;
-    friend struct StringForms;
+    friend struct json_internal::StringForms;
 };
 
 class TsxJSONobject final : public TsxJSONcustomlist {

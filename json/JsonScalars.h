@@ -10,6 +10,10 @@
 
 namespace nettoyer {
 
+namespace json_internal {
+struct StringForms;
+}  // namespace json_internal
+
 // Numbers are held in 80-bit extended precision; a platform whose long
 // double is anything else would compute other numbers, so it fails here.
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -70,7 +74,7 @@ private:
     mutable std::string_view FRead;
     mutable std::unique_ptr<std::u16string> FValue;
 
-    friend struct StringForms;
+    friend struct json_internal::StringForms;
 };
 
 class TsxJSONboolean final : public TsxJSONbase {

@@ -9,6 +9,11 @@
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
+using json_internal::decimal_to_extended;
+using json_internal::find_quote_or_backslash;
+using json_internal::is_digit;
+using json_internal::widen_ascii;
+
 namespace {
 
 // A number without exponent whose integer part has at most this many

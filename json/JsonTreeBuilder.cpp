@@ -9,6 +9,11 @@
 #include "json/internal/StringForms.h"
 
 namespace nettoyer {
+using json_internal::NameTable;
+using json_internal::NodePool;
+using json_internal::SharedName;
+using json_internal::StringForms;
+
 
 // The containers being read, innermost last. A container's finished
 // children (member records, in an object) wait in children_[depth] and join

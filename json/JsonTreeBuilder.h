@@ -24,7 +24,7 @@ public:
         Document& operator=(const Document&) = delete;
 
     private:
-        NodePool::DocumentScope scope_;
+        json_internal::NodePool::DocumentScope scope_;
     };
 
     // The value whose first token `first` the scanner has just given, read

@@ -24,6 +24,13 @@
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
+using json_internal::StringForms;
+using json_internal::append_extended_text;
+using json_internal::kLargestHeapPiece;
+using json_internal::narrow_ascii;
+using json_internal::plain_ascii_run;
+using json_internal::plain_utf8_run;
+
 namespace {
 
 enum class Kind { Nothing, Number, String, Boolean, Null, List, Object, Member };

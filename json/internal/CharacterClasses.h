@@ -2,8 +2,8 @@
 // JSON library.
 #pragma once
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -17,7 +17,7 @@
 //  - exact big-integer arithmetic, for everything else.
 // No path reads the locale or the C library's number conversions.
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 using namespace number;
@@ -239,4 +239,4 @@ std::optional<long double> decimal_to_extended(std::string_view text) {
     return convert(*parts);
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

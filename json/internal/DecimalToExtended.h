@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 // Converts a number already matched by the JSON grammar
 // ([+-]digits[.digits][(e|E)[+-]digits], no white space) to the nearest
@@ -19,4 +19,4 @@ namespace nettoyer {
 // several threads at once.
 std::optional<long double> decimal_to_extended(std::string_view text);
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-namespace nettoyer::number {
+namespace nettoyer::json_internal::number {
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
@@ -61,4 +61,4 @@ inline Extended decompose(long double value) {
     return parts;
 }
 
-}  // namespace nettoyer::number
+}  // namespace nettoyer::json_internal::number

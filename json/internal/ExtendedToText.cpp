@@ -18,7 +18,7 @@
 // Integers below 10^15 skip them all. No path reads the locale or the C
 // library's number conversions.
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 using namespace number;
@@ -194,4 +194,4 @@ void append_extended_text(std::string& out, long double value) {
     out.append(buffer, std::size_t(end - buffer));
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

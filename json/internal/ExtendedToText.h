@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 // The library's number text: the exact value rounded to 18 significant
 // digits (ties to even), then to at most 15 by rounding half up on the
@@ -20,4 +20,4 @@ std::string extended_to_text(long double value);
 // Appends extended_to_text(value) to out, allocating only as out grows.
 void append_extended_text(std::string& out, long double value);
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

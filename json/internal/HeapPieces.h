@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 inline constexpr std::size_t kLargestHeapPiece = 64 * 1024;
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

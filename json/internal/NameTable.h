@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 // One name of a table, in both forms: member records point here, and the
 // writers write the UTF-8 form.
@@ -54,4 +54,4 @@ private:
     SharedName* first_ = nullptr;  // the guess for an object's first name
 };
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

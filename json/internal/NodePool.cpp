@@ -14,7 +14,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 // Under AddressSanitizer a slot is poisoned from the moment it is freed
@@ -257,4 +257,4 @@ void NodePool::count_free(std::int64_t frees) noexcept {
     if (balance_.fetch_sub(frees, std::memory_order_acq_rel) == frees) delete this;
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -27,7 +27,7 @@
 #include "json/internal/NameTable.h"
 #include "json/internal/TextArena.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 class NodePool {
 public:
@@ -138,4 +138,4 @@ private:
     friend struct ThreadPools;
 };
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

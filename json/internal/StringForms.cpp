@@ -4,7 +4,7 @@
 #include "json/internal/NodePool.h"
 #include "platform/TextConversion.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 std::unique_ptr<TsxJSONstring> StringForms::read(std::string_view utf8) {
     auto node = std::make_unique<TsxJSONstring>();
@@ -24,4 +24,4 @@ std::optional<std::string_view> StringForms::utf8(const TsxJSONobjectmethod& mem
     return member.FSharedName->utf8;
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

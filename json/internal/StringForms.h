@@ -11,7 +11,7 @@
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 struct StringForms {
     // A string node holding the text whose UTF-8 form is `utf8`, which
@@ -26,4 +26,4 @@ struct StringForms {
     static std::optional<std::string_view> utf8(const TsxJSONobjectmethod& member);
 };
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

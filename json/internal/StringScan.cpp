@@ -5,7 +5,7 @@
 #endif
 
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 bool stops(char c) { return c == '"' || c == '\\'; }
@@ -137,4 +137,4 @@ std::size_t plain_utf8_run(std::string_view text) {
 
 #endif
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 // The first '"' or '\\' in [from, end), or end when there is none. Sets
 // non_ascii when a byte before that place has its high bit set; leaves it
@@ -33,4 +33,4 @@ void narrow_ascii(std::u16string_view ascii, char* out);
 // they are: all but those below 0x20, the quote and the backslash.
 std::size_t plain_utf8_run(std::string_view text);
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -3,7 +3,7 @@
 #include "json/JsonObject.h"
 #include "json/internal/NodePool.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 void Teardown::ReleaseChildren(TsxJSONcustomlist& container) {
     const NodePool::FreeBatch batch;
@@ -57,4 +57,4 @@ void Teardown::Dismantle(TsxJSONbase& node, Worklist& pending) {
     while (!container->fList.empty()) container->fList.pop_back();
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -8,7 +8,7 @@
 
 #include "json/JsonList.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 class Teardown {
 public:
@@ -28,4 +28,4 @@ private:
     static void Dismantle(TsxJSONbase& node, Worklist& pending);
 };
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 std::string_view TextArena::keep(std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -24,4 +24,4 @@ std::string_view TextArena::keep(std::string_view bytes) {
     return {at, bytes.size()};
 }
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

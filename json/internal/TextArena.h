@@ -11,7 +11,7 @@
 
 #include "json/internal/HeapPieces.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 
 class TextArena {
 public:
@@ -32,4 +32,4 @@ private:
     std::size_t next_chunk_ = kFirstChunk;
 };
 
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -1,6 +1,6 @@
 #include "json/internal/WideArithmetic.h"
 
-namespace nettoyer::number {
+namespace nettoyer::json_internal::number {
 
 // Knuth's estimate of the quotient limb at position at, from the top limbs
 // of the normalised remainder and divisor; at most one too large.
@@ -155,4 +155,4 @@ std::optional<bool> rounds_up_within_error(const ScaledProduct& scaled, unsigned
     return false;
 }
 
-}  // namespace nettoyer::number
+}  // namespace nettoyer::json_internal::number

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace nettoyer::number {
+namespace nettoyer::json_internal::number {
 
 // ---------------------------------------------------------------------------
 // Fixed-width products.
@@ -244,4 +244,4 @@ std::optional<ScaledProduct> scale_by_table(std::uint64_t value, std::int64_t po
 // error leaves that open.
 std::optional<bool> rounds_up_within_error(const ScaledProduct& scaled, unsigned shift);
 
-}  // namespace nettoyer::number
+}  // namespace nettoyer::json_internal::number

@@ -12,6 +12,8 @@
 #include "json/uSxJSON.h"
 
 namespace nettoyer {
+using json_internal::extended_to_text;
+
 namespace {
 
 class TextGenerator {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace nettoyer::number {
+namespace nettoyer::json_internal::number {
 namespace {
 
 bool same_bits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
@@ -61,4 +61,4 @@ TEST(ExtendedFormat, SpecialValuesShowTheTopField) {
 }
 
 }  // namespace
-}  // namespace nettoyer::number
+}  // namespace nettoyer::json_internal::number

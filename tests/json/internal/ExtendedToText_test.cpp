@@ -16,7 +16,7 @@
 #include "tests/support/ExtendedChecks.h"
 #include "tests/support/X87State.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 using test_support::describe;
@@ -152,4 +152,4 @@ INSTANTIATE_TEST_SUITE_P(X87, UnusualFloatingPointState, ::testing::Values(0, 1,
 #endif
 
 }  // namespace
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -10,7 +10,7 @@
 
 #include "json/uSxJSON.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 // A document with values of every kind, objects inside lists inside
@@ -182,4 +182,4 @@ TEST(NodePoolDeathTest, ANodeUsedAfterItsEndIsReported) {
 #endif
 
 }  // namespace
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 // Every length up to past two vector widths, with the stop and a high byte
@@ -102,4 +102,4 @@ TEST(StringScanTest, NarrowsEveryAsciiUnit) {
 }
 
 }  // namespace
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

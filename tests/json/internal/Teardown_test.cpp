@@ -9,7 +9,7 @@
 #include "json/uSxJSON.h"
 #include "tests/support/SmallStack.h"
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 // A container of a class of its own that records its destruction in a
@@ -82,4 +82,4 @@ TEST(Teardown, DeepTreeNeedsNoDeepStack) {
 }
 
 }  // namespace
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

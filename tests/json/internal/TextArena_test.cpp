@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace nettoyer {
+namespace nettoyer::json_internal {
 namespace {
 
 // Values of every size around the chunks' edges stay whole and in place
@@ -32,4 +32,4 @@ TEST(TextArenaTest, EveryValueStaysWholeWhereItWasKept) {
 }
 
 }  // namespace
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal

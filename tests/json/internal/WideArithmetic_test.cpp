@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace nettoyer::number {
+namespace nettoyer::json_internal::number {
 namespace {
 
 // The compiler's own 128-bit integers are the reference for what fits in
@@ -213,4 +213,4 @@ TEST(WideArithmetic, RoundingWithinTheErrorBound) {
 }
 
 }  // namespace
-}  // namespace nettoyer::number
+}  // namespace nettoyer::json_internal::number
