@@ -7,27 +7,12 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 #include "cli/reports/Messages.h"
-#include "json/JsonParser.h"
 #include "json/StrictGrammar.h"
-#include "json/uSxJSON.h"
+#include "json/TextReformat.h"
 #include "platform/tool/StandardStreams.h"
 
 namespace nettoyer::cli {
 namespace {
-
-// The library's text, whose lines end in CR LF and whose last line has no
-// end, with every line ended as this system's text tools end theirs. A CR
-// LF in the text is always a line end: the writer escapes both inside
-// strings.
-std::string with_system_line_ends(std::string_view text) {
-    std::string lines;
-    lines.reserve(text.size() + kLineEnd.size());
-    for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n")) {
-        lines.append(text.substr(0, end)).append(kLineEnd);
-        text.remove_prefix(end + 2);
-    }
-    return lines.append(text).append(kLineEnd);
-}
 
 // Reads the text of `name`, refuses what strict JSON does not allow when
 // asked to, and prints the library's reading of it. Without --strict what
@@ -39,17 +24,17 @@ void print_json(const std::string& name, const InputLimit& limit, const JsonOpti
     if (options.strict && departure) {
         throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
     }
-    const ParseResult parsed = parse_with_reason(text);
-    if (parsed.tree == nullptr) {
-        throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(parsed.failure));
+    // Every line ends as this system's text tools end theirs, the last too.
+    const TextForm form = options.compact ? TextForm::Compact : TextForm::Indented;
+    const ParseFailure failure = reformat_text(text, form, kLineEnd, write_standard_output);
+    if (failure.reason != ParseFailureReason::None) {
+        throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(failure));
     }
+    write_standard_output(kLineEnd);
     if (departure) {
         print_warning(shown_name(name) + ": not strict JSON, read as the library reads it: " + describe(*departure) +
                       " (--strict refuses it)");
     }
-    std::int32_t level = 0;
-    write_standard_output(with_system_line_ends(options.compact ? TsxJSON::GenerateText(parsed.tree.get())
-                                                                : GenerateIndentedText(parsed.tree.get(), level)));
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "json/TextReformat.h"
+
+#include <cstddef>
+
+#include "json/JsonScanner.h"
+#include "json/internal/TextFormatter.h"
+
+namespace nettoyer {
+namespace {
+
+using json_internal::TextFormatter;
+
+// Hands each token of the root value to the formatter, in order; the text
+// is known to parse.
+void format_tokens(JsonScanner& scanner, TextFormatter& format) {
+    std::string storage;
+    std::size_t depth = 0;
+    do {
+        switch (scanner.next()) {
+            case JsonToken::BeginArray: format.open(false); ++depth; break;
+            case JsonToken::BeginObject: format.open(true); ++depth; break;
+            case JsonToken::End: format.close(); --depth; break;
+            case JsonToken::Name: format.name(scanner.canonical_bytes(storage)); break;
+            case JsonToken::String: format.string(scanner.canonical_bytes(storage)); break;
+            case JsonToken::Number: format.number(scanner.number_value()); break;
+            case JsonToken::True: format.boolean(true); break;
+            case JsonToken::False: format.boolean(false); break;
+            case JsonToken::Null: format.null(); break;
+            case JsonToken::Failed: return;
+        }
+    } while (depth > 0);
+}
+
+}  // namespace
+
+ParseFailure reformat_text(std::string_view text, TextForm form, std::string_view line_end,
+                           const std::function<void(std::string_view)>& write) {
+    JsonScanner check(text);
+    if (!check.skip_value(check.next())) return check.failure();
+    std::string out;
+    TextFormatter format(out, form == TextForm::Indented, line_end, 0, [&write](std::string& piece) {
+        write(piece);
+        piece.clear();
+    });
+    JsonScanner scanner(text);
+    format_tokens(scanner, format);
+    if (!out.empty()) write(out);
+    return {};
+}
+
+}  // namespace nettoyer
