@@ -23,6 +23,12 @@ public:
     // Appends all of `bytes`. Raises when they do not all go out (a full
     // disk); what did go out stays in the file.
     virtual void write(std::string_view bytes) = 0;
+    // Starts putting what was written on the disk without waiting for it,
+    // where the system can, so that work done meanwhile overlaps the disk's
+    // and the flush after it waits less. Only flush says the bytes are
+    // there; this raises nothing, and where the system has no such start
+    // it does nothing.
+    virtual void start_flush() {}
     // Puts everything written on the disk, then closes the file. Raises when
     // either fails.
     virtual void flush() = 0;

@@ -34,6 +34,12 @@ public:
             fail<InOutError>("write", path_, error);
         }
     }
+#ifdef __linux__
+    // Writeback of the whole file begins at once; the fsync of flush still
+    // waits for it and for the file's metadata, so a failure here can be
+    // ignored: it shows there again.
+    void start_flush() override { ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+#endif
     void flush() override {
         if (::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
         if (::close(std::exchange(fd_, -1)) != 0) fail<InOutError>("close", path_, errno);

@@ -37,24 +37,37 @@ SafeReplace::NameSource SafeReplace::random_names() {
 SafeReplace::SafeReplace(ReplaceOperations& operations, NameSource names)
     : operations_(operations), names_(std::move(names)) {}
 
-bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const FileModel& model) {
-    if (!write_registered(path, bytes, model)) return false;
-    forget_temporary(path);
-    return true;
-}
-
-// Registered from the moment it exists, so that an interrupt meanwhile
-// leaves no partial file.
-bool SafeReplace::write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model) {
+// Registered from the moment it exists (TemporaryRegistry.h), so that an
+// interrupt meanwhile leaves no partial file.
+std::unique_ptr<NewFile> SafeReplace::create_written(const std::u16string& path, std::string_view bytes,
+                                                     const FileModel& model) {
     std::unique_ptr<NewFile> file;
     {
         const InterruptsDeferred deferred;
         file = operations_.create_new(path, model);
         if (file != nullptr) register_temporary(path);
     }
-    if (file == nullptr) return false;
+    if (file == nullptr) return nullptr;
     try {
         file->write(bytes);
+    } catch (...) {
+        file.reset();
+        remove_quietly(operations_, path);
+        throw;
+    }
+    return file;
+}
+
+bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const FileModel& model) {
+    if (!write_registered(path, bytes, model)) return false;
+    forget_temporary(path);
+    return true;
+}
+
+bool SafeReplace::write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model) {
+    std::unique_ptr<NewFile> file = create_written(path, bytes, model);
+    if (file == nullptr) return false;
+    try {
         file->flush();
     } catch (...) {
         file.reset();
@@ -80,6 +93,30 @@ std::u16string SafeReplace::write_temporary(const std::u16string& target, std::s
         if (write_registered(name, bytes, model)) return name;
     }
     all_names_taken(target);
+}
+
+StagedTemporary SafeReplace::stage_temporary(const std::u16string& target, std::string_view bytes,
+                                             const FileModel& model) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::u16string name = temporary_name(target);
+        if (std::unique_ptr<NewFile> file = create_written(name, bytes, model)) {
+            file->start_flush();
+            return {std::move(name), std::move(file)};
+        }
+    }
+    all_names_taken(target);
+}
+
+void SafeReplace::settle(StagedTemporary staged, const std::u16string& target) {
+    try {
+        staged.file->flush();
+        staged.file.reset();
+        operations_.rename_over(staged.name, target);
+    } catch (...) {
+        staged.file.reset();
+        remove_quietly(operations_, staged.name);
+        throw;
+    }
 }
 
 // A link never opens what has the name, but fails on a taken one; names

@@ -8,12 +8,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/ReplaceOperations.h"
 
 namespace nettoyer {
+
+// A temporary written whole whose flush has begun and may not have ended:
+// it is kept open until SafeReplace::settle ends the flush and renames it.
+struct StagedTemporary {
+    std::u16string name;
+    std::unique_ptr<NewFile> file;
+};
 
 class SafeReplace {
 public:
@@ -46,6 +54,16 @@ public:
     std::u16string write_temporary(const std::u16string& target, std::string_view bytes,
                                    const FileModel& model);
 
+    // As write_temporary, but the flush is only started (NewFile::
+    // start_flush), so that the work that follows overlaps it.
+    StagedTemporary stage_temporary(const std::u16string& target, std::string_view bytes, const FileModel& model);
+
+    // Ends the flush of `staged` and only then renames it over `target`,
+    // so that after a crash the name holds its old bytes or all of the new
+    // ones. Raises the errors of the steps; the temporary is removed and
+    // `target` is as it was.
+    void settle(StagedTemporary staged, const std::u16string& target);
+
     // A new temporary beside the file `existing` that is a second name of
     // it (a hard link), or, where the file system has none, a flushed copy
     // of it with its owner and permissions. Answers its name. Raises
@@ -58,8 +76,13 @@ public:
     void replace(const std::u16string& target, std::string_view bytes, const FileModel& model = {});
 
 private:
-    // write_new, leaving the file registered (TemporaryRegistry.h) as a
-    // temporary still to be renamed.
+    // Creates `path` exclusively, registered as a temporary
+    // (TemporaryRegistry.h), and writes `bytes`, leaving it open; none when
+    // the name is taken. When writing fails the file is removed again and
+    // the error passes on.
+    std::unique_ptr<NewFile> create_written(const std::u16string& path, std::string_view bytes, const FileModel& model);
+    // write_new, leaving the file registered as a temporary still to be
+    // renamed.
     bool write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model);
     // The name of the next temporary to try beside `target`.
     std::u16string temporary_name(const std::u16string& target);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "container/MozLz4File.h"
@@ -179,7 +180,10 @@ public:
         std::optional<MozFileReport> unpacked = read_and_unpack();
         if (!unpacked) return std::move(outcome_);
         std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(std::move(*unpacked));
-        if (document == nullptr || !save_and_pack(std::move(document))) return std::move(outcome_);
+        if (document == nullptr || !save_and_pack(std::move(document))) {
+            put_started();
+            return std::move(outcome_);
+        }
         if (!run_step(outcome_, RunStep::PutInPlace, [&] { products_.complete(outcome_.files_written); }))
             return std::move(outcome_);
         outcome_.step = RunStep::Complete;
@@ -205,10 +209,32 @@ private:
                 source.reset();
                 if (!take_report(*unpacked, settings_.diagnose, outcome_)) return;
                 outcome_.unpacked_size = static_cast<std::int64_t>(unpacked->output.size());
-                products_.put(kUnpackedSuffix, unpacked->output, outcome_.files_written);
+                products_.start(kUnpackedSuffix, unpacked->output);
             }))
             return std::nullopt;
+        note_started(RunStep::Unpack);
         return unpacked;
+    }
+
+    // A product whose flush was started is flushed while the run goes on
+    // (the unpacked text while it is cleaned, the cleaned text while it is
+    // packed) and put at its name before the next product is, or when the
+    // run ends early. A failure there ends the run at the step that made
+    // it, with the account as it stood then, as if nothing after it had
+    // run.
+    void note_started(RunStep step) {
+        if (products_.has_started()) started_ = Started{step, outcome_};
+    }
+    bool put_started() {
+        if (!started_) return true;
+        Started started = std::move(*started_);
+        started_.reset();
+        RunOutcome later = std::exchange(outcome_, std::move(started.outcome));
+        if (!run_step(outcome_, started.step, [&] { products_.finish_started(outcome_.files_written); }))
+            return false;
+        later.files_written = std::move(outcome_.files_written);
+        outcome_ = std::move(later);
+        return true;
     }
 
     // The text an earlier run left at the unpacked sibling's name, which
@@ -267,15 +293,19 @@ private:
                 document.reset();
                 cleaned = join_pieces(pieces);
                 outcome_.cleaned_size = static_cast<std::int64_t>(cleaned.size());
-                products_.put(kCleanedSuffix, cleaned, outcome_.files_written);
             }))
             return false;
+        if (!put_started() || !run_step(outcome_, RunStep::Save, [&] { products_.start(kCleanedSuffix, cleaned); }))
+            return false;
+        note_started(RunStep::Save);
+        std::optional<MozFileReport> packed;
+        if (!run_step(outcome_, RunStep::Pack, [&] { packed = pack_moz_file(cleaned); }) || !put_started())
+            return false;
         return run_step(outcome_, RunStep::Pack, [&] {
-            MozFileReport packed = pack_moz_file(cleaned);
-            if (!take_report(packed, settings_.diagnose, outcome_)) return;
-            outcome_.packed_size = static_cast<std::int64_t>(packed.output.size());
-            products_.put(kPackedSuffix, packed.output, outcome_.files_written);
-            outcome_.packed = std::move(packed.output);
+            if (!take_report(*packed, settings_.diagnose, outcome_)) return;
+            outcome_.packed_size = static_cast<std::int64_t>(packed->output.size());
+            products_.put(kPackedSuffix, packed->output, outcome_.files_written);
+            outcome_.packed = std::move(packed->output);
         });
     }
 
@@ -283,6 +313,13 @@ private:
     const RunSettings& settings_;
     RunProducts products_;
     RunOutcome outcome_;
+    // The step that started the product whose flush is running, and the
+    // account as that step left it.
+    struct Started {
+        RunStep step;
+        RunOutcome outcome;
+    };
+    std::optional<Started> started_;
 };
 
 }  // namespace

@@ -10,8 +10,18 @@ RunProducts::RunProducts(std::u16string source, Products products)
       operations_(system_replace_operations()),
       replace_(*operations_) {}
 
+namespace {
+
+void discard(StagedTemporary& temporary) {
+    temporary.file.reset();
+    delete_file(temporary.name);
+}
+
+}  // namespace
+
 RunProducts::~RunProducts() {
-    for (const auto& [temporary, name] : held_) delete_file(temporary);
+    for (auto& [temporary, name] : held_) discard(temporary);
+    if (started_) discard(started_->first);
 }
 
 void RunProducts::put(std::u16string_view suffix, std::string_view bytes, std::vector<std::u16string>& files_written) {
@@ -22,18 +32,36 @@ void RunProducts::put(std::u16string_view suffix, std::string_view bytes, std::v
             files_written.push_back(std::move(name));
             return;
         case Products::WhenComplete:
-            held_.emplace_back(replace_.write_temporary(name, bytes, model_), std::move(name));
+            held_.emplace_back(replace_.stage_temporary(name, bytes, model_), std::move(name));
             return;
         case Products::InHand: return;
     }
 }
 
+void RunProducts::start(std::u16string_view suffix, std::string_view bytes) {
+    if (products_ != Products::AsTheyCome) {
+        std::vector<std::u16string> none;  // held or in hand: nothing stands at a name yet
+        put(suffix, bytes, none);
+        return;
+    }
+    std::u16string name = source_ + std::u16string(suffix);
+    started_.emplace(replace_.stage_temporary(name, bytes, model_), std::move(name));
+}
+
+void RunProducts::finish_started(std::vector<std::u16string>& files_written) {
+    if (!started_) return;
+    Held started = std::move(*started_);
+    started_.reset();
+    replace_.settle(std::move(started.first), started.second);
+    files_written.push_back(std::move(started.second));
+}
+
 void RunProducts::complete(std::vector<std::u16string>& files_written) {
     while (!held_.empty()) {
-        const auto& [temporary, name] = held_.front();
-        operations_->rename_over(temporary, name);
-        files_written.push_back(name);
+        Held held = std::move(held_.front());
         held_.erase(held_.begin());
+        replace_.settle(std::move(held.first), held.second);
+        files_written.push_back(std::move(held.second));
     }
 }
 

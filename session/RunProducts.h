@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,9 +19,10 @@ enum class Products {
     // Each is put at its name as soon as it is made, so that a run that
     // ends early leaves what it made until then (the library's rule).
     AsTheyCome,
-    // Each is written to a temporary beside its name as it is made; only a
-    // run that completes renames them over their names, and one that ends
-    // early leaves the folder as it found it.
+    // Each is written to a temporary beside its name as it is made, and its
+    // flush started, so that the disk's work overlaps the run's; only a run
+    // that completes ends the flushes and renames them over their names,
+    // and one that ends early leaves the folder as it found it.
     WhenComplete,
     // None is written: the caller takes the packed container from the
     // outcome (an in-place clean, which leaves only FILE and FILE.bak).
@@ -44,6 +46,16 @@ public:
     // it now stands at goes into `files_written`. Raises the platform's
     // errors (the name is then as it was).
     void put(std::u16string_view suffix, std::string_view bytes, std::vector<std::u16string>& files_written);
+    // As put, except that a product put as it comes only has its flush
+    // started here: finish_started ends it and puts it at its name, so
+    // that the work between overlaps the disk's.
+    void start(std::u16string_view suffix, std::string_view bytes);
+    // Whether a product start made awaits finish_started.
+    bool has_started() const { return started_.has_value(); }
+    // Puts the product start made at its name, once its flush has ended,
+    // into `files_written`. Raises the platform's errors (the name is then
+    // as it was).
+    void finish_started(std::vector<std::u16string>& files_written);
 
     // Renames the products held in temporaries over their names, in the
     // order they were made, each into `files_written` once it stands
@@ -57,8 +69,11 @@ private:
     FileModel model_;
     std::unique_ptr<ReplaceOperations> operations_;
     SafeReplace replace_;
-    // The temporaries held for completion and the names they are for.
-    std::vector<std::pair<std::u16string, std::u16string>> held_;
+    using Held = std::pair<StagedTemporary, std::u16string>;  // and the name it is for
+    // The temporaries held for completion.
+    std::vector<Held> held_;
+    // The product whose flush start began, as it comes.
+    std::optional<Held> started_;
 };
 
 }  // namespace nettoyer
