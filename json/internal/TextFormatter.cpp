@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "json/internal/ExtendedToText.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
@@ -44,13 +43,13 @@ void append_wide(std::string& out, std::u16string_view wide, UnpairedSurrogates 
     append_utf8(out, wide.substr(from));
 }
 
-// A quoted string: its UTF-8 form with the bytes below 0x20, the quote and
-// the backslash escaped. Those bytes only arise from the code units of the
-// same value, so the text is escaped unit by unit: runs of plain ASCII are
-// narrowed as they are, runs of units from 0x80 on (surrogate pairs
-// included) converted, and what is left of ASCII escaped.
-void append_string(std::string& out, std::u16string_view text,
-                   UnpairedSurrogates unpaired = UnpairedSurrogates::Replaced) {
+}  // namespace
+
+// The bytes to escape only arise from the code units of the same value, so
+// the text is escaped unit by unit: runs of plain ASCII are narrowed as
+// they are, runs of units from 0x80 on (surrogate pairs included)
+// converted, and what is left of ASCII escaped.
+void append_quoted(std::string& out, std::u16string_view text, UnpairedSurrogates unpaired) {
     out.push_back('"');
     while (!text.empty()) {
         const std::size_t plain = plain_ascii_run(text);
@@ -72,9 +71,9 @@ void append_string(std::string& out, std::u16string_view text,
     out.push_back('"');
 }
 
-// The same for text held in its UTF-8 form, which is well-formed: the
-// bytes to escape are the same units' bytes, and the rest is copied.
-void append_string(std::string& out, std::string_view utf8) {
+// Text held in its UTF-8 form, which is well-formed: the bytes to escape
+// are the same units' bytes, and the rest is copied.
+void append_quoted(std::string& out, std::string_view utf8) {
     out.push_back('"');
     while (!utf8.empty()) {
         const std::size_t plain = plain_utf8_run(utf8);
@@ -87,8 +86,6 @@ void append_string(std::string& out, std::string_view utf8) {
     out.push_back('"');
 }
 
-}  // namespace
-
 TextFormatter::TextFormatter(std::string& out, bool indented, std::string_view line_end, std::int64_t call_level,
                              PieceSink sink, UnpairedSurrogates unpaired)
     : out_(out),
@@ -98,93 +95,6 @@ TextFormatter::TextFormatter(std::string& out, bool indented, std::string_view l
       sink_(std::move(sink)),
       unpaired_(unpaired) {
     if (sink_) out_.reserve(kPieceRoom);
-}
-
-void TextFormatter::open(bool is_object) {
-    separate(false);
-    const std::int64_t level = open_.empty() ? call_level_ : open_.back().level;
-    out_.push_back(is_object ? '{' : '[');
-    open_.push_back({level + 1, false, false, is_object ? '}' : ']'});
-}
-
-void TextFormatter::close() {
-    const Open& open = open_.back();
-    if (indented_ && open.written) {
-        out_ += line_end_;
-        indent(open.level - 1);
-    }
-    out_.push_back(open.closing);
-    open_.pop_back();
-    cut_piece();
-}
-
-void TextFormatter::name(std::string_view utf8) {
-    separate(false);
-    append_string(out_, utf8);
-    out_.push_back(':');
-    after_name_ = true;
-}
-
-void TextFormatter::name(std::u16string_view text) {
-    separate(false);
-    append_string(out_, text);
-    out_.push_back(':');
-    after_name_ = true;
-}
-
-void TextFormatter::string(std::string_view utf8) {
-    separate(false);
-    append_string(out_, utf8);
-    cut_piece();
-}
-
-void TextFormatter::string(std::u16string_view text) {
-    separate(false);
-    append_string(out_, text, unpaired_);
-    cut_piece();
-}
-
-void TextFormatter::number(long double value) {
-    separate(false);
-    append_extended_text(out_, value);
-    cut_piece();
-}
-
-void TextFormatter::boolean(bool value) {
-    separate(false);
-    out_ += value ? "true" : "false";
-    cut_piece();
-}
-
-void TextFormatter::null() {
-    separate(false);
-    out_ += "null";
-    cut_piece();
-}
-
-void TextFormatter::nothing() { separate(true); }
-
-void TextFormatter::separate(bool nothing) {
-    if (std::exchange(after_name_, false) || open_.empty()) return;
-    Open& open = open_.back();
-    if (!indented_) {
-        if (open.any) out_.push_back(',');
-        open.any = true;
-        return;
-    }
-    if (open.written) {
-        out_ += ',';
-        out_ += line_end_;
-    } else if (!(nothing && open.level <= 0)) {
-        out_ += line_end_;
-        open.written = true;
-    }
-    indent(open.level);
-}
-
-void TextFormatter::cut_piece() {
-    if (!sink_ || out_.size() < kPieceFull) return;
-    sink_(out_);
 }
 
 }  // namespace nettoyer::json_internal

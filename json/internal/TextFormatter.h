@@ -15,12 +15,21 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/JsonText.h"
+#include "json/internal/ExtendedToText.h"
 #include "json/internal/HeapPieces.h"
 
 namespace nettoyer::json_internal {
+
+// A quoted string: its UTF-8 form with the bytes below 0x20, the quote and
+// the backslash escaped; from text held in UTF-8 (well-formed) or in
+// UTF-16, whose unpaired surrogates are written as `unpaired` says.
+void append_quoted(std::string& out, std::string_view utf8);
+void append_quoted(std::string& out, std::u16string_view text,
+                   UnpairedSurrogates unpaired = UnpairedSurrogates::Replaced);
 
 class TextFormatter {
 public:
@@ -36,18 +45,59 @@ public:
                   PieceSink sink = nullptr, UnpairedSurrogates unpaired = UnpairedSurrogates::Replaced);
 
     // Each value, or a member's name before its value, in document order.
-    void open(bool is_object);
-    void close();
-    void name(std::string_view utf8);
-    void name(std::u16string_view text);
-    void string(std::string_view utf8);
-    void string(std::u16string_view text);
-    void number(long double value);
-    void boolean(bool value);
-    void null();
+    // They are written here, in the header, so that a writer's walk
+    // inlines them.
+    void open(bool is_object) {
+        separate(false);
+        const std::int64_t level = open_.empty() ? call_level_ : open_.back().level;
+        out_.push_back(is_object ? '{' : '[');
+        open_.push_back({level + 1, false, false, is_object ? '}' : ']'});
+    }
+    void close() {
+        const Open& open = open_.back();
+        if (indented_ && open.written) {
+            out_ += line_end_;
+            indent(open.level - 1);
+        }
+        out_.push_back(open.closing);
+        open_.pop_back();
+        cut_piece();
+    }
+    template <typename Text>
+    void name(Text text) {
+        separate(false);
+        append_quoted(out_, text);
+        out_.push_back(':');
+        after_name_ = true;
+    }
+    void string(std::string_view utf8) {
+        separate(false);
+        append_quoted(out_, utf8);
+        cut_piece();
+    }
+    void string(std::u16string_view text) {
+        separate(false);
+        append_quoted(out_, text, unpaired_);
+        cut_piece();
+    }
+    void number(long double value) {
+        separate(false);
+        append_extended_text(out_, value);
+        cut_piece();
+    }
+    void boolean(bool value) {
+        separate(false);
+        out_ += value ? "true" : "false";
+        cut_piece();
+    }
+    void null() {
+        separate(false);
+        out_ += "null";
+        cut_piece();
+    }
     // A child that writes nothing (a node of no JSON class, or no node): it
     // still counts as a piece of its container.
-    void nothing();
+    void nothing() { separate(true); }
 
     // A piece has room for what the heap hands out without mapping it
     // (json/internal/HeapPieces.h, less the heap's own header) and is cut
@@ -65,11 +115,29 @@ private:
 
     // Before a value or a name: the separator its container puts before
     // a child, unless it is the value of the name just written.
-    void separate(bool nothing);
+    void separate(bool nothing) {
+        if (std::exchange(after_name_, false) || open_.empty()) return;
+        Open& open = open_.back();
+        if (!indented_) {
+            if (open.any) out_.push_back(',');
+            open.any = true;
+            return;
+        }
+        if (open.written) {
+            out_ += ',';
+            out_ += line_end_;
+        } else if (!(nothing && open.level <= 0)) {
+            out_ += line_end_;
+            open.written = true;
+        }
+        indent(open.level);
+    }
     void indent(std::int64_t level) {
         if (level > 0) out_.append(static_cast<std::size_t>(level) * 2, ' ');
     }
-    void cut_piece();
+    void cut_piece() {
+        if (sink_ && out_.size() >= kPieceFull) sink_(out_);
+    }
 
     std::string& out_;
     const bool indented_;
