@@ -2,8 +2,10 @@
 // codec steps, with no JSON work between them. The cleaned text is what a
 // real run left beside the source (FILE.decompress.delete.txt), read before
 // the steps start.
-//   nettoyer_floor [--tuned] FILE
-// --tuned first prepares the allocator as the tool does.
+//   nettoyer_floor [--tuned] [--no-flush] FILE
+// --tuned first prepares the allocator as the tool does; --no-flush writes
+// without waiting for the disk (the naive floor, which no durable clean
+// can reach).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,15 +18,27 @@
 using namespace nettoyer::bench;
 
 int main(int argc, char** argv) {
-    const bool tuned = argc == 3 && std::string_view(argv[1]) == "--tuned";
-    if (argc != 2 && !tuned) {
-        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] FILE\n");
+    bool tuned = false;
+    Durability durability = Durability::Flushed;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        const std::string_view option = argv[at];
+        if (option == "--tuned") {
+            tuned = true;
+        } else if (option == "--no-flush") {
+            durability = Durability::Unflushed;
+        } else {
+            break;
+        }
+    }
+    if (at != argc - 1) {
+        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] [--no-flush] FILE\n");
         return 2;
     }
     if (tuned) nettoyer::tune_process_for_short_work();
-    const std::string path = argv[argc - 1];
+    const std::string path = argv[at];
     try {
-        run_floor_steps(path, raw_read_file(Siblings(path).cleaned));
+        run_floor_steps(path, raw_read_file(Siblings(path).cleaned), durability);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nettoyer_floor: %s\n", e.what());
         return 1;

@@ -53,7 +53,7 @@ std::string raw_read_file(const std::string& path) {
     return bytes;
 }
 
-void raw_write_file(const std::string& path, std::string_view bytes) {
+void raw_write_file(const std::string& path, std::string_view bytes, Durability durability) {
     const std::string partial = path + ".raw-" + std::to_string(::getpid());
     {
         const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -69,7 +69,7 @@ void raw_write_file(const std::string& path, std::string_view bytes) {
             }
             done += static_cast<std::size_t>(put);
         }
-        if (::fsync(file.get()) != 0) {
+        if (durability == Durability::Flushed && ::fsync(file.get()) != 0) {
             ::unlink(partial.c_str());
             raise_errno("cannot flush", partial);
         }

@@ -13,10 +13,15 @@ namespace nettoyer::bench {
 // read.
 std::string raw_read_file(const std::string& path);
 
+// Whether a write waits for the disk: the run's writes do; the naive
+// floor's do not, to show what the flushes cost.
+enum class Durability { Flushed, Unflushed };
+
 // Replaces the file with `bytes` as the run does: written whole to a new
 // temporary beside it (created exclusively, never through a link), flushed
-// to the disk, then renamed over it. Raises std::system_error when it cannot.
-void raw_write_file(const std::string& path, std::string_view bytes);
+// to the disk unless told not to, then renamed over it. Raises
+// std::system_error when it cannot.
+void raw_write_file(const std::string& path, std::string_view bytes, Durability durability = Durability::Flushed);
 
 // `text` as a whole container: the magic, the size field and one block
 // made by LZ4_compress_default. Raises std::runtime_error when the codec

@@ -4,12 +4,12 @@
 
 namespace nettoyer::bench {
 
-void run_floor_steps(const std::string& source, std::string_view cleaned) {
+void run_floor_steps(const std::string& source, std::string_view cleaned, Durability durability) {
     const Siblings files(source);
     const std::string text = raw_unpack(raw_read_file(source));
-    raw_write_file(files.unpacked, text);
-    raw_write_file(files.cleaned, cleaned);
-    raw_write_file(files.packed, raw_pack(cleaned));
+    raw_write_file(files.unpacked, text, durability);
+    raw_write_file(files.cleaned, cleaned, durability);
+    raw_write_file(files.packed, raw_pack(cleaned), durability);
 }
 
 }  // namespace nettoyer::bench

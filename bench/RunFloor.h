@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "bench/RawIo.h"
+
 namespace nettoyer::bench {
 
 // The sibling files of a source, named as the run names them.
@@ -24,6 +26,7 @@ struct Siblings {
 // each beside `source` where the run puts it. Like the run, it reads
 // nothing back that it wrote: each step takes the bytes in hand. Raises
 // what the raw steps raise.
-void run_floor_steps(const std::string& source, std::string_view cleaned);
+void run_floor_steps(const std::string& source, std::string_view cleaned,
+                     Durability durability = Durability::Flushed);
 
 }  // namespace nettoyer::bench

@@ -7,12 +7,14 @@
 # generates mozLz4 sessions of about 100 KiB, 1 MiB, 5 MB and 50 MB of text into
 # build-bench/compare, and the 5 MB one with every tab pinned
 # (bench/pin_every_tab.py: a clean that keeps nearly the whole document);
-# times the tool, the Python script and the floor (without and with the
-# tool's allocator preparation) with hyperfine on the 1 MiB, 5 MB,
-# all-pinned 5 MB and 50 MB sessions, and `nettoyer json` against `jq .` on the 5 MB
-# text (build-bench/compare-hyperfine-*.json and .md; medians and their
-# ratios in build-bench/compare-ratios.md), then measures the peak resident
-# memory with /usr/bin/time -v (build-bench/compare-memory.md).
+# times the tool, the Python script and the floor (with the tool's
+# allocator preparation, durable and naive) with hyperfine on the 1 MiB,
+# 5 MB, all-pinned 5 MB and 50 MB sessions, and `nettoyer json` against
+# `jq .` on the 5 MB and 50 MB texts, each set twice in alternating order
+# (build-bench/compare-hyperfine-*-{1,2}.json; medians of both passes and
+# their ratios in build-bench/compare-ratios.md), then measures the peak
+# resident memory of a clean and of both json readers with /usr/bin/time -v
+# (build-bench/compare-memory.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 python=/usr/bin/python3
@@ -42,7 +44,9 @@ for entry in "${sessions[@]}"; do
   name=${entry%%:*} size=${entry#*:}
   "$python" examples/generate_session.py --size "$size" --seed "$seed" --format mozlz4 -o "$work/session-$name.mozlz4"
 done
-"$python" examples/generate_session.py --size 5000000 --seed "$seed" --format json -o "$work/session-5MB.json"
+for size in 5MB:5000000 50MB:50000000; do
+  "$python" examples/generate_session.py --size "${size#*:}" --seed "$seed" --format json -o "$work/session-${size%%:*}.json"
+done
 "$python" bench/pin_every_tab.py --base "$work/session-5MB.json" --format mozlz4 -o "$work/session-5MB-pinned.mozlz4"
 for name in "${timed[@]}"; do
   cp "$work/session-$name.mozlz4" "$work/session-$name.python.mozlz4"
@@ -58,47 +62,69 @@ check_clean() {
   [ -s "$file.compress.txt" ] || { echo "compare_tool: $label did not complete on $file" >&2; exit 1; }
 }
 
-# The whole processes side by side, at 1 MiB, 5 MB and 5 MB all pinned: the
-# tool, the Python recipe, and the floor without and with the allocator
-# preparation.
+# side_by_side NAME LABEL COMMAND [LABEL COMMAND]...: hyperfine over the
+# commands twice, the second time in the reverse order, so that neither
+# always runs first after the other; the summary pools both passes
+# (build-bench/compare-hyperfine-NAME-{1,2}.json).
+side_by_side() {
+  local name=$1; shift
+  local forward=() reverse=()
+  while (($#)); do
+    forward+=(-n "$1" "$2")
+    reverse=(-n "$1" "$2" "${reverse[@]}")
+    shift 2
+  done
+  hyperfine -N --warmup 3 --min-runs 15 --export-json "$build/compare-hyperfine-$name-1.json" "${forward[@]}"
+  hyperfine -N --warmup 3 --min-runs 15 --export-json "$build/compare-hyperfine-$name-2.json" "${reverse[@]}"
+}
+
+# The whole processes side by side, at 1 MiB, 5 MB, 5 MB all pinned and
+# 50 MB: the tool, the Python recipe, and the floor with the tool's
+# allocator preparation, durable (each write flushed before its rename, as
+# the tool's) and naive (no flush).
 for name in "${timed[@]}"; do
   file=$work/session-$name
   check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
   check_clean python "$file.python.mozlz4" python_clean "$file.python.mozlz4"
   check_clean floor "$file.floor.mozlz4" "$tool" clean "$file.floor.mozlz4"
-  hyperfine -N --warmup 3 --min-runs 30 \
-    --export-json "$build/compare-hyperfine-$name.json" --export-markdown "$build/compare-hyperfine-$name.md" \
-    -n "nettoyer clean" "$tool clean $file.mozlz4" \
-    -n "clean_session.py" "$python bench/clean_session.py --any-size $file.python.mozlz4" \
-    -n "floor" "$floor $file.floor.mozlz4" \
-    -n "floor, tuned" "$floor --tuned $file.floor.mozlz4"
+  side_by_side "$name" \
+    "nettoyer clean" "$tool clean $file.mozlz4" \
+    "clean_session.py" "$python bench/clean_session.py --any-size $file.python.mozlz4" \
+    "durable floor" "$floor --tuned $file.floor.mozlz4" \
+    "naive floor" "$floor --tuned --no-flush $file.floor.mozlz4"
 done
 
 # Reading and writing a whole document again, indented: the tool's json
-# command against jq, on the 5 MB session's text.
-hyperfine -N --warmup 3 --min-runs 30 \
-  --export-json "$build/compare-hyperfine-json.json" --export-markdown "$build/compare-hyperfine-json.md" \
-  -n "nettoyer json" "$tool json $work/session-5MB.json" \
-  -n "jq ." "jq . $work/session-5MB.json"
+# command against jq, on the 5 MB and the 50 MB session's text.
+for name in 5MB 50MB; do
+  side_by_side "json-$name" "nettoyer json" "$tool json $work/session-$name.json" "jq ." "jq . $work/session-$name.json"
+done
 
 "$python" - "$build" "${timed[@]}" <<'PY' | tee "$build/compare-ratios.md"
-import json, sys
+import json, statistics, sys
 
 def medians(name):
-    with open(f"{sys.argv[1]}/compare-hyperfine-{name}.json") as f:
-        return {r["command"]: r["median"] for r in json.load(f)["results"]}
+    times = {}
+    for run in (1, 2):
+        with open(f"{sys.argv[1]}/compare-hyperfine-{name}-{run}.json") as f:
+            for r in json.load(f)["results"]:
+                times.setdefault(r["command"], []).extend(r["times"])
+    return {command: statistics.median(t) for command, t in times.items()}
 
-print("| session | nettoyer ms | Python / nettoyer | nettoyer / floor | nettoyer / tuned floor |")
+print("| session | nettoyer ms | Python / nettoyer | nettoyer / durable floor | nettoyer / naive floor |")
 print("|---|---|---|---|---|")
 for name in sys.argv[2:]:
     median = medians(name)
     ours = median["nettoyer clean"]
     print(f"| {name} | {ours * 1000:.1f} | {median['clean_session.py'] / ours:.2f} | "
-          f"{ours / median['floor']:.2f} | {ours / median['floor, tuned']:.2f} |")
-median = medians("json")
+          f"{ours / median['durable floor']:.2f} | {ours / median['naive floor']:.2f} |")
 print()
-print(f"`nettoyer json` {median['nettoyer json'] * 1000:.1f} ms, `jq .` {median['jq .'] * 1000:.1f} ms on the 5 MB "
-      f"text: jq / nettoyer {median['jq .'] / median['nettoyer json']:.2f}")
+print("| text | nettoyer json ms | jq . ms | jq / nettoyer |")
+print("|---|---|---|---|")
+for name in ("5MB", "50MB"):
+    median = medians(f"json-{name}")
+    ours, theirs = median["nettoyer json"], median["jq ."]
+    print(f"| {name} | {ours * 1000:.1f} | {theirs * 1000:.1f} | {theirs / ours:.2f} |")
 PY
 
 # peak_kib COMMAND...: the peak resident set of COMMAND in KiB.
@@ -124,5 +150,15 @@ baseline=$(peak_kib "$tool" --version)
     text=$(stat -c %s "$file.mozlz4.decompress.txt")
     awk -v n="$name" -v t="$text" -v o="$ours" -v p="$theirs" -v b="$baseline" 'BEGIN {
       printf "| %s | %d | %d | %.2f | %.2f | %.2f |\n", n, t, o, o * 1024 / t, (o - b) * 1024 / t, p * 1024 / t }'
+  done
+  echo
+  echo "| text | nettoyer json peak | peak / text | jq . peak | jq peak / text |"
+  echo "|---|---|---|---|---|"
+  for name in 5MB 50MB; do
+    text=$work/session-$name.json
+    ours=$(peak_kib "$tool" json "$text")
+    theirs=$(peak_kib jq . "$text")
+    awk -v n="$name" -v t="$(stat -c %s "$text")" -v o="$ours" -v p="$theirs" 'BEGIN {
+      printf "| %s | %d | %.2f | %d | %.2f |\n", n, o, o * 1024 / t, p, p * 1024 / t }'
   done
 } | tee "$build/compare-memory.md"
