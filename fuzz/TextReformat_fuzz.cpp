@@ -1,0 +1,36 @@
+// Text written again from the scanner must be, byte for byte, what the
+// tree of ParseText writes, in both forms; a text that gives no tree must
+// write nothing and give the same failure.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "json/JsonParser.h"
+#include "json/TextReformat.h"
+#include "json/uSxJSON.h"
+
+using namespace nettoyer;
+
+namespace {
+
+std::string written(const TsxJSONbase* tree, TextForm form) {
+    std::int32_t level = 0;
+    return form == TextForm::Compact ? TsxJSON::GenerateText(tree) : GenerateIndentedText(tree, level);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const ParseResult parsed = parse_with_reason(text);
+    for (const TextForm form : {TextForm::Indented, TextForm::Compact}) {
+        std::string ours;
+        const ParseFailure failure =
+            reformat_text(text, form, "\r\n", [&ours](std::string_view piece) { ours.append(piece); });
+        if (failure != parsed.failure) std::abort();
+        if (parsed.tree == nullptr ? !ours.empty() : ours != written(parsed.tree.get(), form)) std::abort();
+    }
+    return 0;
+}
