@@ -108,12 +108,25 @@ StagedTemporary SafeReplace::stage_temporary(const std::u16string& target, std::
 }
 
 void SafeReplace::settle(StagedTemporary staged, const std::u16string& target) {
+    end_flush(staged);
+    rename_flushed(staged, target);
+}
+
+void SafeReplace::end_flush(StagedTemporary& staged) {
     try {
         staged.file->flush();
         staged.file.reset();
-        operations_.rename_over(staged.name, target);
     } catch (...) {
         staged.file.reset();
+        remove_quietly(operations_, staged.name);
+        throw;
+    }
+}
+
+void SafeReplace::rename_flushed(const StagedTemporary& staged, const std::u16string& target) {
+    try {
+        operations_.rename_over(staged.name, target);
+    } catch (...) {
         remove_quietly(operations_, staged.name);
         throw;
     }

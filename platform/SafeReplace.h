@@ -63,6 +63,12 @@ public:
     // ones. Raises the errors of the steps; the temporary is removed and
     // `target` is as it was.
     void settle(StagedTemporary staged, const std::u16string& target);
+    // The two halves of settle, for a caller that ends several flushes
+    // before it renames any: end_flush waits for the flush and closes the
+    // file (when it raises, the temporary is removed); rename_flushed then
+    // renames it (when it raises, the temporary is removed).
+    void end_flush(StagedTemporary& staged);
+    void rename_flushed(const StagedTemporary& staged, const std::u16string& target);
 
     // A new temporary beside the file `existing` that is a second name of
     // it (a hard link), or, where the file system has none, a flushed copy

@@ -56,12 +56,15 @@ void RunProducts::finish_started(std::vector<std::u16string>& files_written) {
     files_written.push_back(std::move(started.second));
 }
 
+// Every flush ends before the first rename, so that a product the disk
+// could not take leaves all the names as they were.
 void RunProducts::complete(std::vector<std::u16string>& files_written) {
+    for (auto& [temporary, name] : held_) replace_.end_flush(temporary);
     while (!held_.empty()) {
-        Held held = std::move(held_.front());
+        const Held held = std::move(held_.front());
         held_.erase(held_.begin());
-        replace_.settle(std::move(held.first), held.second);
-        files_written.push_back(std::move(held.second));
+        replace_.rename_flushed(held.first, held.second);
+        files_written.push_back(held.second);
     }
 }
 

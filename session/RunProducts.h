@@ -16,8 +16,10 @@
 namespace nettoyer {
 
 enum class Products {
-    // Each is put at its name as soon as it is made, so that a run that
-    // ends early leaves what it made until then (the library's rule).
+    // Each is put at its name once it is made and flushed (the run lets a
+    // started flush run on until the next product, see start), so that a
+    // run that ends early leaves what it made until then (the library's
+    // rule).
     AsTheyCome,
     // Each is written to a temporary beside its name as it is made, and its
     // flush started, so that the disk's work overlaps the run's; only a run
@@ -57,10 +59,11 @@ public:
     // as it was).
     void finish_started(std::vector<std::u16string>& files_written);
 
-    // Renames the products held in temporaries over their names, in the
-    // order they were made, each into `files_written` once it stands
-    // there. Raises the platform's errors; the names not yet reached are as
-    // they were.
+    // Ends the flush of each product held in a temporary, then renames
+    // each over its name, in the order they were made, each into
+    // `files_written` once it stands there. Raises the platform's errors;
+    // the names not yet reached are as they were, and all of them when a
+    // flush failed.
     void complete(std::vector<std::u16string>& files_written);
 
 private:
