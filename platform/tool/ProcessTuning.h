@@ -7,9 +7,11 @@ namespace nettoyer {
 // Prepares the process's allocator for one short burst of work on a
 // document of up to a few MiB: where the platform allows it (glibc on
 // Linux), the heap is grown once, kept, and advised to use huge pages, and
-// large blocks come from it rather than from fresh mappings. A parse
-// allocates a node per value, so without this a third of a clean's time
-// goes to page faults. Harmless where it cannot apply; never fails.
+// large blocks come from it rather than from fresh mappings. The tool's
+// texts and trees then fault in 2 MiB at a time instead of 4 KiB: measured
+// per command (bench/README.md), it saves a tenth to a third of clean,
+// info, profiles and json at 5 MB and 50 MB, and costs nothing at 1 MiB, so
+// every command has it. Harmless where it cannot apply; never fails.
 void tune_process_for_short_work();
 
 }  // namespace nettoyer
