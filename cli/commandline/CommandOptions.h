@@ -58,7 +58,7 @@ struct RestoreOptions {
     std::vector<std::string> files;      // at most one FILE
     std::optional<std::string> profile;  // --profile NAME|DIR
     std::optional<std::string> browser;  // --browser NAME, as the places name it
-    std::optional<std::uint32_t> from;   // --from N: FILE.bak.N rather than FILE.bak
+    std::optional<std::uint64_t> from;   // --from N: FILE.bak.N rather than FILE.bak
 };
 
 struct StartOptions {

@@ -11,6 +11,7 @@
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandOptions.h"
 #include "cli/commands/Commands.h"
+#include "cli/sessions/NumberedBackups.h"
 #include "json/JsonStreamed.h"
 #include "platform/ShownText.h"
 #include "profile/ProfilePlaces.h"
@@ -139,19 +140,6 @@ void bind_json(CLI::App& app, JsonOptions& options) {
     add_flag(app, "--compact", options.compact);
     add_flag(app, "--strict", options.strict);
     add_byte_count(app, "--max-size", options.max_size);
-}
-
-// The N of a FILE.bak.N as --from gives it: digits only, from 1 on, at
-// most the nine digits a numbered backup takes.
-std::optional<std::uint32_t> backup_number(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    std::uint32_t number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        number = number * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    if (number == 0) return std::nullopt;
-    return number;
 }
 
 void bind_restore(CLI::App& app, RestoreOptions& options) {

@@ -1,9 +1,7 @@
 #include "cli/sessions/InPlaceReplace.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "cli/commandline/CommandErrors.h"
+#include "cli/sessions/NumberedBackups.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
@@ -24,22 +22,6 @@ const char* kind_text(PathKind kind) {
         case PathKind::Other: break;
     }
     return "no regular file";
-}
-
-constexpr std::uint64_t kHighestNumber = std::numeric_limits<std::uint64_t>::max();
-
-// The N of a folder entry named `prefix` + N, of digits only and of any
-// length; 0 for any other. A number too large to count stands as
-// kHighestNumber, which has none above it.
-std::uint64_t number_after(std::u16string_view entry, std::u16string_view prefix) {
-    if (!entry.starts_with(prefix) || entry.size() == prefix.size()) return 0;
-    std::uint64_t number = 0;
-    for (const char16_t c : entry.substr(prefix.size())) {
-        if (c < u'0' || c > u'9') return 0;
-        const auto digit = static_cast<std::uint64_t>(c - u'0');
-        number = number > (kHighestNumber - digit) / 10 ? kHighestNumber : number * 10 + digit;
-    }
-    return number;
 }
 
 }  // namespace
@@ -64,20 +46,6 @@ std::optional<EarlierBackup> InPlaceReplace::earlier_backup() {
     const PathInfo info = operations_.info(backup());
     if (info.kind != PathKind::File) return std::nullopt;
     return EarlierBackup{info.modified, operations_.same_bytes(source_, backup()), std::nullopt};
-}
-
-std::u16string InPlaceReplace::numbered_backup() {
-    const std::u16string folder = folder_holding(source_);
-    const std::u16string prefix = backup().substr(folder_part(source_).size()) + u".";
-    std::uint64_t highest = 0;
-    for (const std::u16string& entry : operations_.list_folder(folder)) {
-        highest = std::max(highest, number_after(entry, prefix));
-    }
-    if (highest == kHighestNumber) {
-        throw CommandFailure(shown_path(backup()) + ".N: the highest number there leaves none above it to keep " +
-                             shown_path(backup()) + " as; move the numbered backups away");
-    }
-    return backup() + u"." + utf8_to_utf16(std::to_string(highest + 1));
 }
 
 // The translation of a step's error into CommandFailure adds what the
@@ -105,7 +73,7 @@ std::optional<EarlierBackup> InPlaceReplace::run(std::string_view cleaned, const
 // do nothing).
 std::optional<EarlierBackup> InPlaceReplace::stage(std::string_view cleaned) {
     std::optional<EarlierBackup> earlier = earlier_backup();
-    if (earlier && !earlier->same_bytes && scheme_ == BackupScheme::Numbered) earlier->kept_as = numbered_backup();
+    if (earlier && !earlier->same_bytes && scheme_ == BackupScheme::Numbered) earlier->kept_as = next_numbered_backup(operations_, backup());
     made_.push_back(replace_.write_temporary(source_, cleaned, &source_));
     if (!earlier || !operations_.same_file(source_, backup())) made_.push_back(replace_.second_name(source_));
     return earlier;

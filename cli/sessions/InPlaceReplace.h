@@ -83,9 +83,6 @@ public:
 private:
     // The earlier FILE.bak, nothing when there is none.
     std::optional<EarlierBackup> earlier_backup();
-    // FILE.bak.N for the first N above every number the folder holds,
-    // whatever its length. Raises CommandFailure when there is none.
-    std::u16string numbered_backup();
     // The steps of run: what is made beside the source (answering the
     // earlier FILE.bak), the renames that put it in place, and the
     // clean-up afterwards (raising CommandFailure that says what the

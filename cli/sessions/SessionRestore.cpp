@@ -1,6 +1,7 @@
 #include "cli/sessions/SessionRestore.h"
 
 #include "cli/commandline/CommandErrors.h"
+#include "cli/sessions/NumberedBackups.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
@@ -8,7 +9,7 @@
 namespace nettoyer::cli {
 namespace {
 
-std::u16string backup_of(const std::u16string& file, const std::optional<std::uint32_t>& from) {
+std::u16string backup_of(const std::u16string& file, const std::optional<std::uint64_t>& from) {
     std::u16string backup = file + u".bak";
     if (from) backup += u"." + utf8_to_utf16(std::to_string(*from));
     return backup;
@@ -33,9 +34,9 @@ std::optional<std::string> not_a_regular_file(ReplaceOperations& operations, con
 }  // namespace
 
 SessionRestore::SessionRestore(ReplaceOperations& operations, std::u16string file,
-                               std::optional<std::uint32_t> from, SafeReplace::NameSource names)
+                               std::optional<std::uint64_t> from)
     : operations_(operations),
-      replace_(operations, std::move(names)),
+      replace_(operations, SafeReplace::random_names()),
       file_(std::move(file)),
       backup_(backup_of(file_, from)) {}
 
@@ -74,19 +75,24 @@ void SessionRestore::run(const Check& check) {
     }
 }
 
-// FILE's second name is made before any name changes, so that what FILE
-// held is never without one; once the backup has taken FILE's name, that
-// second name is the only one it has until it takes the backup's.
+// What FILE holds first gets a second name before any name changes: the
+// next numbered backup's (a hard link, or a flushed copy where the file
+// system has none), so that once the backup has taken FILE's name it is
+// kept under a name no clean-up of temporaries takes, and one a restore
+// can take back, should the process be stopped before the last rename.
 void SessionRestore::swap_by_renames() {
-    const std::u16string held = replace_.second_name(file_);
+    const std::u16string held = next_numbered_backup(operations_, backup_of(file_, std::nullopt));
+    if (!operations_.hard_link(file_, held) && !replace_.write_new(held, operations_.read(file_), &file_)) {
+        throw CommandFailure(shown_path(held) + " appeared meanwhile; nothing restored");
+    }
     try {
         operations_.rename_over(backup_, file_);
     } catch (...) {
         try {
             operations_.remove(held);
         } catch (const std::exception&) {
-            // The temporary is one more name of what FILE still holds; the
-            // next run's clean-up of dead processes' temporaries takes it.
+            // It is one more name of what FILE still holds, a numbered
+            // backup like any other.
         }
         throw;
     }

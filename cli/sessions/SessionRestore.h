@@ -2,10 +2,11 @@
 // FILE.bak.N of the numbered scheme) becomes FILE again, and what FILE
 // held becomes that backup, so that a second restore undoes the first.
 // The two names are swapped in one step where the system can; elsewhere
-// FILE first gets a second name (a temporary: a hard link, or a flushed
-// copy), the backup is renamed over FILE, and the temporary over the
-// backup's name, so that both states stay whole under a name at every
-// instant, whenever the process is stopped.
+// FILE first gets a second name, the next numbered backup FILE.bak.N (a
+// hard link, or a flushed copy), the backup is renamed over FILE, and that
+// second name over the backup's, so that both states stay whole under a
+// name no clean-up takes at every instant, whenever the process is
+// stopped.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,8 @@ public:
     using Check = std::function<std::optional<std::string>()>;
 
     // Restores the file `file` from FILE.bak, or from FILE.bak.N for a
-    // `from` of N, through `operations`, which must outlive the object;
-    // a temporary's names come from `names`.
-    SessionRestore(ReplaceOperations& operations, std::u16string file, std::optional<std::uint32_t> from = {},
-                   SafeReplace::NameSource names = SafeReplace::random_names());
+    // `from` of N, through `operations`, which must outlive the object.
+    SessionRestore(ReplaceOperations& operations, std::u16string file, std::optional<std::uint64_t> from = {});
 
     // Why nothing can be restored, as the end of a message that follows
     // the file's name: no backup there ("nothing to restore"), or FILE or
@@ -42,8 +41,8 @@ public:
     // and `check` (when given) have nothing against it, then puts the
     // folder's entries on the disk. Raises CommandFailure, with a message
     // that says what failed and where each state then is: until the
-    // backup is renamed over FILE nothing has changed (a temporary made is
-    // removed again).
+    // backup is renamed over FILE nothing has changed (a second name made
+    // is removed again).
     void run(const Check& check = {});
 
     const std::u16string& file() const { return file_; }

@@ -78,8 +78,9 @@ struct Case {
     bool links;
     // What the folder then holds: the session and backup swapped, left as
     // they were, or the backup under the session's name and the session
-    // only under the temporary.
-    enum class After { Swapped, AsBefore, SessionInTemporary } after;
+    // only under the next numbered backup's, which no clean-up of
+    // temporaries takes.
+    enum class After { Swapped, AsBefore, SessionInNumberedBackup } after;
     const char* message;  // a part of the failure's message; none for success
 };
 
@@ -110,16 +111,12 @@ TEST_P(SessionRestoreTest, BothStatesStayWhole) {
             EXPECT_EQ(after, (std::map<std::string, std::string>{{"s.mozlz4", "the cleaned session"},
                                                                  {"s.mozlz4.bak", "the session before the clean"}}));
             break;
-        case Case::After::SessionInTemporary: {
-            ASSERT_EQ(after.size(), 2u);
-            EXPECT_EQ(after.at("s.mozlz4"), "the session before the clean");
-            const auto temporary = after.begin();  // ".nettoyer-" sorts first
-            EXPECT_TRUE(temporary->first.starts_with(".nettoyer-")) << temporary->first;
-            EXPECT_EQ(temporary->second, "the cleaned session");
-            EXPECT_NE(message.find("what it held before is at " + (dir / temporary->first).string()), std::string::npos)
+        case Case::After::SessionInNumberedBackup:
+            EXPECT_EQ(after, (std::map<std::string, std::string>{{"s.mozlz4", "the session before the clean"},
+                                                                 {"s.mozlz4.bak.1", "the cleaned session"}}));
+            EXPECT_NE(message.find("what it held before is at " + (dir / "s.mozlz4.bak.1").string()), std::string::npos)
                 << message;
             break;
-        }
     }
     if (c.message == nullptr) {
         EXPECT_EQ(message, "");
@@ -155,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CopyFails", Op::Create, 1, false, Case::After::AsBefore, "injected: cannot create; nothing restored"},
         Case{"BackupOverSessionFails", Op::Rename, 1, true, Case::After::AsBefore,
              "injected: cannot rename; nothing restored"},
-        Case{"SessionOverBackupFails", Op::Rename, 2, true, Case::After::SessionInTemporary,
+        Case{"SessionOverBackupFails", Op::Rename, 2, true, Case::After::SessionInNumberedBackup,
              "injected: cannot rename; "},
         Case{"FolderFlushFails", Op::FlushFolder, 1, true, Case::After::Swapped,
              "holds the restored session and "}),

@@ -1,0 +1,25 @@
+// The numbered backups of FILE.bak: FILE.bak.N, N of digits only and of
+// any length, as a clean with --backup=numbered keeps them and a restore
+// takes them back. The next one is always one above the highest there.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ReplaceOperations.h"
+
+namespace nettoyer::cli {
+
+// The N that `digits` names: digits only, of any length, from 1 on. None
+// for anything else, and for a number past what 64 bits count, which no
+// numbered backup takes.
+std::optional<std::uint64_t> backup_number(std::string_view digits);
+
+// `backup` + ".N" for the first N above every N its folder holds, asked
+// through `operations`. Raises CommandFailure, naming the backups, when
+// the highest leaves none above it, and as list_folder.
+std::u16string next_numbered_backup(ReplaceOperations& operations, const std::u16string& backup);
+
+}  // namespace nettoyer::cli
