@@ -10,20 +10,7 @@
 #   concurrent_cleans.sh TOOL [PAIRS]
 set -euo pipefail
 tool=$1 pairs=${2:-150}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-export HOME=$work/home
-unset XDG_CONFIG_HOME
-root=$HOME/.config/mozilla/firefox
-mkdir -p "$root/p"
-printf '[Profile0]\nName=p\nIsRelative=1\nPath=p\n' >"$root/profiles.ini"
-profile=$root/p
-session=$profile/sessionstore.jsonlz4
+source "$(dirname "${BASH_SOURCE[0]}")/one_profile.sh"
 
 printf '{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"n":1},{"n":2},{"n":3}]}],"cookies":[]}' |
   "$tool" pack - -o "$work/original"

@@ -8,20 +8,7 @@
 #   interrupted_cleans.sh TOOL GENERATOR [RUNS]
 set -euo pipefail
 tool=$1 generator=$2 runs=${3:-60}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-export HOME=$work/home
-unset XDG_CONFIG_HOME
-root=$HOME/.config/mozilla/firefox
-profile=$root/p
-mkdir -p "$profile"
-printf '[Profile0]\nName=p\nIsRelative=1\nPath=p\n' >"$root/profiles.ini"
-session=$profile/sessionstore.jsonlz4
+source "$(dirname "${BASH_SOURCE[0]}")/one_profile.sh"
 /usr/bin/python3 "$generator" --size 5MiB --seed 3 --format mozlz4 -o "$work/original"
 
 # How long a whole clean takes here: the signals fall within it.

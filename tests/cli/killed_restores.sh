@@ -2,25 +2,12 @@
 # Restores stopped by kill -9 at random moments, many times over, on one
 # profile's session (by --profile and by the file's path): wherever a run
 # stopped, both states, the session and its backup, are afterwards whole,
-# byte for byte, under the session's name, the backup's, or a temporary;
-# and the next restore still works.
+# byte for byte, under the session's name, the backup's, or a numbered
+# backup's; and the next restore still works.
 #   killed_restores.sh TOOL [ROUNDS]
 set -euo pipefail
 tool=$1 rounds=${2:-200}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-export HOME=$work/home
-unset XDG_CONFIG_HOME
-root=$HOME/.config/mozilla/firefox
-mkdir -p "$root/p"
-printf '[Profile0]\nName=p\nIsRelative=1\nPath=p\n' >"$root/profiles.ini"
-profile=$root/p
-session=$profile/sessionstore.jsonlz4
+source "$(dirname "${BASH_SOURCE[0]}")/one_profile.sh"
 
 printf '{"windows":[{"tabs":[{"pinned":true,"n":1},{"n":2}]}]}' | "$tool" pack - -o "$work/one"
 printf '{"windows":[{"tabs":[{"pinned":true,"n":3}]}]}' | "$tool" pack - -o "$work/two"
@@ -31,7 +18,7 @@ cp "$work/two" "$session.bak"
 # leaves.
 holds() {
   local name
-  for name in "$session" "$session.bak" "$profile"/.nettoyer-*.tmp; do
+  for name in "$session" "$session.bak" "$session".bak.*; do
     [ -f "$name" ] && cmp -s "$name" "$1" && return 0
   done
   return 1
