@@ -104,8 +104,10 @@ int dispatch(std::span<const std::string_view> words) {
     }
     const Command* command = find_command(first);
     if (command == nullptr) return usage_failure("unknown command '" + std::string(first) + "'", "--help");
-    std::vector<std::string_view> command_words(words.begin(), words.begin() + first_word);
-    command_words.insert(command_words.end(), words.begin() + first_word + 1, words.end());
+    const auto before = words.first(first_word);  // the tool's own options
+    const auto after = words.subspan(first_word + 1);
+    std::vector<std::string_view> command_words(before.begin(), before.end());
+    command_words.insert(command_words.end(), after.begin(), after.end());
     return run_command(*command, command_words);
 }
 

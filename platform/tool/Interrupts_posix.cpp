@@ -23,7 +23,7 @@ void tidy_up_on_interrupt() noexcept {
         if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         action.sa_handler = on_interrupt;
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = static_cast<int>(SA_RESETHAND);  // the flag is the sign bit
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
