@@ -11,7 +11,9 @@ namespace {
 
 std::u16string backup_of(const std::u16string& file, const std::optional<std::uint64_t>& from) {
     std::u16string backup = file + u".bak";
-    if (from) backup += u"." + utf8_to_utf16(std::to_string(*from));
+    // Appended: GCC 12 warns falsely (-Wrestrict) of a literal put before
+    // a temporary.
+    if (from) backup.append(u".").append(utf8_to_utf16(std::to_string(*from)));
     return backup;
 }
 
