@@ -50,13 +50,6 @@ std::map<std::string, std::string> tree(const fs::path& folder) {
     return entries;
 }
 
-// A 12-byte header whose size field says `size`.
-std::string header_saying(std::uint32_t size) {
-    std::string header("mozLz40\0", 8);
-    for (int i = 0; i < 4; ++i) header.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
-    return header;
-}
-
 // A run of the tool in a process of its own, and the peak resident memory
 // of what it ran there.
 struct MeasuredRun {
@@ -147,6 +140,13 @@ TEST_F(SessionSizesTest, ATwentyMebibyteSessionIsCleanedUnlessMaxSizeSaysLess) {
 
 // The sanitizer reserves more address space than any ulimit -v lets by.
 #ifndef __SANITIZE_ADDRESS__
+// A 12-byte header whose size field says `size`.
+std::string header_saying(std::uint32_t size) {
+    std::string header("mozLz40\0", 8);
+    for (int i = 0; i < 4; ++i) header.push_back(static_cast<char>((size >> (8 * i)) & 0xFF));
+    return header;
+}
+
 TEST_F(SessionSizesTest, AFileSparseTo10GBBehindASmallHeaderIsAnsweredInBoundedMemory) {
     write_file(session(), header_saying(3000));
     fs::resize_file(session(), std::uintmax_t{10} << 30);
