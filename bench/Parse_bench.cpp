@@ -9,8 +9,8 @@
 
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
-#include "session/SessionProjection.h"
 #include "json/uSxJSON.h"
+#include "session/SessionProjection.h"
 
 namespace nettoyer::bench {
 namespace {

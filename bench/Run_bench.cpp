@@ -15,9 +15,9 @@
 #include "bench/Benchmarks.h"
 #include "bench/RawIo.h"
 #include "bench/RunFloor.h"
-#include "session/CleaningRun.h"
 #include "export/nettoyer.h"
 #include "platform/TextConversion.h"
+#include "session/CleaningRun.h"
 
 namespace nettoyer::bench {
 namespace {

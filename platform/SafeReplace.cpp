@@ -4,8 +4,8 @@
 #include <random>
 
 #include "platform/Error.h"
-#include "platform/TemporaryRegistry.h"
 #include "platform/Temporaries.h"
+#include "platform/TemporaryRegistry.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/FileSystemPrimitives.h"
 

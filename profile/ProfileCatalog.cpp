@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
-#include "platform/tool/Identity.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/Identity.h"
 #include "profile/PathJoin.h"
 #include "profile/ProfileError.h"
 #include "profile/ProfileList.h"

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string_view>
 
-#include "session/CleaningRules.h"
 #include "json/JsonObject.h"
 #include "json/ParseFailure.h"
+#include "session/CleaningRules.h"
 
 namespace nettoyer {
 

@@ -2,10 +2,10 @@
 
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
-#include "cli/commands/Commands.h"
-#include "cli/commands/EachFile.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
+#include "cli/commands/Commands.h"
+#include "cli/commands/EachFile.h"
 #include "cli/reports/Messages.h"
 #include "json/StrictGrammar.h"
 #include "json/TextReformat.h"

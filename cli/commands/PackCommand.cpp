@@ -3,9 +3,9 @@
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
 #include "cli/commandline/CommandOutput.h"
-#include "cli/commands/Commands.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
+#include "cli/commands/Commands.h"
 #include "container/MozLz4.h"
 #include "platform/tool/StandardStreams.h"
 

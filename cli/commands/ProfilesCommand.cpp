@@ -1,11 +1,11 @@
 #include <string>
 
-#include "cli/commands/Commands.h"
 #include "cli/commandline/ExitStatus.h"
+#include "cli/commands/Commands.h"
 #include "cli/reports/Messages.h"
+#include "cli/reports/ProfilesJson.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
-#include "cli/reports/ProfilesJson.h"
 #include "cli/sessions/SessionFileReading.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"

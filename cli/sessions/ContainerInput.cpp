@@ -6,10 +6,10 @@
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
 #include "cli/commandline/FileNames.h"
-#include "cli/reports/Messages.h"
-#include "cli/reports/ContainerCause.h"
-#include "cli/reports/TextLayout.h"
 #include "cli/commandline/TextLimit.h"
+#include "cli/reports/ContainerCause.h"
+#include "cli/reports/Messages.h"
+#include "cli/reports/TextLayout.h"
 #include "container/MozLz4.h"
 
 namespace nettoyer::cli {

@@ -1,9 +1,9 @@
 #include "cli/sessions/ProfileSelection.h"
 
-#include "cli/sessions/OwnerIdentity.h"
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/reports/Messages.h"
+#include "cli/sessions/OwnerIdentity.h"
 #include "platform/ShownText.h"
 #include "platform/tool/StandardStreams.h"
 

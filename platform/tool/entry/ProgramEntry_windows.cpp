@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextConversion.h"
 #include "platform/tool/Interrupts.h"
 #include "platform/tool/ProgramEntry.h"
 #include "platform/tool/StandardStreams.h"
-#include "platform/TextConversion.h"
 
 int wmain(int argc, wchar_t** argv) {
     nettoyer::tidy_up_on_interrupt();
