@@ -192,14 +192,15 @@ Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
     if (!options.in_place && lock.state == profile::LockState::Held) {
         throw CommandFailure(heading + " is in use by a browser: " + lock.description + "; quit it first; nothing done");
     }
-    if (lock.state == profile::LockState::Stale) report_detail("Profile lock: " + lock.description + "; going on\n");
     if (options.all_session_files) {
         files.names = every_session_file(selected.profile);
+        report_stale_lock(lock);
         return files;
     }
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(heading + ": " + next.reason + "; nothing done");
     report(next_session_lines(selected.profile, next));
+    report_stale_lock(lock);
     files.names = {name_of(next.file->path)};
     return files;
 }

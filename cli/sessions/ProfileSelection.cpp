@@ -105,6 +105,10 @@ std::vector<std::string> session_file_names(const profile::Profile& profile) {
     return names;
 }
 
+void report_stale_lock(const profile::ProfileLock& lock) {
+    if (lock.state == profile::LockState::Stale) report_detail("  lock: " + lock.description + "\n");
+}
+
 std::string file_to_read(const SelectedProfile& selected, bool quiet) {
     const profile::NextSession next = next_session_of(selected.profile);
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
@@ -114,7 +118,7 @@ std::string file_to_read(const SelectedProfile& selected, bool quiet) {
     }
     if (!quiet) {
         write_standard_output(lines);
-        if (selected.lock.state == profile::LockState::Stale) report_detail("  lock: " + selected.lock.description + "\n");
+        report_stale_lock(selected.lock);
     }
     return name_of(next.file->path);
 }

@@ -57,12 +57,16 @@ profile::NextSession next_session_of(const profile::Profile& profile, const Sess
 // none.
 std::vector<std::string> session_file_names(const profile::Profile& profile);
 
+// Under -v, a lock a browser left when it quit, as `profiles` says it: a
+// line "  lock: ..." to follow the profile's title.
+void report_stale_lock(const profile::ProfileLock& lock);
+
 // The name of the file the browser reads next from the profile
 // `selected`, for a command that only reads it, which holds `selected`
 // while it reads the file: a browser holding the profile does not keep it from being read, but
 // will write its session again. Unless `quiet` (for a JSON output), says
 // on standard output which file and why, and that a browser holds it,
-// and under -v a lock a browser left when it quit, as `profiles` says it.
+// then report_stale_lock.
 // Raises CommandFailure when no file will be read.
 std::string file_to_read(const SelectedProfile& selected, bool quiet);
 

@@ -488,7 +488,7 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
     const ToolRun result = run("clean -v --in-place --all-session-files --profile 'Caf\xC3\xA9 Ol\xC3\xA9'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_NE(result.out.find("Profile lock: stale: the lock link"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\n  lock: stale: the lock link"), std::string::npos) << result.out;
     for (const fs::path& file : {folder / "sessionstore.jsonlz4", folder / "sessionstore-backups" / "recovery.jsonlz4"}) {
         SCOPED_TRACE(file.string());
         EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(kSession));
@@ -508,7 +508,7 @@ TEST_F(ProfileCommandsTest, AStaleLockIsSaidOnlyUnderVerbose) {
         const char* said;  // nullptr: nothing of the lock
     } cases[] = {
         {"clean --profile work", nullptr},
-        {"clean -v --profile work", "Profile lock: stale"},
+        {"clean -v --profile work", "\n  lock: stale: the lock link"},
         {"info --profile work", nullptr},
         {"info -v --profile work", "\n  lock: stale: the lock link"},
         {"-v info --profile work", "\n  lock: stale: the lock link"},
