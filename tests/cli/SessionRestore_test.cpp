@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cli/commandline/CommandErrors.h"
-#include "platform/Error.h"
+#include "tests/support/FailingOperations.h"
 #include "tests/support/TestFiles.h"
 
 namespace nettoyer::cli {
@@ -22,45 +22,8 @@ using nettoyer::test_support::read_file;
 using nettoyer::test_support::TempDir;
 using nettoyer::test_support::write_file;
 
-enum class Op { None, Link, Create, Rename, FlushFolder };
-
-// The system's operations without the swap of two names, and, without
-// `links`, without hard links; the `occurrence`-th call of `op` fails.
-class NoExchangeOperations final : public ReplaceOperations {
-public:
-    NoExchangeOperations(Op op, int occurrence, bool links) : op_(op), occurrence_(occurrence), links_(links) {}
-
-    std::string read(const std::u16string& path) override { return real_->read(path); }
-    std::unique_ptr<NewFile> create_new(const std::u16string& path, const FileModel& model) override {
-        if (due(Op::Create)) throw FileCreateError("injected: cannot create");
-        return real_->create_new(path, model);
-    }
-    bool hard_link(const std::u16string& existing, const std::u16string& link) override {
-        if (!links_) return false;
-        if (due(Op::Link)) throw FileCreateError("injected: cannot link");
-        return real_->hard_link(existing, link);
-    }
-    void rename_over(const std::u16string& from, const std::u16string& to) override {
-        if (due(Op::Rename)) throw FileCreateError("injected: cannot rename");
-        real_->rename_over(from, to);
-    }
-    bool exchange(const std::u16string&, const std::u16string&) override { return false; }
-    void flush_folder(const std::u16string& path) override {
-        if (due(Op::FlushFolder)) throw InOutError("injected: cannot flush the folder");
-        real_->flush_folder(path);
-    }
-    void remove(const std::u16string& path) override { real_->remove(path); }
-    Entry entry(const std::u16string& path) override { return real_->entry(path); }
-
-private:
-    bool due(Op op) { return op == op_ && ++calls_[op] == occurrence_; }
-
-    const std::unique_ptr<ReplaceOperations> real_ = system_replace_operations();
-    Op op_;
-    int occurrence_;
-    bool links_;
-    std::map<Op, int> calls_;
-};
+using test_support::FailingOperations;
+using test_support::Op;
 
 // What the folder holds, by name.
 std::map<std::string, std::string> contents(const fs::path& folder) {
@@ -92,7 +55,7 @@ TEST_P(SessionRestoreTest, BothStatesStayWhole) {
     const fs::path file = dir / "s.mozlz4";
     write_file(file, "the cleaned session");
     write_file(file.string() + ".bak", "the session before the clean");
-    NoExchangeOperations operations(c.op, c.occurrence, c.links);
+    FailingOperations operations(c.op, c.occurrence, c.links, /*exchanges=*/false);
     SessionRestore restore(operations, file.u16string());
 
     std::string message;
