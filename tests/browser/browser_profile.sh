@@ -1,6 +1,6 @@
 # What the browser tests share, sourced after `set -euo pipefail`: their
-# verdicts, the browser's preconditions, polling, and a new profile whose
-# browser restores its session at every start.
+# verdicts, the browser's preconditions, a HOME of their own, polling, and
+# a new profile whose browser restores its session at every start.
 
 skip() {
   echo "SKIPPED: $*"
@@ -17,6 +17,18 @@ require_browser() {
     skip "firefox-esr is not installed (bash scripts/install-deps.sh browser installs it)"
   unshare --net true 2>/dev/null ||
     skip "unshare --net is refused here, and the browser is never run with a network"
+}
+
+# browser_home [NAME]: a work folder `work` with HOME=$work/NAME (home by
+# default) in it, removed at exit, when every process in `pids` is killed.
+browser_home() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  export HOME=$work/${1:-home}
+  mkdir -p "$HOME"
+  unset XDG_CONFIG_HOME
+  export MOZ_CRASHREPORTER_DISABLE=1
 }
 
 # wait_for WHAT SECONDS COMMAND...: polls until the command succeeds.

@@ -18,23 +18,13 @@ tool=$1
 source "$(dirname "$0")/browser_profile.sh"
 require_browser
 
-work=$(mktemp -d)
-browser_pid=""
-cleanup() {
-  if [ -n "$browser_pid" ]; then kill -9 "$browser_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME="$work/home d\u00e9j\u00e0"
-HOME=$(printf '%b' "$HOME")
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME
-export MOZ_CRASHREPORTER_DISABLE=1
+browser_home "$(printf '%b' 'home d\u00e9j\u00e0')"
 name=$(printf "e2e-s\u00e9ance")
 
 start_browser() {
   unshare --net firefox-esr --headless --profile "$folder" >>"$work/browser.log" 2>&1 &
   browser_pid=$!
+  pids+=("$browser_pid")
   wait_for "the browser taking the profile's lock" 60 test -L "$folder/lock"
 }
 # A lock link the stopped browser might leave would be stale, which the
@@ -42,7 +32,6 @@ start_browser() {
 stop_browser() {
   kill "$browser_pid"
   wait "$browser_pid" || true
-  browser_pid=""
 }
 # Files the tool writes: backups, the run's siblings, temporaries.
 tool_files() { find "$folder" -name '*.bak' -o -name '*.decompress*' -o -name '*.compress.txt' -o -name '*.nettoyer-*'; }

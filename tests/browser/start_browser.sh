@@ -14,17 +14,7 @@ tool=$1
 source "$(dirname "$0")/browser_profile.sh"
 require_browser
 
-work=$(mktemp -d)
-browser_pid=""
-cleanup() {
-  if [ -n "$browser_pid" ]; then kill -9 "$browser_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME
-export MOZ_CRASHREPORTER_DISABLE=1
+browser_home
 
 new_profile default-esr
 printf '{"version":["sessionrestore",1],"windows":[{"tabs":[%s,%s,%s],"selected":1},{"tabs":[%s,%s],"selected":1}],"selectedWindow":1,"_closedWindows":[],"global":{}}' \
@@ -37,12 +27,12 @@ cp "$session" "$work/original"
 # unshare and the tool each become the next program: $! is the browser.
 unshare --net "$tool" start --profile default-esr -- --headless >"$work/start.out" 2>"$work/start.err" &
 browser_pid=$!
+pids+=("$browser_pid")
 recovery=$folder/sessionstore-backups/recovery.jsonlz4
 wait_for "the browser writing its recovery file" 60 test -f "$recovery"
 [ "$(ps -o comm= -p "$browser_pid")" != nettoyer ] || fail "the tool did not become the browser"
 kill "$browser_pid"
 wait "$browser_pid" || true
-browser_pid=""
 
 # Standard error is the browser's too once the tool has become it.
 ! grep "^nettoyer: " "$work/start.err" || fail "the start said on standard error: $(cat "$work/start.err")"

@@ -15,18 +15,7 @@ require_browser
 command -v strace >/dev/null || skip "strace is not installed (bash scripts/install-deps.sh browser installs it)"
 strace -f -o /dev/null true 2>/dev/null || skip "strace may not trace processes here"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME
-export MOZ_CRASHREPORTER_DISABLE=1
+browser_home
 name=during
 
 running() { kill -0 "$1" 2>/dev/null; }
