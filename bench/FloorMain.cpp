@@ -2,10 +2,12 @@
 // codec steps, with no JSON work between them. The cleaned text is what a
 // real run left beside the source (FILE.decompress.delete.txt), read before
 // the steps start.
-//   nettoyer_floor [--tuned] [--no-flush] FILE
+//   nettoyer_floor [--tuned] [--no-flush | --overlapped] FILE
 // --tuned first prepares the allocator as the tool does; --no-flush writes
 // without waiting for the disk (the naive floor, which no durable clean
-// can reach).
+// can reach); --overlapped starts each flush as its file is written and
+// waits for them all only before the renames (the least that a clean
+// whose every product is flushed before its rename can cost).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -27,12 +29,14 @@ int main(int argc, char** argv) {
             tuned = true;
         } else if (option == "--no-flush") {
             durability = Durability::Unflushed;
+        } else if (option == "--overlapped") {
+            durability = Durability::Overlapped;
         } else {
             break;
         }
     }
     if (at != argc - 1) {
-        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] [--no-flush] FILE\n");
+        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] [--no-flush | --overlapped] FILE\n");
         return 2;
     }
     if (tuned) nettoyer::tune_process_for_short_work();

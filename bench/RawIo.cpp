@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace nettoyer::bench {
 namespace {
@@ -53,31 +54,81 @@ std::string raw_read_file(const std::string& path) {
     return bytes;
 }
 
-void raw_write_file(const std::string& path, std::string_view bytes, Durability durability) {
-    const std::string partial = path + ".raw-" + std::to_string(::getpid());
-    {
-        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) raise_errno("cannot create", partial);
-        const Descriptor file(fd);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(file.get(), bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                ::unlink(partial.c_str());
-                raise_errno("cannot write", partial);
-            }
-            done += static_cast<std::size_t>(put);
-        }
-        if (durability == Durability::Flushed && ::fsync(file.get()) != 0) {
+namespace {
+
+// Writes all of `bytes` to a new temporary beside `path`, left open.
+int write_partial(const std::string& partial, std::string_view bytes) {
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) raise_errno("cannot create", partial);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            const int error = errno;
+            ::close(fd);
             ::unlink(partial.c_str());
-            raise_errno("cannot flush", partial);
+            errno = error;
+            raise_errno("cannot write", partial);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return fd;
+}
+
+}  // namespace
+
+RawWrites::~RawWrites() {
+    for (Pending& pending : pending_) {
+        if (pending.flusher.joinable()) pending.flusher.join();
+        if (pending.fd >= 0) ::close(pending.fd);
+        if (!pending.partial.empty()) ::unlink(pending.partial.c_str());
+    }
+}
+
+void RawWrites::write(const std::string& path, std::string_view bytes) {
+    std::string partial = path + ".raw-" + std::to_string(::getpid()) + "-" + std::to_string(pending_.size());
+    pending_.push_back({write_partial(partial, bytes), std::move(partial), path, {}, 0});
+    Pending& pending = pending_.back();
+    if (durability_ != Durability::Overlapped) {
+        settle(pending);
+        pending_.pop_back();
+        return;
+    }
+    pending.flusher = std::thread([fd = pending.fd, error = &pending.error] { *error = ::fsync(fd) == 0 ? 0 : errno; });
+}
+
+void RawWrites::finish() {
+    for (Pending& pending : pending_) {
+        pending.flusher.join();
+        if (pending.error != 0) {
+            errno = pending.error;
+            raise_errno("cannot flush", pending.partial);
+        }
+        ::close(std::exchange(pending.fd, -1));
+    }
+    for (Pending& pending : pending_) settle(pending);
+    pending_.clear();
+}
+
+// Flushes the temporary (unless the writes are naive or were flushed
+// already) and renames it over its file.
+void RawWrites::settle(Pending& pending) {
+    if (pending.fd >= 0) {
+        const int error = durability_ == Durability::Unflushed || ::fsync(pending.fd) == 0 ? 0 : errno;
+        ::close(std::exchange(pending.fd, -1));
+        if (error != 0) {
+            errno = error;
+            raise_errno("cannot flush", pending.partial);
         }
     }
-    if (::rename(partial.c_str(), path.c_str()) != 0) {
-        ::unlink(partial.c_str());
-        raise_errno("cannot rename over", path);
-    }
+    if (::rename(pending.partial.c_str(), pending.path.c_str()) != 0) raise_errno("cannot rename over", pending.path);
+    pending.partial.clear();
+}
+
+void raw_write_file(const std::string& path, std::string_view bytes) {
+    RawWrites writes(Durability::Flushed);
+    writes.write(path, bytes);
 }
 
 std::string raw_pack(std::string_view text) {

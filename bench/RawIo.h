@@ -4,8 +4,10 @@
 // benchmarks is made of these, with no JSON work between them.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace nettoyer::bench {
 
@@ -14,14 +16,46 @@ namespace nettoyer::bench {
 std::string raw_read_file(const std::string& path);
 
 // Whether a write waits for the disk: the run's writes do; the naive
-// floor's do not, to show what the flushes cost.
-enum class Durability { Flushed, Unflushed };
+// floor's do not, to show what the flushes cost; the overlapped floor's
+// flush each file on a thread of its own from the moment it is written
+// and wait for them all, then rename, once the last is written: the least
+// that a clean whose every product is flushed before its rename can wait
+// for the disk.
+enum class Durability { Flushed, Unflushed, Overlapped };
 
-// Replaces the file with `bytes` as the run does: written whole to a new
+// Replaces files with bytes as the run does: each written whole to a new
 // temporary beside it (created exclusively, never through a link), flushed
-// to the disk unless told not to, then renamed over it. Raises
-// std::system_error when it cannot.
-void raw_write_file(const std::string& path, std::string_view bytes, Durability durability = Durability::Flushed);
+// to the disk as `durability` says, then renamed over it. Raises
+// std::system_error when it cannot; a temporary not yet renamed is removed.
+class RawWrites {
+public:
+    explicit RawWrites(Durability durability) : durability_(durability) {}
+    ~RawWrites();
+    RawWrites(const RawWrites&) = delete;
+    RawWrites& operator=(const RawWrites&) = delete;
+
+    void write(const std::string& path, std::string_view bytes);
+    // Ends the overlapped flushes, in the order of their writes, then
+    // renames each temporary over its file. Nothing for the other kinds.
+    void finish();
+
+private:
+    struct Pending {
+        int fd;
+        std::string partial;
+        std::string path;
+        std::thread flusher;
+        int error;  // the flusher's fsync's
+    };
+    void settle(Pending& pending);
+
+    Durability durability_;
+    // A deque: a running flusher writes to its element, which must not move.
+    std::deque<Pending> pending_;
+};
+
+// One file replaced with `bytes`, flushed before its rename.
+void raw_write_file(const std::string& path, std::string_view bytes);
 
 // `text` as a whole container: the magic, the size field and one block
 // made by LZ4_compress_default. Raises std::runtime_error when the codec

@@ -80,8 +80,10 @@ side_by_side() {
 
 # The whole processes side by side, at 1 MiB, 5 MB, 5 MB all pinned and
 # 50 MB: the tool, the Python recipe, and the floor with the tool's
-# allocator preparation, durable (each write flushed before its rename, as
-# the tool's) and naive (no flush).
+# allocator preparation, durable (each write flushed before its rename),
+# overlapped (each flush on a thread of its own from its file's write, all
+# awaited before the renames: the least a durable clean can cost) and
+# naive (no flush).
 for name in "${timed[@]}"; do
   file=$work/session-$name
   check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
@@ -91,6 +93,7 @@ for name in "${timed[@]}"; do
     "nettoyer clean" "$tool clean $file.mozlz4" \
     "clean_session.py" "$python bench/clean_session.py --any-size $file.python.mozlz4" \
     "durable floor" "$floor --tuned $file.floor.mozlz4" \
+    "overlapped floor" "$floor --tuned --overlapped $file.floor.mozlz4" \
     "naive floor" "$floor --tuned --no-flush $file.floor.mozlz4"
 done
 
@@ -111,13 +114,15 @@ def medians(name):
                 times.setdefault(r["command"], []).extend(r["times"])
     return {command: statistics.median(t) for command, t in times.items()}
 
-print("| session | nettoyer ms | Python / nettoyer | nettoyer / durable floor | nettoyer / naive floor |")
-print("|---|---|---|---|---|")
+print("| session | nettoyer ms | Python / nettoyer | nettoyer / durable floor | nettoyer / naive floor "
+      "| overlapped floor / durable floor | overlapped floor / naive floor |")
+print("|---|---|---|---|---|---|---|")
 for name in sys.argv[2:]:
     median = medians(name)
-    ours = median["nettoyer clean"]
+    ours, overlapped = median["nettoyer clean"], median["overlapped floor"]
+    durable, naive = median["durable floor"], median["naive floor"]
     print(f"| {name} | {ours * 1000:.1f} | {median['clean_session.py'] / ours:.2f} | "
-          f"{ours / median['durable floor']:.2f} | {ours / median['naive floor']:.2f} |")
+          f"{ours / durable:.2f} | {ours / naive:.2f} | {overlapped / durable:.2f} | {overlapped / naive:.2f} |")
 print()
 print("| text | nettoyer json ms | jq . ms | jq / nettoyer |")
 print("|---|---|---|---|")

@@ -11,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/TemporaryRegistry.h"
+#include "platform/internal/BackgroundFlush.h"
 #include "platform/internal/FileSystemPrimitives.h"
 #include "platform/internal/PosixSupport.h"
 
@@ -24,6 +25,7 @@ class PosixNewFile final : public NewFile {
 public:
     PosixNewFile(int fd, std::u16string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixNewFile() override {
+        background_.wait();
         if (fd_ >= 0) ::close(fd_);
     }
     PosixNewFile(const PosixNewFile&) = delete;
@@ -33,21 +35,25 @@ public:
         if (const int error = posix::write_fully(fd_, bytes.data(), bytes.size()); error != 0) {
             fail<InOutError>("write", path_, error);
         }
+        written_since_start_ = flush_started_;
     }
-#ifdef __linux__
-    // Writeback of the whole file begins at once; the fsync of flush still
-    // waits for it and for the file's metadata, so a failure here can be
-    // ignored: it shows there again.
-    void start_flush() override { ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
-#endif
+    // The fsync runs on a thread of its own while the caller goes on;
+    // flush waits for it, and for a second one when more was written
+    // after it began.
+    void start_flush() override { flush_started_ = background_.start(fd_); }
     void flush() override {
-        if (::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
+        const int error = flush_started_ ? background_.wait() : 0;
+        if (error != 0) fail<InOutError>("flush", path_, error);
+        if ((!flush_started_ || written_since_start_) && ::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
         if (::close(std::exchange(fd_, -1)) != 0) fail<InOutError>("close", path_, errno);
     }
 
 private:
     int fd_;
     std::u16string path_;
+    posix::BackgroundFlush background_;
+    bool flush_started_ = false;
+    bool written_since_start_ = false;
 };
 
 // Gives the file open at `fd`, created private, the owner and permission

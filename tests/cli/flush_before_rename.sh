@@ -2,8 +2,9 @@
 # A clean's system calls, recorded with strace: every file it puts at a
 # name is a temporary it created exclusively and flushed (fsync) before the
 # rename over that name, for the products put as they come (clean FILE)
-# and those held until the run completes (clean --profile). The flushes may
-# run while other work goes on, but no rename comes before its file's.
+# and those held until the run completes (clean --profile). The flushes
+# run on threads of their own while other work goes on, but no rename
+# comes before its file's.
 #   flush_before_rename.sh TOOL
 set -euo pipefail
 tool=$1
@@ -27,7 +28,7 @@ check() {
   local label=$1 renames=$2; shift 2
   # The leak checker of a sanitized build cannot run under ptrace.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    strace -o "$work/$label.trace" -e trace=openat,open,creat,fsync,fdatasync,close,rename,renameat,renameat2 \
+    strace -f -o "$work/$label.trace" -e trace=openat,open,creat,fsync,fdatasync,close,rename,renameat,renameat2 \
     "$@" >/dev/null
   /usr/bin/python3 - "$work/$label.trace" "$label" "$renames" <<'PY'
 import re, sys
@@ -35,10 +36,24 @@ trace, label, expected = sys.argv[1], sys.argv[2], int(sys.argv[3])
 fd_of = {}       # created path -> descriptor while it is open
 flushed = set()  # created paths whose fsync succeeded
 renamed = 0
+unfinished = {}  # thread -> the start of its call that another interrupted
 def fail(why):
     sys.exit(f"FAILED: {label}: {why}")
-for line in open(trace):
-    if m := re.match(r'open(?:at)?\((?:AT_FDCWD, )?"([^"]+)", ([^,)]+).*\) = (\d+)', line):
+# Each line is a thread's number and its call; one that another thread's
+# call interrupted is joined to where it resumes, so that it is read
+# whole at the moment it returned.
+def calls():
+    for line in open(trace):
+        thread, _, call = line.rstrip("\n").partition(" ")
+        call = call.lstrip()
+        if call.endswith("<unfinished ...>"):
+            unfinished[thread] = call[: -len("<unfinished ...>")].rstrip()
+        elif m := re.match(r"<\.\.\. \w+ resumed>(.*)", call):
+            yield unfinished.pop(thread) + m[1]
+        else:
+            yield call
+for line in calls():
+    if m := re.match(r'open(?:at)?\((?:AT_FDCWD, )?"([^"]+)", ([^,)]+).*\)\s+= (\d+)', line):
         if "O_CREAT" in m[2]:
             if "O_EXCL" not in m[2]:
                 fail(f"{m[1]} created without O_EXCL")
