@@ -11,7 +11,9 @@ namespace nettoyer {
 // texts and trees then fault in 2 MiB at a time instead of 4 KiB: measured
 // per command (bench/README.md), it saves a tenth to a third of clean,
 // info, profiles and json at 5 MB and 50 MB, and costs nothing at 1 MiB, so
-// every command has it. Harmless where it cannot apply; never fails.
+// every command has it. A process whose memory is limited (ulimit -v or -d)
+// is left as it is, so that the reserve never makes a block that fits the
+// limit fail. Harmless where it cannot apply; never fails.
 void tune_process_for_short_work();
 
 }  // namespace nettoyer

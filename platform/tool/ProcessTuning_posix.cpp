@@ -6,9 +6,11 @@
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <initializer_list>
 #endif
 
 namespace nettoyer {
@@ -30,9 +32,23 @@ void advise_huge_pages(std::uintptr_t begin, std::uintptr_t end) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// Whether the process's address space or data is limited (ulimit -v,
+// ulimit -d). The reserve would count against such a limit, and, since
+// glibc asks for the pad again each time the heap grows (and again when
+// it falls back to a mapping), a small block that fits the limit would
+// fail for want of 64 MiB more.
+bool memory_limited() {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void tune_process_for_short_work() {
+    if (memory_limited()) return;
     mallopt(M_MMAP_THRESHOLD, kMappingThreshold);
     mallopt(M_TRIM_THRESHOLD, 2 * kHeapReserve);
     mallopt(M_TOP_PAD, kHeapReserve);

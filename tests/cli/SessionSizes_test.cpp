@@ -193,6 +193,18 @@ TEST_F(SessionSizesTest, MemoryThatRunsOutIsNamedWithTheFile) {
         EXPECT_EQ(result.err, "nettoyer: " + file.string() + ": " + step + "out of memory after reading 12 bytes\n");
     }
 }
+
+// A limit that a clean fits within, with room to spare: the allocator's
+// preparation for short work must not make a small block fail under it.
+TEST_F(SessionSizesTest, ACleanThatFitsAMemoryLimitCompletesUnderIt) {
+    const fs::path file = dir_ / "s.mozlz4";
+    write_file(file, pack_container(test_support::generated_session("5MiB", 7)));
+    for (const std::string command : {"clean ", "info ", "clean --in-place "}) {
+        SCOPED_TRACE(command);
+        const ToolRun result = run(command + quoted(file), "ulimit -v 65536; ");
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+}
 #endif
 
 // Each way a clean of a profile can fail leaves its folder as it found it:
