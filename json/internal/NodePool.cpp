@@ -90,6 +90,7 @@ namespace {
 thread_local ThreadPools thread_pools;
 
 std::atomic<std::size_t> blocks_held{0};
+std::atomic<std::size_t> released_whole{0};
 
 }  // namespace
 
@@ -144,6 +145,18 @@ std::string_view NodePool::keep_beside(const void* node, std::size_t size, std::
 
 std::size_t NodePool::blocks_in_use() { return blocks_held.load(std::memory_order_relaxed); }
 
+std::size_t NodePool::whole_releases() { return released_whole.load(std::memory_order_relaxed); }
+
+void NodePool::count_dropped(std::int64_t nodes) noexcept {
+    released_whole.fetch_add(1, std::memory_order_relaxed);
+    count_free(nodes);
+}
+
+NodePool* NodePool::closed_pool_of(const void* node) {
+    NodePool* const pool = of(node);
+    return pool->owner_.load(std::memory_order_acquire) == nullptr ? pool : nullptr;
+}
+
 NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_pools.document) {
     pool_->owner_.store(&thread_pools, std::memory_order_relaxed);
     thread_pools.document = pool_;
@@ -179,6 +192,7 @@ void* NodePool::take(std::size_t size) {
     } else {
         slot = carve(slot_size(index));
     }
+    if (first_ == nullptr) first_ = slot;
     ++open_nodes_;
     return slot;
 }

@@ -78,9 +78,30 @@ public:
     // pool, or from a pool not open on this thread. Raises std::bad_alloc.
     static std::string_view keep_beside(const void* node, std::size_t size, std::string_view bytes);
 
+    // Whether a node of `size` bytes comes from a pool (else from the heap).
+    static constexpr bool pooled(std::size_t size) { return size <= kLargestSlot; }
+    // The pool of `node`, which must come from a pool, when that pool is
+    // closed to further nodes; none while it is open on any thread, when
+    // its count of nodes still holds the open bias.
+    static NodePool* closed_pool_of(const void* node);
+    // The nodes of a closed pool not yet counted as freed. A free counted
+    // in some thread's FreeBatch and not told yet still counts here, so
+    // this is never below the nodes that live.
+    std::int64_t unfreed_nodes() const { return balance_.load(std::memory_order_acquire); }
+    // Whether `node` is the first node the pool gave out: a parsed
+    // document's root, or a node that took its slot.
+    bool gave_first(const void* node) const { return node == first_; }
+    // Counts `nodes` of a closed pool freed at once, their destructors and
+    // slots left as they are: a closed pool never hands a slot out again,
+    // and its blocks go together with its last node. The pool may go here.
+    void count_dropped(std::int64_t nodes) noexcept;
+
     // For tests: the blocks held by every pool of the process, in units of
     // kBlockSize.
     static std::size_t blocks_in_use();
+    // For tests: how many times count_dropped was told of nodes that went
+    // at once (json/internal/DocumentRelease.h).
+    static std::size_t whole_releases();
 
 private:
     struct Block;
@@ -131,6 +152,7 @@ private:
     // Nodes given out less those given back while the pool is open; only
     // the thread it is open on touches them.
     std::int64_t open_nodes_ = 0;
+    const void* first_ = nullptr;
     std::atomic<std::int64_t> balance_{kOpenBias};
     // The thread the pool is open on (its ThreadPools), none once closed.
     std::atomic<const void*> owner_;

@@ -1,11 +1,13 @@
 #include "json/internal/Teardown.h"
 
 #include "json/JsonObject.h"
+#include "json/internal/DocumentRelease.h"
 #include "json/internal/NodePool.h"
 
 namespace nettoyer::json_internal {
 
 void Teardown::ReleaseChildren(TsxJSONcustomlist& container) {
+    if (container.fList.empty() || DocumentRelease::release(container)) return;
     const NodePool::FreeBatch batch;
     Worklist pending;
     Dismantle(container, pending);

@@ -21,6 +21,13 @@ public:
     // there.
     static void ReleaseChildren(TsxJSONcustomlist& container);
 
+    // The positions of a container, for the release of a document at once
+    // (json/internal/DocumentRelease.h), which takes them apart as this
+    // class does.
+    static std::vector<std::unique_ptr<TsxJSONbase>>& Children(TsxJSONcustomlist& container) {
+        return container.fList;
+    }
+
 private:
     using Worklist = std::vector<std::unique_ptr<TsxJSONbase>>;
 

@@ -1,0 +1,201 @@
+#include "json/internal/DocumentRelease.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "json/internal/NodePool.h"
+#include "json/uSxJSON.h"
+
+namespace nettoyer::json_internal {
+namespace {
+
+// Tabs of every kind of value, and enough of them to fill many blocks;
+// the first window holds more than the 32 members an object is searched
+// by scanning, so that a lookup builds its index.
+std::string sample_document(int tabs) {
+    std::string text = R"({"windows":[{"tabs":[)";
+    for (int i = 0; i < tabs; ++i) {
+        if (i != 0) text += ',';
+        text += R"({"url":"https://example.org/path/)" + std::to_string(i) + R"(","index":)" + std::to_string(i) +
+                R"(,"pinned":true,"image":null,"entries":[1.5,"x\u00e9",false,{"deep":[]}]})";
+    }
+    text += "]";
+    for (int i = 0; i < 40; ++i) text += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    return text + "}],\"version\":[\"x\",1]}";
+}
+
+std::unique_ptr<TsxJSONbase> parse(const std::string& text) {
+    std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
+    EXPECT_NE(root, nullptr);
+    return root;
+}
+
+TsxJSONobject& window(TsxJSONbase& root) {
+    return *root.As<TsxJSONobject>()->OldGetField(u"windows")->As<TsxJSONlist>()->Child(0)->As<TsxJSONobject>();
+}
+
+TsxJSONobject& first_tab(TsxJSONbase& root) {
+    return *window(root).OldGetField(u"tabs")->As<TsxJSONlist>()->Child(0)->As<TsxJSONobject>();
+}
+
+// A container of the caller's own class: it answers jsBase, owns what it
+// holds and says when it goes.
+class Holder final : public TsxJSONcustomlist {
+public:
+    explicit Holder(bool& gone) : gone_(gone) {}
+    ~Holder() override { gone_ = true; }
+    void Hold(std::unique_ptr<TsxJSONbase> node) { AddChild(std::move(node)); }
+    std::unique_ptr<TsxJSONbase> Give(std::int32_t idx) { return std::move(fList[static_cast<std::size_t>(idx)]); }
+
+private:
+    bool& gone_;
+};
+
+// What a case does with a parsed document: it frees everything it made,
+// and reads every node it kept after the document went, so that the
+// sanitizer build sees a node freed too early.
+struct ReleaseCase {
+    const char* name;
+    std::function<void(std::unique_ptr<TsxJSONbase>)> use;
+    // How many times the nodes below a container went at once; kEither
+    // where that depends on which thread is first.
+    int whole_releases;
+};
+
+constexpr int kEither = -1;
+
+void PrintTo(const ReleaseCase& release, std::ostream* out) { *out << release.name; }
+
+const ReleaseCase kCases[] = {
+    {"untouched", [](std::unique_ptr<TsxJSONbase> root) { root.reset(); }, 1},
+    {"read through the API first: texts widened, indexes built, a name given",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         EXPECT_EQ(first_tab(*root).getWideString(u"url"), u"https://example.org/path/0");
+         EXPECT_EQ(window(*root).getInt(u"m39"), 39);
+         (void)root->As<TsxJSONobject>()->HashTable();
+         first_tab(*root).Member(0)->SetName(u"a name of the caller's");
+         root.reset();
+     },
+     1},
+    {"a list at the root", [](std::unique_ptr<TsxJSONbase>) { parse(R"([1,"two",[3],{"four":4}])").reset(); }, 2},
+    {"members removed and replaced by nodes of the same document",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         TsxJSONobject& tab = first_tab(*root);
+         tab.Delete(0);
+         std::unique_ptr<TsxJSONbase> index = tab.OldSetField(u"index", nullptr);
+         tab.OldSetField(u"image", std::move(index)).reset();
+         root.reset();
+     },
+     1},
+    {"a value taken out, freed after its document",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         std::unique_ptr<TsxJSONbase> entries = first_tab(*root).OldSetField(u"entries", nullptr);
+         root.reset();
+         EXPECT_EQ(entries->As<TsxJSONlist>()->getWideString(1), u"x\u00e9");
+         // Not its pool's first node, so the value's own node is not known
+         // to be the pool's: it goes node by node as well.
+         entries.reset();
+     },
+     0},
+    {"a value taken out, freed before its document",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         first_tab(*root).OldSetField(u"entries", nullptr).reset();
+         root.reset();
+     },
+     1},
+    {"a node made by hand joins the document",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         first_tab(*root).Add(u"made", u"by hand, long enough to be a heap block");
+         root.reset();
+     },
+     0},
+    {"a node of another document joins it",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         std::unique_ptr<TsxJSONbase> other = parse(R"({"a":[1,2]})");
+         first_tab(*root).Add(u"other", other->As<TsxJSONobject>()->OldSetField(u"a", nullptr));
+         other.reset();
+         root.reset();
+     },
+     0},
+    {"the document joins a list made by hand",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         auto made = TsxJSONlist::Generate();
+         made->Add(std::move(root));
+         made.reset();
+     },
+     1},
+    {"a container of the caller's class inside the document",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         bool gone = false;
+         first_tab(*root).Add(u"holder", std::make_unique<Holder>(gone));
+         root.reset();
+         EXPECT_TRUE(gone);
+     },
+     0},
+    {"a container of the caller's class takes values out and gives one back",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         bool gone = false;
+         auto holder = std::make_unique<Holder>(gone);
+         holder->Hold(first_tab(*root).OldSetField(u"entries", nullptr));
+         holder->Hold(first_tab(*root).OldSetField(u"url", nullptr));
+         std::unique_ptr<TsxJSONbase> url = holder->Give(1);
+         root.reset();
+         holder.reset();
+         EXPECT_TRUE(gone);
+         EXPECT_EQ(url->As<TsxJSONstring>()->AsText(), u"https://example.org/path/0");
+     },
+     0},
+    {"a value taken out is freed on another thread while the document goes on this one",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         std::unique_ptr<TsxJSONbase> entries = first_tab(*root).OldSetField(u"entries", nullptr);
+         std::thread other([&entries] {
+             EXPECT_EQ(entries->As<TsxJSONlist>()->getDouble(0), 1.5);
+             entries.reset();
+         });
+         root.reset();
+         other.join();
+     },
+     kEither},
+};
+
+class DocumentReleaseTest : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(DocumentReleaseTest, GoesAtOnceOnlyWhenNothingLeftAndFreesEverything) {
+    const std::size_t blocks = NodePool::blocks_in_use();
+    const std::size_t before = NodePool::whole_releases();
+    std::thread([&] { GetParam().use(parse(sample_document(300))); }).join();
+    if (GetParam().whole_releases != kEither) {
+        EXPECT_EQ(NodePool::whole_releases() - before, static_cast<std::size_t>(GetParam().whole_releases));
+    }
+    EXPECT_EQ(NodePool::blocks_in_use(), blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentReleaseTest, testing::ValuesIn(kCases));
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer sees the blocks of a document released at once go back to
+// the heap: a node of it used afterwards is reported.
+TEST(DocumentReleaseDeathTest, ANodeUsedAfterItsDocumentWentAtOnceIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::unique_ptr<TsxJSONbase> root = parse(sample_document(3));
+            TsxJSONobject& tab = first_tab(*root);
+            const std::size_t before = NodePool::whole_releases();
+            root.reset();
+            // Not released at once, nothing is reported and the test fails.
+            if (NodePool::whole_releases() != before) (void)tab.Count();
+        },
+        "heap-use-after-free");
+}
+#endif
+
+}  // namespace
+}  // namespace nettoyer::json_internal
