@@ -1,12 +1,15 @@
 #include "json/StrictGrammar.h"
 
-#include "platform/TextConversion.h"
-
+#include <cstring>
 #include <vector>
+
+#include "json/internal/StringScan.h"
+#include "platform/TextConversion.h"
 
 namespace nettoyer {
 namespace {
 
+using json_internal::plain_utf8_run;
 using Kind = StrictDepartureKind;
 
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -149,25 +152,44 @@ private:
         return true;
     }
 
+    // Most of a string is a run of bytes that stand for themselves, found
+    // sixteen at a time; only its bytes from 0x80 on need a closer look.
     bool string() {
         ++at_;  // the opening quote
         for (;;) {
+            if (!utf8_run(at_ + plain_utf8_run(text_.substr(at_)))) return false;
             if (at_end()) return fail(Kind::UnexpectedEnd, at_);
             const auto c = static_cast<unsigned char>(peek());
             if (c == '"') {
                 ++at_;
                 return true;
             }
-            if (c == '\\') {
-                if (!escape()) return false;
-            } else if (c < 0x20) {
-                return fail(Kind::RawControlCharacter, at_);
-            } else if (c >= 0x80) {
-                if (!utf8_sequence()) return false;
-            } else {
+            if (c != '\\') return fail(Kind::RawControlCharacter, at_);
+            if (!escape()) return false;
+        }
+    }
+
+    // Passes the bytes up to `end`, none of them below 0x20, a quote or a
+    // backslash: ASCII eight at a time, and each sequence from 0x80 on,
+    // which is all continuation bytes after its lead and so never crosses
+    // `end` when it is well formed.
+    bool utf8_run(std::size_t end) {
+        while (at_ < end) {
+            if (end - at_ >= 8 && ascii_word(at_)) {
+                at_ += 8;
+            } else if (static_cast<unsigned char>(peek()) < 0x80) {
                 ++at_;
+            } else if (!utf8_sequence()) {
+                return false;
             }
         }
+        return true;
+    }
+
+    bool ascii_word(std::size_t at) const {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text_.data() + at, sizeof word);
+        return (word & 0x8080808080808080u) == 0;
     }
 
     bool escape() {
