@@ -153,7 +153,7 @@ protected:
 
 private:
     // Appends a finished member record, registering its name in the index
-    // as Add does; the parser builds objects through it.
+    // as Add does.
     std::int32_t AppendMember(std::unique_ptr<TsxJSONobjectmethod> member);
 
     // Builds the index from the members as they stand, which gives exactly

@@ -1,5 +1,6 @@
 #include "json/JsonTreeBuilder.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,14 @@
 #include "json/JsonScalars.h"
 #include "json/internal/NodePool.h"
 #include "json/internal/StringForms.h"
+#include "json/internal/Teardown.h"
 
 namespace nettoyer {
 using json_internal::NameTable;
 using json_internal::NodePool;
 using json_internal::SharedName;
 using json_internal::StringForms;
+using json_internal::Teardown;
 
 
 // The containers being read, innermost last. A container's finished
@@ -132,15 +135,16 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
 std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
     Open& closing = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
-    closing.node->Reserve(static_cast<std::int32_t>(children.size()));
-    for (std::unique_ptr<TsxJSONbase>& child : children) {
-        if (closing.object != nullptr) {
-            closing.object->AppendMember(
-                std::unique_ptr<TsxJSONobjectmethod>(static_cast<TsxJSONobjectmethod*>(child.release())));
-        } else {
-            static_cast<TsxJSONlist&>(*closing.node).Add(std::move(child));
+    // The children join at once, as Add would append them one by one: an
+    // object's records name it as their owner, and its index waits until
+    // a lookup needs it, so there is nothing to register.
+    if (closing.object != nullptr) {
+        for (std::unique_ptr<TsxJSONbase>& child : children) {
+            static_cast<TsxJSONobjectmethod&>(*child).FOwner = closing.object;
         }
     }
+    Teardown::Children(*closing.node)
+        .assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
     children.clear();
     std::unique_ptr<TsxJSONbase> done = std::move(closing.node);
     open_.pop_back();

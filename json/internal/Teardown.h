@@ -21,9 +21,9 @@ public:
     // there.
     static void ReleaseChildren(TsxJSONcustomlist& container);
 
-    // The positions of a container, for the release of a document at once
-    // (json/internal/DocumentRelease.h), which takes them apart as this
-    // class does.
+    // The positions of a container, for the library's walks that fill a
+    // container whole (the tree builder) or take it apart without
+    // destroying its children (json/internal/DocumentRelease.h).
     static std::vector<std::unique_ptr<TsxJSONbase>>& Children(TsxJSONcustomlist& container) {
         return container.fList;
     }
