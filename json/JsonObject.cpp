@@ -1,10 +1,12 @@
 #include "json/JsonObject.h"
 
 #include "json/JsonScalars.h"
+#include "json/internal/DocumentRelease.h"
 #include "json/internal/NameTable.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
+using json_internal::DocumentRelease;
 
 std::unique_ptr<TsxJSONobjectmethod> TsxJSONobjectmethod::Generate(std::u16string aname,
                                                                    std::unique_ptr<TsxJSONbase> aobj) {
@@ -22,11 +24,13 @@ const std::u16string& TsxJSONobjectmethod::Name() const {
 
 void TsxJSONobjectmethod::SetName(std::u16string aname) {
     if (FOwner != nullptr) FOwner->SettleIndex();
+    DocumentRelease::note_change(FValue.get());
     FName = aname.empty() ? nullptr : std::make_unique<std::u16string>(std::move(aname));
     FSharedName = nullptr;
 }
 
 std::unique_ptr<TsxJSONbase> TsxJSONobjectmethod::ReplaceValue(std::unique_ptr<TsxJSONbase> AValue) {
+    DocumentRelease::note_change(FValue.get());
     FValue.swap(AValue);
     return AValue;
 }

@@ -1,8 +1,10 @@
 #include "json/JsonScalars.h"
 
+#include "json/internal/DocumentRelease.h"
 #include "platform/TextConversion.h"
 
 namespace nettoyer {
+using json_internal::DocumentRelease;
 
 std::unique_ptr<TsxJSONnumber> TsxJSONnumber::Generate(long double AValue) {
     auto node = std::make_unique<TsxJSONnumber>();
@@ -33,6 +35,7 @@ const std::u16string& TsxJSONstring::AsText() const {
     if (FRead.data() != nullptr) {
         FValue = held(utf8_to_utf16(FRead));
         FRead = {};
+        DocumentRelease::note_change(this);
     }
     return FValue != nullptr ? *FValue : empty;
 }
@@ -40,6 +43,7 @@ const std::u16string& TsxJSONstring::AsText() const {
 TaggedValue TsxJSONstring::GetValue() const { return AsText(); }
 
 void TsxJSONstring::SetValue(const TaggedValue& AValue) {
+    if (FRead.data() != nullptr) DocumentRelease::note_change(this);
     FValue = held(AValue.ToText());
     FRead = {};
 }

@@ -145,6 +145,8 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
     }
     Teardown::Children(*closing.node)
         .assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+    // So that the document can go at once (json/internal/DocumentRelease.h).
+    NodePool::note_container(closing.node.get(), children.size());
     children.clear();
     std::unique_ptr<TsxJSONbase> done = std::move(closing.node);
     open_.pop_back();

@@ -147,14 +147,30 @@ std::size_t NodePool::blocks_in_use() { return blocks_held.load(std::memory_orde
 
 std::size_t NodePool::whole_releases() { return released_whole.load(std::memory_order_relaxed); }
 
-void NodePool::count_dropped(std::int64_t nodes) noexcept {
-    released_whole.fetch_add(1, std::memory_order_relaxed);
-    count_free(nodes);
+void NodePool::record_containers() { thread_pools.document->recording_ = true; }
+
+void NodePool::note_container(TsxJSONcustomlist* container, std::size_t children) {
+    NodePool* const pool = thread_pools.document;
+    if (pool != nullptr && pool->recording_) pool->containers_.push_back({container, children});
 }
 
-NodePool* NodePool::closed_pool_of(const void* node) {
+void NodePool::seal_document() { thread_pools.document->sealed_ = true; }
+
+void NodePool::note_change(const void* node) {
+    NodePool& pool = *of(node);
+    if (pool.owner_.load(std::memory_order_relaxed) == nullptr) pool.mark_changed();
+}
+
+NodePool* NodePool::intact_document_of(const void* node, const void* root) {
     NodePool* const pool = of(node);
-    return pool->owner_.load(std::memory_order_acquire) == nullptr ? pool : nullptr;
+    const bool intact = pool->owner_.load(std::memory_order_acquire) == nullptr && pool->sealed_ &&
+                        pool->first_ == root && !pool->changed_.load(std::memory_order_relaxed);
+    return intact ? pool : nullptr;
+}
+
+void NodePool::drop_all_but_root() noexcept {
+    released_whole.fetch_add(1, std::memory_order_relaxed);
+    count_free(balance_.load(std::memory_order_relaxed) - 1);
 }
 
 NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_pools.document) {
@@ -232,6 +248,7 @@ void* NodePool::carve(std::size_t size) {
 }
 
 void NodePool::give_back(void* slot, std::size_t size) noexcept {
+    mark_changed();
     const std::size_t index = slot_index(size);
     if (!owned_here(*this)) {
         poison(slot, slot_size(index));

@@ -22,10 +22,15 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "json/internal/HeapPieces.h"
 #include "json/internal/NameTable.h"
 #include "json/internal/TextArena.h"
+
+namespace nettoyer {
+class TsxJSONcustomlist;
+}  // namespace nettoyer
 
 namespace nettoyer::json_internal {
 
@@ -78,29 +83,53 @@ public:
     // pool, or from a pool not open on this thread. Raises std::bad_alloc.
     static std::string_view keep_beside(const void* node, std::size_t size, std::string_view bytes);
 
+    // What releasing a parsed document at once needs
+    // (json/internal/DocumentRelease.h).
+    //
     // Whether a node of `size` bytes comes from a pool (else from the heap).
     static constexpr bool pooled(std::size_t size) { return size <= kLargestSlot; }
-    // The pool of `node`, which must come from a pool, when that pool is
-    // closed to further nodes; none while it is open on any thread, when
-    // its count of nodes still holds the open bias.
-    static NodePool* closed_pool_of(const void* node);
-    // The nodes of a closed pool not yet counted as freed. A free counted
-    // in some thread's FreeBatch and not told yet still counts here, so
-    // this is never below the nodes that live.
-    std::int64_t unfreed_nodes() const { return balance_.load(std::memory_order_acquire); }
-    // Whether `node` is the first node the pool gave out: a parsed
-    // document's root, or a node that took its slot.
-    bool gave_first(const void* node) const { return node == first_; }
-    // Counts `nodes` of a closed pool freed at once, their destructors and
-    // slots left as they are: a closed pool never hands a slot out again,
-    // and its blocks go together with its last node. The pool may go here.
-    void count_dropped(std::int64_t nodes) noexcept;
+    // A container the tree builder made, with the number of children it
+    // gave it.
+    struct BuiltContainer {
+        TsxJSONcustomlist* node;
+        std::size_t children;
+    };
+    // Has the document pool open on this thread record the containers the
+    // builder fills from now on, so that it may be sealed. Only ParseText
+    // asks: a document read in part (the session projection) would keep
+    // the records for nothing.
+    static void record_containers();
+    // Records `container`, just filled by the tree builder with `children`
+    // children, when the document pool open on this thread records them;
+    // else does nothing. Raises std::bad_alloc.
+    static void note_container(TsxJSONcustomlist* container, std::size_t children);
+    // Tells the document pool open on this thread, which records its
+    // containers, that its nodes are now one tree, the builder's, whose
+    // root is the pool's first node.
+    static void seal_document();
+    // Tells the pool of `node` (which comes from a pool) that the node
+    // leaves the state the builder left it in: its value replaced or taken
+    // out, renamed, its text widened or set. Only a closed pool listens:
+    // while open, only the builder changes its nodes. Freeing any node of
+    // a pool, open or closed, tells it as well.
+    static void note_change(const void* node);
+    // The pool of `node` (which comes from a pool) when it holds exactly
+    // the sealed tree whose root is `root`: closed, sealed, and told of no
+    // change since it was sealed. None otherwise.
+    static NodePool* intact_document_of(const void* node, const void* root);
+    // The containers the builder made in the pool, root last.
+    const std::vector<BuiltContainer>& containers() const { return containers_; }
+    // Counts all the pool's nodes but its root freed at once, their
+    // destructors and slots left as they are: a closed pool never hands a
+    // slot out again, and its blocks go together with its last node, the
+    // root, whose own delete follows.
+    void drop_all_but_root() noexcept;
 
     // For tests: the blocks held by every pool of the process, in units of
     // kBlockSize.
     static std::size_t blocks_in_use();
-    // For tests: how many times count_dropped was told of nodes that went
-    // at once (json/internal/DocumentRelease.h).
+    // For tests: how many documents went at once
+    // (json/internal/DocumentRelease.h).
     static std::size_t whole_releases();
 
 private:
@@ -140,6 +169,11 @@ private:
     // else with its last one.
     void close() noexcept;
     void count_free(std::int64_t frees) noexcept;
+    // Read and written by any thread; a load first, so that a teardown's
+    // frees do not write the pool's line from every thread at once.
+    void mark_changed() noexcept {
+        if (!changed_.load(std::memory_order_relaxed)) changed_.store(true, std::memory_order_relaxed);
+    }
 
     FreeSlot* free_[kSizes] = {};
     char* cursor_ = nullptr;
@@ -153,6 +187,10 @@ private:
     // the thread it is open on touches them.
     std::int64_t open_nodes_ = 0;
     const void* first_ = nullptr;
+    std::vector<BuiltContainer> containers_;
+    bool recording_ = false;
+    bool sealed_ = false;
+    std::atomic<bool> changed_{false};
     std::atomic<std::int64_t> balance_{kOpenBias};
     // The thread the pool is open on (its ThreadPools), none once closed.
     std::atomic<const void*> owner_;

@@ -24,12 +24,6 @@ struct StringForms {
     // The UTF-8 form of the record's name while it is a name of its
     // pool's table.
     static std::optional<std::string_view> utf8(const TsxJSONobjectmethod& member);
-    // Whether the node holds a text of its own on the heap (widened, or
-    // given through the API), which its destructor frees.
-    static bool holds_heap_text(const TsxJSONstring& node) { return node.FValue != nullptr; }
-    // Whether the record holds a name of its own on the heap (given or
-    // renamed through the API).
-    static bool holds_heap_text(const TsxJSONobjectmethod& member) { return member.FName != nullptr; }
 };
 
 }  // namespace nettoyer::json_internal

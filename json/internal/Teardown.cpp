@@ -7,7 +7,7 @@
 namespace nettoyer::json_internal {
 
 void Teardown::ReleaseChildren(TsxJSONcustomlist& container) {
-    if (container.fList.empty() || DocumentRelease::release(container)) return;
+    if (container.fList.empty()) return;
     const NodePool::FreeBatch batch;
     Worklist pending;
     Dismantle(container, pending);
@@ -28,6 +28,13 @@ bool Teardown::HoldsNodes(const TsxJSONbase* node) {
     return kind == jsList || kind == jsObject || kind == jsBase;
 }
 
+// Whether `node` is a container whose children went at once, as the root
+// of an unchanged parsed document (json/internal/DocumentRelease.h).
+bool Teardown::ReleasedAtOnce(TsxJSONbase& node) {
+    auto* container = dynamic_cast<TsxJSONcustomlist*>(&node);
+    return container != nullptr && !container->fList.empty() && DocumentRelease::release(*container);
+}
+
 // Moves onto `pending` what `node` owns that holds nodes in turn, then
 // destroys the rest of what it owns, last first: `node` is then destroyed
 // with nothing deep below it, so a deep tree unwinds in a loop, not through
@@ -35,6 +42,8 @@ bool Teardown::HoldsNodes(const TsxJSONbase* node) {
 void Teardown::Dismantle(TsxJSONbase& node, Worklist& pending) {
     const TsxJSONtypes kind = node.SelfType();
     TsxJSONcustomlist* container = nullptr;
+    // A parsed document's root goes at once, wherever it lies.
+    if ((kind == jsObject || kind == jsList || kind == jsBase) && ReleasedAtOnce(node)) return;
     if (kind == jsObject) {
         // Every position of an object holds a member record: a value that
         // holds nodes goes on the worklist, the record with the object.

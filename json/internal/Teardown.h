@@ -32,6 +32,7 @@ private:
     using Worklist = std::vector<std::unique_ptr<TsxJSONbase>>;
 
     static bool HoldsNodes(const TsxJSONbase* node);
+    static bool ReleasedAtOnce(TsxJSONbase& node);
     static void Dismantle(TsxJSONbase& node, Worklist& pending);
 };
 

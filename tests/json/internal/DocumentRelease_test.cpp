@@ -64,26 +64,25 @@ private:
 struct ReleaseCase {
     const char* name;
     std::function<void(std::unique_ptr<TsxJSONbase>)> use;
-    // How many times the nodes below a container went at once; kEither
-    // where that depends on which thread is first.
-    int whole_releases;
+    // How many times the nodes below a container went at once.
+    std::size_t whole_releases;
 };
-
-constexpr int kEither = -1;
 
 void PrintTo(const ReleaseCase& release, std::ostream* out) { *out << release.name; }
 
 const ReleaseCase kCases[] = {
     {"untouched", [](std::unique_ptr<TsxJSONbase> root) { root.reset(); }, 1},
-    {"read through the API first: texts widened, indexes built, a name given",
+    {"read through the API: lookups, the name indexes they build, the text written again",
      [](std::unique_ptr<TsxJSONbase> root) {
-         EXPECT_EQ(first_tab(*root).getWideString(u"url"), u"https://example.org/path/0");
          EXPECT_EQ(window(*root).getInt(u"m39"), 39);
-         (void)root->As<TsxJSONobject>()->HashTable();
-         first_tab(*root).Member(0)->SetName(u"a name of the caller's");
+         EXPECT_EQ(root->As<TsxJSONobject>()->HashTable().IndexOf(u"version"), 1);
+         EXPECT_FALSE(TsxJSON::GenerateText(root.get()).empty());
          root.reset();
      },
      1},
+    {"a text widened", [](std::unique_ptr<TsxJSONbase> root) { (void)first_tab(*root).getWideString(u"url"); }, 0},
+    {"a name given", [](std::unique_ptr<TsxJSONbase> root) { first_tab(*root).Member(0)->SetName(u"given"); }, 0},
+    {"a text set", [](std::unique_ptr<TsxJSONbase> root) { first_tab(*root).OldGetField(u"url")->SetValue(u"set"); }, 0},
     {"a list at the root", [](std::unique_ptr<TsxJSONbase>) { parse(R"([1,"two",[3],{"four":4}])").reset(); }, 2},
     {"members removed and replaced by nodes of the same document",
      [](std::unique_ptr<TsxJSONbase> root) {
@@ -93,14 +92,12 @@ const ReleaseCase kCases[] = {
          tab.OldSetField(u"image", std::move(index)).reset();
          root.reset();
      },
-     1},
+     0},
     {"a value taken out, freed after its document",
      [](std::unique_ptr<TsxJSONbase> root) {
          std::unique_ptr<TsxJSONbase> entries = first_tab(*root).OldSetField(u"entries", nullptr);
          root.reset();
          EXPECT_EQ(entries->As<TsxJSONlist>()->getWideString(1), u"x\u00e9");
-         // Not its pool's first node, so the value's own node is not known
-         // to be the pool's: it goes node by node as well.
          entries.reset();
      },
      0},
@@ -109,10 +106,25 @@ const ReleaseCase kCases[] = {
          first_tab(*root).OldSetField(u"entries", nullptr).reset();
          root.reset();
      },
-     1},
+     0},
     {"a node made by hand joins the document",
      [](std::unique_ptr<TsxJSONbase> root) {
          first_tab(*root).Add(u"made", u"by hand, long enough to be a heap block");
+         root.reset();
+     },
+     0},
+    {"an empty list of the document gets an element",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         auto& entries = *first_tab(*root).OldGetField(u"entries")->As<TsxJSONlist>();
+         entries.Child(3)->As<TsxJSONobject>()->OldGetField(u"deep")->As<TsxJSONlist>()->Add(u"joined");
+         root.reset();
+     },
+     0},
+    {"a member and an element replaced by nodes made by hand",
+     [](std::unique_ptr<TsxJSONbase> root) {
+         TsxJSONobject& tab = first_tab(*root);
+         EXPECT_EQ(tab.SetChildAt(0, TsxJSONobjectmethod::Generate(u"url", std::make_unique<TsxJSONnull>())), nullptr);
+         tab.OldGetField(u"entries")->SetChildAt(0, TsxJSONboolean::Generate(true));
          root.reset();
      },
      0},
@@ -162,7 +174,7 @@ const ReleaseCase kCases[] = {
          root.reset();
          other.join();
      },
-     kEither},
+     0},
 };
 
 class DocumentReleaseTest : public testing::TestWithParam<ReleaseCase> {};
@@ -171,9 +183,7 @@ TEST_P(DocumentReleaseTest, GoesAtOnceOnlyWhenNothingLeftAndFreesEverything) {
     const std::size_t blocks = NodePool::blocks_in_use();
     const std::size_t before = NodePool::whole_releases();
     std::thread([&] { GetParam().use(parse(sample_document(300))); }).join();
-    if (GetParam().whole_releases != kEither) {
-        EXPECT_EQ(NodePool::whole_releases() - before, static_cast<std::size_t>(GetParam().whole_releases));
-    }
+    EXPECT_EQ(NodePool::whole_releases() - before, GetParam().whole_releases);
     EXPECT_EQ(NodePool::blocks_in_use(), blocks);
 }
 
