@@ -153,11 +153,18 @@ private:
     }
 
     // Most of a string is a run of bytes that stand for themselves, found
-    // sixteen at a time; only its bytes from 0x80 on need a closer look.
+    // sixteen at a time; only a run with bytes from 0x80 on needs a closer
+    // look.
     bool string() {
         ++at_;  // the opening quote
         for (;;) {
-            if (!utf8_run(at_ + plain_utf8_run(text_.substr(at_)))) return false;
+            bool non_ascii = false;
+            const std::size_t run_end = at_ + plain_utf8_run(text_.substr(at_), non_ascii);
+            if (!non_ascii) {
+                at_ = run_end;
+            } else if (!utf8_run(run_end)) {
+                return false;
+            }
             if (at_end()) return fail(Kind::UnexpectedEnd, at_);
             const auto c = static_cast<unsigned char>(peek());
             if (c == '"') {
@@ -170,9 +177,9 @@ private:
     }
 
     // Passes the bytes up to `end`, none of them below 0x20, a quote or a
-    // backslash: ASCII eight at a time, and each sequence from 0x80 on,
-    // which is all continuation bytes after its lead and so never crosses
-    // `end` when it is well formed.
+    // backslash and some from 0x80 on: ASCII eight at a time, and each
+    // sequence from 0x80 on, which is all continuation bytes after its lead
+    // and so never crosses `end` when it is well formed.
     bool utf8_run(std::size_t end) {
         while (at_ < end) {
             if (end - at_ >= 8 && ascii_word(at_)) {

@@ -14,8 +14,13 @@ bool plain_ascii(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != 
 
 bool plain_utf8(char byte) { return static_cast<unsigned char>(byte) >= 0x20 && !stops(byte); }
 
-std::size_t plain_utf8_tail(const char* start, const char* in, const char* end) {
-    while (in < end && plain_utf8(*in)) ++in;
+// The formatter asks for runs of a few bytes at a time and does not need to
+// know about high bytes, so it does not pay for them.
+template <bool kHigh>
+std::size_t plain_utf8_tail(const char* start, const char* in, const char* end, bool& non_ascii) {
+    for (; in < end && plain_utf8(*in); ++in) {
+        if constexpr (kHigh) non_ascii |= static_cast<unsigned char>(*in) >= 0x80;
+    }
     return static_cast<std::size_t>(in - start);
 }
 
@@ -90,7 +95,10 @@ void narrow_ascii(std::u16string_view ascii, char* out) {
     while (in < end) *out++ = static_cast<char>(*in++);
 }
 
-std::size_t plain_utf8_run(std::string_view text) {
+namespace {
+
+template <bool kHigh>
+std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
     const char* const start = text.data();
     const char* const end = start + text.size();
     const char* in = start;
@@ -105,10 +113,18 @@ std::size_t plain_utf8_run(std::string_view text) {
         const __m128i control = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, below_zero));
         const __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
         const int escaped = _mm_movemask_epi8(_mm_or_si128(control, stop));
-        if (escaped != 0) return static_cast<std::size_t>(in - start) + std::size_t(__builtin_ctz(unsigned(escaped)));
+        const int top = kHigh ? _mm_movemask_epi8(bytes) : 0;
+        if (escaped != 0) {
+            const int before = __builtin_ctz(static_cast<unsigned>(escaped));
+            non_ascii |= (top & ((1 << before) - 1)) != 0;
+            return static_cast<std::size_t>(in - start) + static_cast<std::size_t>(before);
+        }
+        non_ascii |= top != 0;
     }
-    return plain_utf8_tail(start, in, end);
+    return plain_utf8_tail<kHigh>(start, in, end, non_ascii);
 }
+
+}  // namespace
 
 #else
 
@@ -131,10 +147,22 @@ void narrow_ascii(std::u16string_view ascii, char* out) {
     for (const char16_t unit : ascii) *out++ = static_cast<char>(unit);
 }
 
-std::size_t plain_utf8_run(std::string_view text) {
-    return plain_utf8_tail(text.data(), text.data(), text.data() + text.size());
+namespace {
+
+template <bool kHigh>
+std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
+    return plain_utf8_tail<kHigh>(text.data(), text.data(), text.data() + text.size(), non_ascii);
 }
 
+}  // namespace
+
 #endif
+
+std::size_t plain_utf8_run(std::string_view text) {
+    bool unused = false;
+    return plain_utf8_scan<false>(text, unused);
+}
+
+std::size_t plain_utf8_run(std::string_view text, bool& non_ascii) { return plain_utf8_scan<true>(text, non_ascii); }
 
 }  // namespace nettoyer::json_internal

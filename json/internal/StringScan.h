@@ -30,7 +30,10 @@ std::size_t plain_ascii_run(std::u16string_view text);
 void narrow_ascii(std::u16string_view ascii, char* out);
 
 // How many bytes at the start of the UTF-8 `text` a quoted string writes as
-// they are: all but those below 0x20, the quote and the backslash.
+// they are: all but those below 0x20, the quote and the backslash. The
+// second form also sets non_ascii when one of those bytes has its high bit
+// set, and leaves it as it was otherwise.
 std::size_t plain_utf8_run(std::string_view text);
+std::size_t plain_utf8_run(std::string_view text, bool& non_ascii);
 
 }  // namespace nettoyer::json_internal

@@ -85,7 +85,10 @@ TEST(StringScanTest, PlainUtf8RunEndsAtTheFirstByteAStringMustChange) {
                 text[at] = c.byte;
                 SCOPED_TRACE(::testing::Message() << "byte " << static_cast<unsigned>(static_cast<unsigned char>(c.byte))
                                                   << " length " << length << " at " << at);
-                ASSERT_EQ(plain_utf8_run(text), c.plain ? length : at);
+                bool non_ascii = false;
+                ASSERT_EQ(plain_utf8_run(text, non_ascii), c.plain ? length : at);
+                // Only a high byte before the end of the run counts.
+                ASSERT_EQ(non_ascii, c.plain && static_cast<unsigned char>(c.byte) >= 0x80);
             }
         }
     }
