@@ -63,11 +63,19 @@ std::size_t well_formed_utf8_length(std::string_view bytes) {
     return rule.length;
 }
 
+// Mostly ASCII, as decoded() expects: eight bytes at a time while none has
+// its high bit set, then byte by byte up to the next sequence.
 bool well_formed_utf8(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::size_t length = well_formed_utf8_length(bytes);
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    while (in < end) {
+        std::uint64_t word;
+        while (end - in >= 8 && (std::memcpy(&word, in, 8), (word & kHighBits) == 0)) in += 8;
+        while (in < end && static_cast<unsigned char>(*in) < 0x80) ++in;
+        if (in == end) break;
+        const std::size_t length = well_formed_utf8_length(std::string_view(in, static_cast<std::size_t>(end - in)));
         if (length == 0) return false;
-        bytes.remove_prefix(length);
+        in += length;
     }
     return true;
 }

@@ -55,6 +55,19 @@ TEST(Utf8ToUtf16, AsciiRunsAtEveryAlignment) {
     }
 }
 
+// Well-formed exactly when the decoder replaces nothing (no case holds a
+// U+FFFD of its own), with ASCII before and after at every alignment of
+// the eight-byte steps.
+TEST(WellFormedUtf8, AgreesWithTheDecoder) {
+    for (const auto& c : kUtf8Cases) {
+        for (std::size_t ascii = 0; ascii < 18; ascii += 3) {
+            const std::string around(ascii, 'a');
+            const bool replaced = c.utf16.find(u'\uFFFD') != std::u16string::npos;
+            EXPECT_EQ(well_formed_utf8(around + c.utf8 + around), !replaced) << c.what << ", " << ascii;
+        }
+    }
+}
+
 struct Utf16Case {
     const char* what;
     std::u16string utf16;
