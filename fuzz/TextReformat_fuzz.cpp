@@ -1,6 +1,8 @@
 // Text written again from the scanner must be, byte for byte, what the
 // tree of ParseText writes, in both forms; a text that gives no tree must
-// write nothing and give the same failure.
+// write nothing and give the same failure. A text the strict reading says
+// the parser takes must give a tree, and be written the same without the
+// check.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "json/JsonParser.h"
+#include "json/StrictGrammar.h"
 #include "json/TextReformat.h"
 #include "json/uSxJSON.h"
 
@@ -25,12 +28,18 @@ std::string written(const TsxJSONbase* tree, TextForm form) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ParseResult parsed = parse_with_reason(text);
+    const bool said_to_parse = read_strictly(text).parses;
+    if (said_to_parse && parsed.tree == nullptr) std::abort();
     for (const TextForm form : {TextForm::Indented, TextForm::Compact}) {
         std::string ours;
         const ParseFailure failure =
             reformat_text(text, form, "\r\n", [&ours](std::string_view piece) { ours.append(piece); });
         if (failure != parsed.failure) std::abort();
         if (parsed.tree == nullptr ? !ours.empty() : ours != written(parsed.tree.get(), form)) std::abort();
+        if (!said_to_parse) continue;
+        std::string unchecked;
+        reformat_parsing_text(text, form, "\r\n", [&unchecked](std::string_view piece) { unchecked.append(piece); });
+        if (unchecked != ours) std::abort();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "json/ExtendedNumberText.h"
 #include "json/internal/CharacterClasses.h"
+#include "json/internal/NumberRange.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
@@ -15,11 +16,6 @@ using json_internal::is_digit;
 using json_internal::widen_ascii;
 
 namespace {
-
-// A number without exponent whose integer part has at most this many
-// digits lies below 10^4900, well inside the extended range, so its
-// conversion cannot fail and may wait until someone wants the value.
-constexpr std::size_t kDigitsAlwaysInRange = 4900;
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -166,7 +162,9 @@ JsonToken JsonScanner::read_number() {
     }
     raw_ = std::string_view(cursor_, static_cast<std::size_t>(p - cursor_));
     has_number_ = false;
-    if (exponent || integer_digits > kDigitsAlwaysInRange) {
+    // A number that cannot leave the range is converted only when someone
+    // wants its value.
+    if (json_internal::may_leave_range(exponent, integer_digits)) {
         const std::optional<long double> value = decimal_to_extended(raw_);
         if (!value) return fail(ParseFailureReason::NumberOutOfRange, cursor_);
         number_ = *value;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "json/JsonText.h"
+#include "json/internal/NumberRange.h"
 #include "json/internal/StringScan.h"
 #include "platform/TextConversion.h"
 
@@ -28,12 +30,12 @@ class StrictReader {
 public:
     explicit StrictReader(std::string_view text) : text_(text) {}
 
-    std::optional<StrictDeparture> read() {
-        if (text_.starts_with("\xEF\xBB\xBF")) return StrictDeparture{Kind::ByteOrderMark, 0};
+    StrictReading read() {
+        if (text_.starts_with("\xEF\xBB\xBF")) return {StrictDeparture{Kind::ByteOrderMark, 0}, false};
         skip_whitespace();
         bool more = value();
         while (more && !done_) more = first_pending_ ? first_inside() : after_value();
-        return found_;
+        return {found_, !found_ && within_parser_limits_};
     }
 
 private:
@@ -71,6 +73,7 @@ private:
     bool open(char bracket) {
         ++at_;
         open_.push_back(bracket);
+        if (open_.size() > static_cast<std::size_t>(kMaxNestingDepth)) within_parser_limits_ = false;
         skip_whitespace();
         // Not read from here: a call per level would let deep nesting
         // exhaust the stack.
@@ -132,16 +135,20 @@ private:
         const std::size_t start = at_;
         if (peek() == '-') ++at_;
         if (peek_is('0') && at_ + 1 < text_.size() && is_digit(text_[at_ + 1])) return fail(Kind::BadNumber, start);
+        const std::size_t integer_start = at_;
         if (!digits(start)) return false;
+        const std::size_t integer_digits = at_ - integer_start;
         if (peek_is('.')) {
             ++at_;
             if (!digits(start)) return false;
         }
-        if (peek_is('e') || peek_is('E')) {
+        const bool exponent = peek_is('e') || peek_is('E');
+        if (exponent) {
             ++at_;
             if (peek_is('+') || peek_is('-')) ++at_;
             if (!digits(start)) return false;
         }
+        if (json_internal::may_leave_range(exponent, integer_digits)) within_parser_limits_ = false;
         return true;
     }
 
@@ -228,6 +235,9 @@ private:
     bool done_ = false;       // the root value is complete and the text ends there
     bool first_pending_ = false;  // a container just opened whose first element is due
     std::optional<StrictDeparture> found_;
+    // No container deeper than the parser takes, no number whose range
+    // only its conversion can tell.
+    bool within_parser_limits_ = true;
 };
 
 std::string kind_text(Kind kind) {
@@ -249,7 +259,9 @@ std::string kind_text(Kind kind) {
 
 }  // namespace
 
-std::optional<StrictDeparture> strict_departure(std::string_view text) { return StrictReader(text).read(); }
+StrictReading read_strictly(std::string_view text) { return StrictReader(text).read(); }
+
+std::optional<StrictDeparture> strict_departure(std::string_view text) { return read_strictly(text).departure; }
 
 std::string describe(const StrictDeparture& departure) {
     return kind_text(departure.kind) + " at byte " + std::to_string(departure.offset);

@@ -31,11 +31,24 @@ struct StrictDeparture {
     std::size_t offset;  // the byte, counted from 0, where the departure begins
 };
 
-// Where `text` first leaves RFC 8259's grammar, or nothing when it is one
-// JSON value with optional whitespace around it. Duplicate member names
-// are no departure (the RFC only advises against them). Nesting costs
-// memory for its depth only, never stack. Raises std::bad_alloc when
-// memory runs out.
+// What a strict reading of a text found: where the text first leaves RFC
+// 8259's grammar, or nothing when it is one JSON value with optional
+// whitespace around it; and whether the library's parser takes the text
+// as it stands. A strict text it takes unless it nests deeper than
+// kMaxNestingDepth or holds a number that only a conversion can tell to be
+// in range (one with an exponent, or thousands of digits), so that a
+// reader told it parses need not check it again.
+struct StrictReading {
+    std::optional<StrictDeparture> departure;
+    bool parses = false;
+};
+
+// The strict reading of `text`. Duplicate member names are no departure
+// (the RFC only advises against them). Nesting costs memory for its depth
+// only, never stack. Raises std::bad_alloc when memory runs out.
+StrictReading read_strictly(std::string_view text);
+
+// Where `text` first leaves the grammar: read_strictly(text).departure.
 std::optional<StrictDeparture> strict_departure(std::string_view text);
 
 // "a trailing comma at byte 7", for messages.

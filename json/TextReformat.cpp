@@ -37,6 +37,12 @@ ParseFailure reformat_text(std::string_view text, TextForm form, std::string_vie
                            const std::function<void(std::string_view)>& write) {
     JsonScanner check(text);
     if (!check.skip_value(check.next())) return check.failure();
+    reformat_parsing_text(text, form, line_end, write);
+    return {};
+}
+
+void reformat_parsing_text(std::string_view text, TextForm form, std::string_view line_end,
+                           const std::function<void(std::string_view)>& write) {
     std::string out;
     TextFormatter format(out, form == TextForm::Indented, line_end, 0, [&write](std::string& piece) {
         write(piece);
@@ -45,7 +51,6 @@ ParseFailure reformat_text(std::string_view text, TextForm form, std::string_vie
     JsonScanner scanner(text);
     format_tokens(scanner, format);
     if (!out.empty()) write(out);
-    return {};
 }
 
 }  // namespace nettoyer

@@ -22,4 +22,10 @@ enum class TextForm { Indented, Compact };
 ParseFailure reformat_text(std::string_view text, TextForm form, std::string_view line_end,
                            const std::function<void(std::string_view)>& write);
 
+// As reformat_text, for a text known to parse (read_strictly said so):
+// it is not checked again. Given a text that does not parse, what it
+// writes is undefined.
+void reformat_parsing_text(std::string_view text, TextForm form, std::string_view line_end,
+                           const std::function<void(std::string_view)>& write);
+
 }  // namespace nettoyer

@@ -20,13 +20,21 @@ namespace {
 // text: nothing silently dropped.
 void print_json(const std::string& name, const InputLimit& limit, const JsonOptions& options) {
     const std::string text = read_input(name, limit);
-    const std::optional<StrictDeparture> departure = strict_departure(text);
+    const StrictReading reading = read_strictly(text);
+    const std::optional<StrictDeparture>& departure = reading.departure;
     if (options.strict && departure) {
         throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
     }
     // Every line ends as this system's text tools end theirs, the last too.
     const TextForm form = options.compact ? TextForm::Compact : TextForm::Indented;
-    const ParseFailure failure = reformat_text(text, form, kLineEnd, write_standard_output);
+    ParseFailure failure;
+    if (reading.parses) {
+        // The strict reading found that the parser takes the text: it is
+        // not checked a second time.
+        reformat_parsing_text(text, form, kLineEnd, write_standard_output);
+    } else {
+        failure = reformat_text(text, form, kLineEnd, write_standard_output);
+    }
     if (failure.reason != ParseFailureReason::None) {
         throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(failure));
     }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "json/JsonParser.h"
+#include "json/JsonText.h"
 #include "json/StrictGrammar.h"
 #include "tests/support/TestFiles.h"
 
@@ -73,6 +75,38 @@ TEST(StrictGrammar, NamesEachDepartureAtItsByte) {
         }
     }
     EXPECT_EQ(describe({Kind::TrailingComma, 7}), "a trailing comma at byte 7");
+}
+
+// A text said to parse is one the parser takes: the json command writes it
+// without checking it again. The cases at the parser's limits are said not
+// to parse even where the parser takes them.
+TEST(StrictGrammar, SaysTheParserTakesAStrictTextOnlyWithinItsLimits) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const struct {
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {R"({"a":[1,-2.5,"x",true,null]})", true},
+        {nested(kMaxNestingDepth), true},
+        {nested(kMaxNestingDepth + 1), false},
+        {"[1e2]", false},
+        {"[" + std::string(4900, '7') + "]", true},
+        {"[" + std::string(4901, '7') + "]", false},
+        {"[" + std::string(6000, '7') + "]", false},  // out of range
+        {"[1,]", false},                              // lenient only
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(read_strictly(c.text).parses, c.parses);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(NETTOYER_JSON_SUITE_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string text = test_support::read_file(entry.path());
+        if (read_strictly(text).parses) {
+            EXPECT_NE(parse_with_reason(text).tree, nullptr);
+        }
+    }
 }
 
 }  // namespace
