@@ -74,7 +74,7 @@ def main():
         sys.exit("usage: summarize.py RESULTS.json")
     seconds, sizes, errors = load(sys.argv[1])
     sections = [
-        ("Parse: our ParseText against RapidJSON's DOM parse (speed ratio, target >= 0.5)",
+        ("Parse: our ParseText against RapidJSON's DOM parse (speed ratio, target >= 0.8)",
          ["input", "ours ms", "RapidJSON ms", "ours / RapidJSON"], ratio_rows(seconds, "Parse", "ours", "rapidjson")),
         ("Parse: our ParseText against simdjson's DOM parse (upper reference)",
          ["input", "ours ms", "simdjson ms", "ours / simdjson"], ratio_rows(seconds, "Parse", "ours", "simdjson")),
