@@ -12,38 +12,14 @@
 
 #include "json/internal/NodePool.h"
 #include "json/uSxJSON.h"
+#include "tests/support/SampleDocument.h"
 
 namespace nettoyer::json_internal {
 namespace {
 
-// Tabs of every kind of value, and enough of them to fill many blocks;
-// the first window holds more than the 32 members an object is searched
-// by scanning, so that a lookup builds its index.
-std::string sample_document(int tabs) {
-    std::string text = R"({"windows":[{"tabs":[)";
-    for (int i = 0; i < tabs; ++i) {
-        if (i != 0) text += ',';
-        text += R"({"url":"https://example.org/path/)" + std::to_string(i) + R"(","index":)" + std::to_string(i) +
-                R"(,"pinned":true,"image":null,"entries":[1.5,"x\u00e9",false,{"deep":[]}]})";
-    }
-    text += "]";
-    for (int i = 0; i < 40; ++i) text += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
-    return text + "}],\"version\":[\"x\",1]}";
-}
-
-std::unique_ptr<TsxJSONbase> parse(const std::string& text) {
-    std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
-    EXPECT_NE(root, nullptr);
-    return root;
-}
-
-TsxJSONobject& window(TsxJSONbase& root) {
-    return *root.As<TsxJSONobject>()->OldGetField(u"windows")->As<TsxJSONlist>()->Child(0)->As<TsxJSONobject>();
-}
-
-TsxJSONobject& first_tab(TsxJSONbase& root) {
-    return *window(root).OldGetField(u"tabs")->As<TsxJSONlist>()->Child(0)->As<TsxJSONobject>();
-}
+using test_support::first_tab;
+using test_support::parse;
+using test_support::sample_document;
 
 // A container of the caller's own class: it answers jsBase, owns what it
 // holds and says when it goes.
@@ -74,7 +50,7 @@ const ReleaseCase kCases[] = {
     {"untouched", [](std::unique_ptr<TsxJSONbase> root) { root.reset(); }, 1},
     {"read through the API: lookups, the name indexes they build, the text written again",
      [](std::unique_ptr<TsxJSONbase> root) {
-         EXPECT_EQ(window(*root).getInt(u"m39"), 39);
+         EXPECT_EQ(test_support::first_window(*root).getInt(u"m39"), 39);
          EXPECT_EQ(root->As<TsxJSONobject>()->HashTable().IndexOf(u"version"), 1);
          EXPECT_FALSE(TsxJSON::GenerateText(root.get()).empty());
          root.reset();
@@ -161,7 +137,7 @@ const ReleaseCase kCases[] = {
          root.reset();
          holder.reset();
          EXPECT_TRUE(gone);
-         EXPECT_EQ(url->As<TsxJSONstring>()->AsText(), u"https://example.org/path/0");
+         EXPECT_EQ(url->As<TsxJSONstring>()->AsText(), u"https://example.org/a/rather/long/path/0");
      },
      0},
     {"a value taken out is freed on another thread while the document goes on this one",

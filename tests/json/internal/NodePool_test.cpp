@@ -9,33 +9,14 @@
 #include <vector>
 
 #include "json/uSxJSON.h"
+#include "tests/support/SampleDocument.h"
 
 namespace nettoyer::json_internal {
 namespace {
 
-// A document with values of every kind, objects inside lists inside
-// objects, and enough members to fill several blocks.
-std::string sample_document(int tabs) {
-    std::string text = R"({"windows":[{"tabs":[)";
-    for (int i = 0; i < tabs; ++i) {
-        if (i != 0) text += ',';
-        text += R"({"url":"https://example.org/a/rather/long/path/)" + std::to_string(i) +
-                R"(","index":)" + std::to_string(i) + R"(,"pinned":true,"image":null,"entries":[1.5,"x",false]})";
-    }
-    return text + "]}],\"version\":[\"x\",1]}";
-}
-
-std::unique_ptr<TsxJSONbase> parse(const std::string& text) {
-    std::unique_ptr<TsxJSONbase> root = TsxJSON::ParseText(text);
-    EXPECT_NE(root, nullptr);
-    return root;
-}
-
-TsxJSONobject& first_tab(TsxJSONbase& root) {
-    auto& windows = *root.As<TsxJSONobject>()->OldGetField(u"windows")->As<TsxJSONlist>();
-    auto& tabs = *windows.Child(0)->As<TsxJSONobject>()->OldGetField(u"tabs")->As<TsxJSONlist>();
-    return *tabs.Child(0)->As<TsxJSONobject>();
-}
+using test_support::first_tab;
+using test_support::parse;
+using test_support::sample_document;
 
 TEST(NodePoolTest, ADocumentsBlocksGoWithIt) {
     const std::size_t before = NodePool::blocks_in_use();
