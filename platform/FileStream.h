@@ -24,8 +24,9 @@ public:
 
     // Opens an existing file for reading. Raises FileOpenError (full path
     // and the system's error text) when it cannot be opened or is held by
-    // another handle.
-    static std::unique_ptr<FileStream> open_read(const std::u16string& path);
+    // another handle (with Sharing::Readers, by a handle that is not a
+    // reader's with Readers too).
+    static std::unique_ptr<FileStream> open_read(const std::u16string& path, Sharing sharing = Sharing::None);
     // Whether an open goes through a symbolic link at the name.
     enum class Links { NotFollowed, Followed };
     // Opens an existing regular file for reading, as open_read does, but

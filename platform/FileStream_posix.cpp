@@ -73,8 +73,9 @@ void FileStream::Handle::fail(std::string_view action, int error) const {
     raise<InOutError>(action, path, error);
 }
 
-std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
-    return std::unique_ptr<FileStream>(new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false)));
+std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path, Sharing sharing) {
+    return std::unique_ptr<FileStream>(
+        new FileStream(Handle::open<FileOpenError>(path, O_RDONLY, "open", false, sharing)));
 }
 
 std::unique_ptr<FileStream> FileStream::open_read_regular(const std::u16string& path, Links links, Sharing sharing) {

@@ -62,9 +62,9 @@ void FileStream::Handle::fail(std::string_view action, DWORD error) const {
     raise<InOutError>(action, path, error);
 }
 
-std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path) {
+std::unique_ptr<FileStream> FileStream::open_read(const std::u16string& path, Sharing sharing) {
     return std::unique_ptr<FileStream>(
-        new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open")));
+        new FileStream(Handle::open<FileOpenError>(path, GENERIC_READ, OPEN_EXISTING, "open", 0, sharing)));
 }
 
 // A link (or another reparse point) not followed is opened as itself and

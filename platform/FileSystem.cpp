@@ -55,8 +55,9 @@ ByteBuffer read_whole_file(const std::u16string& path) {
     return ByteBuffer(*read_to_end(*file, kUnlimited, path));
 }
 
-std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit) {
-    return read_at_most(*FileStream::open_read(path), limit, path);
+std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit,
+                                            FileStream::Sharing sharing) {
+    return read_at_most(*FileStream::open_read(path, sharing), limit, path);
 }
 
 BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit) {

@@ -42,9 +42,11 @@ ByteBuffer read_regular_file(const std::u16string& path);
 
 // read_whole_file for a file that may hold more than anyone wants (a
 // device, a file that grows without end): read through read_bounded, it
-// gives nothing once more than `limit` allows came. Raises as
-// read_whole_file does, and what `limit.narrow` raises.
-std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit);
+// gives nothing once more than `limit` allows came. With Sharing::Readers
+// other readers are not kept off. Raises as read_whole_file does, and what
+// `limit.narrow` raises.
+std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const ReadLimit& limit,
+                                            FileStream::Sharing sharing = FileStream::Sharing::None);
 
 // A file read as far as a limit allows, and its permission bits as the
 // open file had them (not asked again by name, where another file may stand

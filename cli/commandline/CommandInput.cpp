@@ -23,7 +23,11 @@ std::string read_input(const std::string& name, const InputLimit& limit, const L
     }
     std::optional<std::string> bytes;
     if (name != kStandardStream) {
-        if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), bound)) bytes = file->take_bytes();
+        // A command's input is only read: other readers of it, another
+        // run of the tool's included, are not kept off.
+        if (std::optional<ByteBuffer> file = read_file_at_most(to_path(name), bound, FileStream::Sharing::Readers)) {
+            bytes = file->take_bytes();
+        }
     } else {
         bytes = read_bounded(read_standard_input, 0, bound, shown_name(name));
     }

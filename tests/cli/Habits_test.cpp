@@ -179,6 +179,29 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
     }
 }
 
+// A command's input is only read: a reader elsewhere (another run of the
+// tool reading it too) does not keep it off; a writer's hold still does.
+// The shell holds the lock on its own descriptor while the tool runs.
+TEST_F(HabitsTest, AnInputBeingReadElsewhereIsReadToo) {
+    const struct {
+        const char* command;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"exec 3<text && flock -s 3 && nettoyer json text", 0, ""},
+        {"exec 3<s.jsonlz4 && flock -s 3 && nettoyer unpack s.jsonlz4 -o out", 0, ""},
+        {"exec 3<text && flock -s 3 && nettoyer pack text -o packed", 0, ""},
+        {"exec 3<text && flock -x 3 && nettoyer json text", 1,
+         "nettoyer: text: Resource temporarily unavailable (held open by another handle)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const ToolRun result = run(c.command);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err, c.says);
+    }
+}
+
 TEST_F(HabitsTest, VersionAsV) {
     const ToolRun version = run("nettoyer --version");
     const ToolRun v = run("nettoyer -V");
