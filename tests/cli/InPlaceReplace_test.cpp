@@ -42,6 +42,13 @@ protected:
         write_file(sibling(".compress.txt"), "the packed sibling, which the replacement never reads");
     }
 
+    // The folder as SetUp makes it, for the next case of a table.
+    void start_again() {
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        SetUp();
+    }
+
     fs::path sibling(const std::string& suffix) const { return source_.string() + suffix; }
     fs::path backup() const { return sibling(".bak"); }
 
@@ -61,6 +68,15 @@ protected:
     void expect_unchanged() const {
         EXPECT_EQ(read_file(source_), original_);
         EXPECT_EQ(names(), names_before());
+    }
+    // As expect_unchanged, beside an earlier backup still holding
+    // `earlier`.
+    void expect_unchanged_beside_backup(const std::string& earlier) const {
+        EXPECT_EQ(read_file(source_), original_);
+        EXPECT_EQ(read_file(backup()), earlier);
+        std::set<std::string> expected = names_before();
+        expected.insert("s.mozlz4.bak");
+        EXPECT_EQ(names(), expected);
     }
     // The source replaced, the original as its backup, no temporary.
     void expect_replaced() const {
@@ -132,9 +148,7 @@ TEST_F(InPlaceReplaceTest, AFailingStepLeavesTheOriginalOrTheWholeResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_.path());
-        fs::create_directory(dir_.path());
-        SetUp();
+        start_again();
         FailingOperations operations(c.op, c.occurrence, c.links);
         try {
             InPlaceReplace(operations, u16(source_)).run(cleaned_);
@@ -173,9 +187,7 @@ TEST_F(InPlaceReplaceTest, AFailingQueryChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_.path());
-        fs::create_directory(dir_.path());
-        SetUp();
+        start_again();
         write_file(backup(), "an older session");
         FailingOperations operations(c.op, c.occurrence, true);
         try {
@@ -186,11 +198,7 @@ TEST_F(InPlaceReplaceTest, AFailingQueryChangesNothing) {
             EXPECT_EQ(message.find("injected: "), 0u) << message;
             EXPECT_TRUE(message.ends_with("this run did not replace " + source_.string())) << message;
         }
-        EXPECT_EQ(read_file(source_), original_);
-        EXPECT_EQ(read_file(backup()), "an older session");
-        std::set<std::string> expected = names_before();
-        expected.insert("s.mozlz4.bak");
-        EXPECT_EQ(names(), expected);
+        expect_unchanged_beside_backup("an older session");
     }
 }
 
@@ -256,9 +264,7 @@ TEST_F(InPlaceReplaceTest, AnEarlierBackupIsReplacedOrNumbered) {
     const auto system = system_replace_operations();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_.path());
-        fs::create_directory(dir_.path());
-        SetUp();
+        start_again();
         if (c.earlier == "=") {
             fs::create_hard_link(source_, backup());
         } else {
@@ -307,9 +313,7 @@ TEST_F(InPlaceReplaceTest, AStopLeavesTheEarlierBackupWhereItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir_.path());
-        fs::create_directory(dir_.path());
-        SetUp();
+        start_again();
         write_file(backup(), "an older session");
         FailingOperations operations(c.op, c.occurrence, true);
         try {
@@ -318,11 +322,7 @@ TEST_F(InPlaceReplaceTest, AStopLeavesTheEarlierBackupWhereItWas) {
         } catch (const CommandFailure& e) {
             EXPECT_EQ(std::string(e.what()), c.message + "; this run did not replace " + source_.string());
         }
-        EXPECT_EQ(read_file(backup()), "an older session");
-        std::set<std::string> expected = names_before();
-        expected.insert("s.mozlz4.bak");
-        EXPECT_EQ(names(), expected);
-        EXPECT_EQ(read_file(source_), original_);
+        expect_unchanged_beside_backup("an older session");
     }
 }
 
