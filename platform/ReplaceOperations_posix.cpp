@@ -35,16 +35,16 @@ public:
         if (const int error = posix::write_fully(fd_, bytes.data(), bytes.size()); error != 0) {
             fail<InOutError>("write", path_, error);
         }
-        written_since_start_ = flush_started_;
+        written_since_start_ = background_.started();
     }
     // The fsync runs on a thread of its own while the caller goes on;
     // flush waits for it, and for a second one when more was written
     // after it began.
-    void start_flush() override { flush_started_ = background_.start(fd_); }
+    void start_flush() override { background_.start(fd_); }
     void flush() override {
-        const int error = flush_started_ ? background_.wait() : 0;
-        if (error != 0) fail<InOutError>("flush", path_, error);
-        if ((!flush_started_ || written_since_start_) && ::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
+        const bool started = background_.started();
+        if (const int error = background_.wait(); error != 0) fail<InOutError>("flush", path_, error);
+        if ((!started || written_since_start_) && ::fsync(fd_) != 0) fail<InOutError>("flush", path_, errno);
         if (::close(std::exchange(fd_, -1)) != 0) fail<InOutError>("close", path_, errno);
     }
 
@@ -52,7 +52,6 @@ private:
     int fd_;
     std::u16string path_;
     posix::BackgroundFlush background_;
-    bool flush_started_ = false;
     bool written_since_start_ = false;
 };
 

@@ -17,13 +17,14 @@ public:
 
     // Starts fsync of `fd` on a new thread, which takes no signals (they
     // stay the main thread's to handle). Where no thread can be made, it
-    // only starts the writeback (Linux) and answers false: the caller's
-    // own fsync then does the rest. A second start does nothing.
-    bool start(int fd) noexcept;
+    // only starts the writeback (Linux), and started() stays false: the
+    // caller's own fsync then does the rest. A second start does nothing.
+    void start(int fd) noexcept;
     // Whether a flush was started.
     bool started() const { return flusher_.joinable(); }
     // Waits for the started flush; answers 0 when it put everything
-    // written before start on the disk, else its error number.
+    // written before start on the disk (or none was started), else its
+    // error number.
     int wait() noexcept;
 
 private:

@@ -12,8 +12,8 @@ namespace nettoyer::posix {
 
 BackgroundFlush::~BackgroundFlush() { wait(); }
 
-bool BackgroundFlush::start(int fd) noexcept {
-    if (started()) return true;
+void BackgroundFlush::start(int fd) noexcept {
+    if (started()) return;
     // A new thread inherits the signal mask of the one that makes it.
     sigset_t all;
     sigset_t before;
@@ -27,7 +27,6 @@ bool BackgroundFlush::start(int fd) noexcept {
 #endif
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return started();
 }
 
 int BackgroundFlush::wait() noexcept {
