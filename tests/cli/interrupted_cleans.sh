@@ -13,9 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/one_profile.sh"
 
 # How long a whole clean takes here: the signals fall within it.
 cp "$work/original" "$session"
-start=$(date +%s%N)
-"$tool" clean -q --in-place "$session"
-span=$((($(date +%s%N) - start) / 1000000 + 1))
+span=$(span_of "$tool" clean -q --in-place "$session")
 
 interrupted=0
 for ((run = 1; run <= runs; run++)); do
@@ -28,8 +26,7 @@ for ((run = 1; run <= runs; run++)); do
   # Started with the signals' default actions: a background job of a
   # script would otherwise ignore SIGINT, and the tool keeps that.
   env --default-signal=INT,TERM "$tool" clean -q "${how[@]}" >/dev/null 2>"$work/err" &
-  delay=$((RANDOM % span))
-  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  sleep_within "$span"
   kill -s "$signal" $! 2>/dev/null || true
   status=0
   wait $! || status=$?

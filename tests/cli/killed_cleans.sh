@@ -26,10 +26,7 @@ cp "$work/original" "$work/ref/in-place"
 # How long a whole clean takes here, started as the runs below are: the
 # kills fall within it.
 cp "$work/original" "$session"
-start=$(date +%s%N)
-"$tool" clean -q --profile p >/dev/null &
-wait $!
-span=$((($(date +%s%N) - start) / 1000000 + 1))
+span=$(span_of "$tool" clean -q --profile p)
 
 killed=0
 for ((run = 1; run <= runs; run++)); do
@@ -44,8 +41,7 @@ for ((run = 1; run <= runs; run++)); do
     for suffix in "${suffixes[@]}"; do cp "$work/ref/earlier$suffix" "$session$suffix"; done
   fi
   "$tool" clean -q "${how[@]}" >/dev/null 2>"$work/err" &
-  delay=$((RANDOM % span))
-  sleep "$((delay / 1000)).$(printf '%03d' $((delay % 1000)))"
+  sleep_within "$span"
   kill -9 $! 2>/dev/null || true
   status=0
   wait $! 2>/dev/null || status=$?
