@@ -39,17 +39,25 @@ renamed = 0
 unfinished = {}  # thread -> the start of its call that another interrupted
 def fail(why):
     sys.exit(f"FAILED: {label}: {why}")
-# Each line is a thread's number and its call; one that another thread's
-# call interrupted is joined to where it resumes, so that it is read
-# whole at the moment it returned.
+# Each line is a thread's number and its call. A call that another
+# thread's interrupted is read where it takes effect: a close or a rename
+# where it began (its descriptor may be handed out again, or its name be
+# in place, before its line resumes), an open or a flush where it returned,
+# joined to the rest of its line.
 def calls():
     for line in open(trace):
         thread, _, call = line.rstrip("\n").partition(" ")
         call = call.lstrip()
         if call.endswith("<unfinished ...>"):
-            unfinished[thread] = call[: -len("<unfinished ...>")].rstrip()
+            begun = call[: -len("<unfinished ...>")].rstrip()
+            if begun.startswith(("close(", "rename")):
+                yield begun + ")"
+                begun = None
+            unfinished[thread] = begun
         elif m := re.match(r"<\.\.\. \w+ resumed>(.*)", call):
-            yield unfinished.pop(thread) + m[1]
+            begun = unfinished.pop(thread)
+            if begun is not None:
+                yield begun + m[1]
         else:
             yield call
 for line in calls():
