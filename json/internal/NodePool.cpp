@@ -49,11 +49,10 @@ struct NodePool::Block {
     std::size_t run_size;
 };
 
-// The pools of one thread: the innermost document's, and its own for the
+// The pools of one thread but the innermost document's: its own for the
 // nodes made outside any document. Its address tells the thread a pool is
 // open on.
 struct ThreadPools {
-    NodePool* document = nullptr;
     NodePool* own = nullptr;
     // Once the thread's pools are gone, nodes made during the rest of its
     // end get a pool each, closed at once.
@@ -88,6 +87,10 @@ struct ThreadPools {
 namespace {
 
 thread_local ThreadPools thread_pools;
+// The pool of the innermost DocumentScope living on this thread. Apart from
+// thread_pools, whose destructor makes every use of it check that it was
+// set up: a node's allocation reads only this.
+constinit thread_local NodePool* document_here = nullptr;
 
 std::atomic<std::size_t> blocks_held{0};
 std::atomic<std::size_t> released_whole{0};
@@ -109,8 +112,8 @@ NodePool::~NodePool() {
 
 void* NodePool::allocate(std::size_t size) {
     if (size > kLargestSlot) return ::operator new(size);
+    if (document_here != nullptr) return document_here->take(size);
     ThreadPools& here = thread_pools;
-    if (here.document != nullptr) return here.document->take(size);
     if (!here.ended) return here.own_pool().take(size);
     auto* pool = new NodePool();
     pool->owner_.store(&here, std::memory_order_relaxed);
@@ -120,7 +123,7 @@ void* NodePool::allocate(std::size_t size) {
 }
 
 NameTable* NodePool::names_here() {
-    NodePool* const pool = thread_pools.document;
+    NodePool* const pool = document_here;
     if (pool == nullptr) return nullptr;
     if (pool->names_ == nullptr) pool->names_ = std::make_unique<NameTable>();
     return pool->names_.get();
@@ -138,7 +141,9 @@ void NodePool::release(void* slot, std::size_t size) noexcept {
 std::string_view NodePool::keep_beside(const void* node, std::size_t size, std::string_view bytes) {
     if (size > kLargestSlot) return {};
     NodePool& pool = *of(node);
-    if (!owned_here(pool) || &pool == thread_pools.own) return {};
+    // Mostly a string of the document being read, which the first test
+    // tells without the thread's other pools.
+    if (&pool != document_here && (!owned_here(pool) || &pool == thread_pools.own)) return {};
     if (pool.texts_ == nullptr) pool.texts_ = std::make_unique<TextArena>();
     return pool.texts_->keep(bytes);
 }
@@ -147,14 +152,14 @@ std::size_t NodePool::blocks_in_use() { return blocks_held.load(std::memory_orde
 
 std::size_t NodePool::whole_releases() { return released_whole.load(std::memory_order_relaxed); }
 
-void NodePool::record_containers() { thread_pools.document->recording_ = true; }
+void NodePool::record_containers() { document_here->recording_ = true; }
 
 void NodePool::note_container(TsxJSONcustomlist* container, std::size_t children) {
-    NodePool* const pool = thread_pools.document;
+    NodePool* const pool = document_here;
     if (pool != nullptr && pool->recording_) pool->containers_.push_back({container, children});
 }
 
-void NodePool::seal_document() { thread_pools.document->sealed_ = true; }
+void NodePool::seal_document() { document_here->sealed_ = true; }
 
 void NodePool::note_change(const void* node) {
     NodePool& pool = *of(node);
@@ -173,13 +178,13 @@ void NodePool::drop_all_but_root() noexcept {
     count_free(balance_.load(std::memory_order_relaxed) - 1);
 }
 
-NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(thread_pools.document) {
+NodePool::DocumentScope::DocumentScope() : pool_(new NodePool()), outer_(document_here) {
     pool_->owner_.store(&thread_pools, std::memory_order_relaxed);
-    thread_pools.document = pool_;
+    document_here = pool_;
 }
 
 NodePool::DocumentScope::~DocumentScope() {
-    thread_pools.document = outer_;
+    document_here = outer_;
     pool_->close();
 }
 
@@ -214,34 +219,38 @@ void* NodePool::take(std::size_t size) {
 }
 
 // A slot whose size is a multiple of 16 may hold a 16-aligned node (an
-// extended-precision number); the others hold nodes aligned to 8 at most.
+// extended-precision number); the others hold nodes aligned to 8 at most,
+// which every slot's start is.
 void* NodePool::carve(std::size_t size) {
     static_assert(sizeof(Block) <= kHeaderSize && kHeaderSize % 16 == 0, "a block's first slot must be 16-byte aligned");
-    const std::size_t align = size % 16 == 0 ? 16 : kGrain;
-    auto aligned = [align](char* at) {
-        const auto address = reinterpret_cast<std::uintptr_t>(at);
-        return reinterpret_cast<char*>((address + align - 1) & ~std::uintptr_t{align - 1});
-    };
-    char* at = cursor_ != nullptr ? aligned(cursor_) : nullptr;
-    if (at == nullptr || static_cast<std::size_t>(limit_ - at) < size) {
-        Block* block = nullptr;
-        if (limit_ != run_end_) {
-            block = reinterpret_cast<Block*>(limit_);
-            unpoison(block, sizeof(Block));
-        } else {
-            block = static_cast<Block*>(::operator new(next_run_, std::align_val_t{kBlockSize}));
-            blocks_held.fetch_add(next_run_ / kBlockSize, std::memory_order_relaxed);
-            block->next_run = runs_;
-            block->run_size = next_run_;
-            runs_ = block;
-            run_end_ = reinterpret_cast<char*>(block) + next_run_;
-            poison(reinterpret_cast<char*>(block) + sizeof(Block), next_run_ - sizeof(Block));
-            next_run_ = std::min(2 * next_run_, kLargestRun);
-        }
-        block->pool = this;
-        at = reinterpret_cast<char*>(block) + kHeaderSize;
-        limit_ = reinterpret_cast<char*>(block) + kBlockSize;
+    static_assert(kGrain == 8, "the padding below moves a slot by one grain");
+    const std::uintptr_t pad = reinterpret_cast<std::uintptr_t>(cursor_) & ~size & kGrain;
+    char* const at = cursor_ + pad;
+    // Before the first block both are null, which sends it there too.
+    if (limit_ - at < static_cast<std::ptrdiff_t>(size)) return carve_in_new_block(size);
+    cursor_ = at + size;
+    unpoison(at, size);
+    return at;
+}
+
+void* NodePool::carve_in_new_block(std::size_t size) {
+    Block* block = nullptr;
+    if (limit_ != run_end_) {
+        block = reinterpret_cast<Block*>(limit_);
+        unpoison(block, sizeof(Block));
+    } else {
+        block = static_cast<Block*>(::operator new(next_run_, std::align_val_t{kBlockSize}));
+        blocks_held.fetch_add(next_run_ / kBlockSize, std::memory_order_relaxed);
+        block->next_run = runs_;
+        block->run_size = next_run_;
+        runs_ = block;
+        run_end_ = reinterpret_cast<char*>(block) + next_run_;
+        poison(reinterpret_cast<char*>(block) + sizeof(Block), next_run_ - sizeof(Block));
+        next_run_ = std::min(2 * next_run_, kLargestRun);
     }
+    block->pool = this;
+    char* const at = reinterpret_cast<char*>(block) + kHeaderSize;
+    limit_ = reinterpret_cast<char*>(block) + kBlockSize;
     cursor_ = at + size;
     unpoison(at, size);
     return at;

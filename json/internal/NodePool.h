@@ -165,6 +165,8 @@ private:
     void* take(std::size_t size);
     void give_back(void* slot, std::size_t size) noexcept;
     void* carve(std::size_t size);
+    // The slot at the start of the next block, which it makes current.
+    void* carve_in_new_block(std::size_t size);
     // Closes the pool to further nodes: it goes now if it has none left,
     // else with its last one.
     void close() noexcept;
