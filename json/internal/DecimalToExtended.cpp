@@ -231,9 +231,30 @@ std::optional<long double> convert(const DecimalText& text) {
     return compose(text.negative, approximated ? *approximated : convert_exact(value));
 }
 
+// A plain integer of up to 18 digits, the most common number of all, is
+// its own significand: below 2^63, the signed load is exact whatever the
+// x87 control says, and so is the change of sign. The value goes out
+// through a reference: an optional built here and copied on would be read
+// back in pieces other than those just written, which stalls each number.
+bool plain_integer(std::string_view text, long double& value) {
+    constexpr std::size_t kMostDigits = 18;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (negative || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty() || text.size() > kMostDigits) return false;
+    std::int64_t integer = 0;
+    for (const char c : text) {
+        if (!is_digit(c)) return false;
+        integer = integer * 10 + (c - '0');
+    }
+    const auto magnitude = static_cast<long double>(integer);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 std::optional<long double> decimal_to_extended(std::string_view text) {
+    if (long double integer = 0; plain_integer(text, integer)) return integer;
     const auto parts = split_decimal(text);
     if (!parts) return std::nullopt;
     return convert(*parts);

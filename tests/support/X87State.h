@@ -18,14 +18,19 @@
 
 namespace nettoyer::test_support {
 
-// Short texts of every common form and many random integers with a decimal
-// exponent, all in range.
+// Short texts of every common form, many random integers with a decimal
+// exponent and many plain ones (of up to 19 digits, some above 2^63), all
+// in range.
 inline std::vector<std::string> x87_probe_texts() {
     std::vector<std::string> texts = {"0.1",     "-1234.5678",           "3.141592653589793238", "1e-20",
                                       "2.5e-27", "123456789012345678e5", "0.30000000000000004",  "7e300"};
     std::mt19937_64 random(11);
     for (int i = 0; i < 20000; ++i) {
         texts.push_back(std::to_string(random() % 10'000'000'000'000'000'000u) + "e" + std::to_string(int(random() % 90) - 50));
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const std::string digits = std::to_string(random() % 10'000'000'000'000'000'000u);
+        texts.push_back(i % 2 == 0 ? digits : "-" + digits);
     }
     return texts;
 }
