@@ -240,13 +240,18 @@ void JsonScanner::after_value() {
     expect_ = is_object_[depth_ - 1] ? Expect::Member : Expect::Element;
 }
 
+// No escape decodes to more bytes than it takes (\uXXXX to three at most),
+// so the decoded text is written in place over room for the raw one and
+// cut to its length at the end.
 const char* JsonScanner::resolve_escapes(std::string_view raw) {
-    unescaped_.clear();
+    unescaped_.resize(raw.size());
+    std::size_t length = 0;
     std::size_t i = 0;
     while (i < raw.size()) {
-        const std::size_t backslash = raw.find('\\', i);
-        unescaped_.append(raw, i, backslash - i);
-        if (backslash == std::string_view::npos) break;
+        const std::size_t backslash = std::min(raw.find('\\', i), raw.size());
+        raw.copy(unescaped_.data() + length, backslash - i, i);
+        length += backslash - i;
+        if (backslash == raw.size()) break;
         // Within the raw content a backslash is never the last byte: the
         // closing quote would have paired with it.
         const char kind = raw[backslash + 1];
@@ -256,13 +261,13 @@ const char* JsonScanner::resolve_escapes(std::string_view raw) {
             case '\'':
             case '/':
             case '\\':
-                unescaped_.push_back(kind);
+                unescaped_[length++] = kind;
                 break;
-            case 'b': unescaped_.push_back('\b'); break;
-            case 'f': unescaped_.push_back('\f'); break;
-            case 'n': unescaped_.push_back('\n'); break;
-            case 'r': unescaped_.push_back('\r'); break;
-            case 't': unescaped_.push_back('\t'); break;
+            case 'b': unescaped_[length++] = '\b'; break;
+            case 'f': unescaped_[length++] = '\f'; break;
+            case 'n': unescaped_[length++] = '\n'; break;
+            case 'r': unescaped_[length++] = '\r'; break;
+            case 't': unescaped_[length++] = '\t'; break;
             case 'u': {
                 const std::size_t taken = std::min<std::size_t>(4, raw.size() - i);
                 if (taken == 0) return raw.data() + backslash;
@@ -275,13 +280,17 @@ const char* JsonScanner::resolve_escapes(std::string_view raw) {
                 i += taken;
                 // A surrogate gets the three-byte form too, which the decoder then
                 // rejects as ill-formed.
+                unescaped_.resize(length);
                 append_utf8_code_point(unescaped_, unit);
+                length = unescaped_.size();
+                unescaped_.resize(raw.size());
                 break;
             }
             default:
                 break;  // an unknown escape is dropped, backslash and all
         }
     }
+    unescaped_.resize(length);
     return nullptr;
 }
 
