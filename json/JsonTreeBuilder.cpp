@@ -126,6 +126,9 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
         } else {
             member->SetName(std::move(holder.private_name));
         }
+        // Named first: a record with an owner settles the owner's index
+        // when it is renamed. The object is filled only when it closes.
+        member->FOwner = holder.object;
         children.push_back(std::move(member));
     } else {
         children.push_back(std::move(value));
@@ -136,13 +139,8 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
     Open& closing = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     // The children join at once, as Add would append them one by one: an
-    // object's records name it as their owner, and its index waits until
-    // a lookup needs it, so there is nothing to register.
-    if (closing.object != nullptr) {
-        for (std::unique_ptr<TsxJSONbase>& child : children) {
-            static_cast<TsxJSONobjectmethod&>(*child).FOwner = closing.object;
-        }
-    }
+    // object's records name it as their owner already, and its index waits
+    // until a lookup needs it, so there is nothing to register.
     Teardown::Children(*closing.node)
         .assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
     // So that the document can go at once (json/internal/DocumentRelease.h).

@@ -34,7 +34,7 @@ public:
     template <class Decode>
     SharedName& after(SharedName* previous, std::string_view utf8, Decode decode) {
         SharedName*& guess = previous != nullptr ? previous->next : first_;
-        if (guess != nullptr && guess->utf8 == utf8) return *guess;
+        if (guess != nullptr && same_bytes(guess->utf8, utf8)) return *guess;
         auto found = names_.find(utf8);
         if (found == names_.end()) {
             found = names_.emplace(std::string(utf8), SharedName{decode(), {}, nullptr}).first;
@@ -45,12 +45,25 @@ public:
     }
 
 private:
+    // Names are a few bytes long: a loop kept inline costs them less than a
+    // call to the C library's comparison.
+    static bool same_bytes(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
     };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return same_bytes(a, b); }
+    };
 
-    std::unordered_map<std::string, SharedName, Hash, std::equal_to<>> names_;
+    std::unordered_map<std::string, SharedName, Hash, Equal> names_;
     SharedName* first_ = nullptr;  // the guess for an object's first name
 };
 
