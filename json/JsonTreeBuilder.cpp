@@ -61,7 +61,7 @@ private:
     std::vector<std::vector<std::unique_ptr<TsxJSONbase>>> children_;
 };
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::run(JsonToken token) {
+inline std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::run(JsonToken token) {
     for (;; token = scanner_.next()) {
         std::unique_ptr<TsxJSONbase> done;
         switch (token) {
@@ -85,7 +85,7 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::run(JsonToken token) {
     }
 }
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
+inline std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
     switch (token) {
         case JsonToken::True: return TsxJSONboolean::Generate(true);
         case JsonToken::False: return TsxJSONboolean::Generate(false);
@@ -95,7 +95,7 @@ std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::scalar(JsonToken token) {
     }
 }
 
-void JsonTreeBuilder::Reader::read_name(Open& object) {
+inline void JsonTreeBuilder::Reader::read_name(Open& object) {
     if (names_ == nullptr) {
         object.private_name = scanner_.decoded_string();
         return;
@@ -104,7 +104,7 @@ void JsonTreeBuilder::Reader::read_name(Open& object) {
     object.member_name = &names_->after(object.member_name, utf8, [this] { return scanner_.decoded_string(); });
 }
 
-void JsonTreeBuilder::Reader::open_container(bool is_object) {
+inline void JsonTreeBuilder::Reader::open_container(bool is_object) {
     if (is_object) {
         auto object = TsxJSONobject::Generate(true);
         TsxJSONobject* const raw = object.get();
@@ -115,7 +115,7 @@ void JsonTreeBuilder::Reader::open_container(bool is_object) {
     if (children_.size() < open_.size()) children_.emplace_back();
 }
 
-void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
+inline void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
     Open& holder = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     if (holder.object != nullptr) {
@@ -135,7 +135,7 @@ void JsonTreeBuilder::Reader::attach(std::unique_ptr<TsxJSONbase> value) {
     }
 }
 
-std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
+inline std::unique_ptr<TsxJSONbase> JsonTreeBuilder::Reader::close_container() {
     Open& closing = open_.back();
     std::vector<std::unique_ptr<TsxJSONbase>>& children = children_[open_.size() - 1];
     // The children join at once, as Add would append them one by one: an
