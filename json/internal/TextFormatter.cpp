@@ -43,6 +43,14 @@ void append_wide(std::string& out, std::u16string_view wide, UnpairedSurrogates 
     append_utf8(out, wide.substr(from));
 }
 
+// A comma, the line end, then `spaces` spaces.
+std::string line_start(std::string_view line_end, std::size_t spaces) {
+    std::string start(1 + line_end.size() + spaces, ' ');
+    start[0] = ',';
+    line_end.copy(start.data() + 1, line_end.size());
+    return start;
+}
+
 }  // namespace
 
 // The bytes to escape only arise from the code units of the same value, so
@@ -91,6 +99,7 @@ TextFormatter::TextFormatter(std::string& out, bool indented, std::string_view l
     : out_(out),
       indented_(indented),
       line_end_(line_end),
+      line_start_(line_start(line_end, 2 * kShallowLevels)),
       call_level_(call_level),
       sink_(std::move(sink)),
       unpaired_(unpaired) {

@@ -55,10 +55,7 @@ public:
     }
     void close() {
         const Open& open = open_.back();
-        if (indented_ && open.written) {
-            out_ += line_end_;
-            indent(open.level - 1);
-        }
+        if (indented_ && open.written) new_line(open.level - 1, false);
         out_.push_back(open.closing);
         open_.pop_back();
         cut_piece();
@@ -83,16 +80,6 @@ public:
     void number(long double value) {
         separate(false);
         append_extended_text(out_, value);
-        cut_piece();
-    }
-    void boolean(bool value) {
-        separate(false);
-        out_ += value ? "true" : "false";
-        cut_piece();
-    }
-    void null() {
-        separate(false);
-        out_ += "null";
         cut_piece();
     }
     // A child that writes nothing (a node of no JSON class, or no node): it
@@ -124,16 +111,24 @@ private:
             return;
         }
         if (open.written) {
-            out_ += ',';
-            out_ += line_end_;
+            new_line(open.level, true);
         } else if (!(nothing && open.level <= 0)) {
-            out_ += line_end_;
+            new_line(open.level, false);
             open.written = true;
         }
-        indent(open.level);
     }
-    void indent(std::int64_t level) {
-        if (level > 0) out_.append(static_cast<std::size_t>(level) * 2, ' ');
+    // The line end (after a comma when `comma`) and the indentation of a
+    // line at `level`, in one append from line_start_ while it holds them.
+    void new_line(std::int64_t level, bool comma) {
+        const std::size_t spaces = level > 0 ? static_cast<std::size_t>(level) * 2 : 0;
+        const std::size_t from = comma ? 0 : 1;
+        const std::size_t length = 1 + line_end_.size() + spaces;
+        if (length <= line_start_.size()) {
+            out_.append(line_start_, from, length - from);
+            return;
+        }
+        out_.append(line_start_, from, 1 + line_end_.size() - from);
+        out_.append(spaces, ' ');
     }
     void cut_piece() {
         if (sink_ && out_.size() >= kPieceFull) sink_(out_);
@@ -142,6 +137,10 @@ private:
     std::string& out_;
     const bool indented_;
     const std::string_view line_end_;
+    // A comma, the line end and the indentation of the first kShallowLevels
+    // levels.
+    static constexpr std::size_t kShallowLevels = 32;
+    const std::string line_start_;
     const std::int64_t call_level_;
     const PieceSink sink_;
     const UnpairedSurrogates unpaired_;
