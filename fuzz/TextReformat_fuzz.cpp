@@ -2,7 +2,7 @@
 // tree of ParseText writes, in both forms; a text that gives no tree must
 // write nothing and give the same failure. A text the strict reading says
 // the parser takes must give a tree, and be written the same without the
-// check.
+// check, and, when it is strict, with its plain parts copied.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,7 +28,8 @@ std::string written(const TsxJSONbase* tree, TextForm form) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ParseResult parsed = parse_with_reason(text);
-    const bool said_to_parse = read_strictly(text).parses;
+    const StrictReading reading = read_strictly(text);
+    const bool said_to_parse = reading.parses;
     if (said_to_parse && parsed.tree == nullptr) std::abort();
     for (const TextForm form : {TextForm::Indented, TextForm::Compact}) {
         std::string ours;
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string unchecked;
         reformat_parsing_text(text, form, "\r\n", [&unchecked](std::string_view piece) { unchecked.append(piece); });
         if (unchecked != ours) std::abort();
+        if (reading.departure) continue;
+        std::string copied;
+        reformat_strict_text(text, form, "\r\n", [&copied](std::string_view piece) { copied.append(piece); });
+        if (copied != ours) std::abort();
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,8 +73,17 @@ public:
     // escapes, valid until the next call of next(); made into `storage`
     // when the bytes decode with a replacement.
     std::string_view canonical_bytes(std::string& storage) const;
+    // The String or Name token just read as it stands between its quotes,
+    // when it holds no escape; none when it does. Valid until the next
+    // call of next().
+    std::optional<std::string_view> unescaped_text() const {
+        if (escaped_) return std::nullopt;
+        return raw_;
+    }
     // The value of the Number token just read.
     long double number_value();
+    // The Number token just read as it stands in the text.
+    std::string_view number_text() const { return raw_; }
 
     // A place in the text between two tokens, to read from again. Only
     // valid for going back into the container the mark was taken in.

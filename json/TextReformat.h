@@ -28,4 +28,11 @@ ParseFailure reformat_text(std::string_view text, TextForm form, std::string_vie
 void reformat_parsing_text(std::string_view text, TextForm form, std::string_view line_end,
                            const std::function<void(std::string_view)>& write);
 
+// As reformat_parsing_text, for a text read_strictly found strict (no
+// departure) as well as parsing: its strings without escapes and its short
+// integers are copied as they stand instead of decoded and written again.
+// Given a text that is not strict, what it writes is undefined.
+void reformat_strict_text(std::string_view text, TextForm form, std::string_view line_end,
+                          const std::function<void(std::string_view)>& write);
+
 }  // namespace nettoyer

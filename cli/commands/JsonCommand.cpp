@@ -30,8 +30,13 @@ void print_json(const std::string& name, const InputLimit& limit, const JsonOpti
     ParseFailure failure;
     if (reading.parses) {
         // The strict reading found that the parser takes the text: it is
-        // not checked a second time.
-        reformat_parsing_text(text, form, kLineEnd, write_standard_output);
+        // not checked a second time, and a strict text's plain parts are
+        // copied.
+        if (departure) {
+            reformat_parsing_text(text, form, kLineEnd, write_standard_output);
+        } else {
+            reformat_strict_text(text, form, kLineEnd, write_standard_output);
+        }
     } else {
         failure = reformat_text(text, form, kLineEnd, write_standard_output);
     }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "json/internal/CharacterClasses.h"
 #include "json/internal/ExtendedFormat.h"
 #include "json/internal/WideArithmetic.h"
 
@@ -186,6 +187,18 @@ std::string extended_to_text(long double value) {
     std::string text;
     append_extended_text(text, value);
     return text;
+}
+
+// Below 10^15 an integer takes the exact path (small_integer_digits) and is
+// laid out in fixed notation, digit for digit.
+bool written_as_read(std::string_view number) {
+    if (!number.empty() && number.front() == '-') {
+        number.remove_prefix(1);
+        if (number == "0") return false;
+    }
+    constexpr std::size_t kMostDigits = 15;
+    if (number.empty() || number.size() > kMostDigits || (number.front() == '0' && number.size() > 1)) return false;
+    return std::all_of(number.begin(), number.end(), is_digit);
 }
 
 void append_extended_text(std::string& out, long double value) {

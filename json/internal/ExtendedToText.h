@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace nettoyer::json_internal {
 
@@ -19,5 +20,11 @@ std::string extended_to_text(long double value);
 
 // Appends extended_to_text(value) to out, allocating only as out grows.
 void append_extended_text(std::string& out, long double value);
+
+// Whether `number`, a number of the JSON grammar, is written by
+// extended_to_text of its value as it stands: an integer of at most 15
+// digits without a leading zero, with no sign or a minus ("0" itself, not
+// "-0", which is written "0").
+bool written_as_read(std::string_view number);
 
 }  // namespace nettoyer::json_internal

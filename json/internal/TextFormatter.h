@@ -82,6 +82,36 @@ public:
         append_extended_text(out_, value);
         cut_piece();
     }
+    // A name, a string or a number whose text is known to be written as it
+    // stands: the UTF-8 of a name or string that needs no escape (no quote,
+    // backslash or byte below 0x20, and well-formed), a number that
+    // written_as_read.
+    void name_as_is(std::string_view utf8) {
+        separate(false);
+        quote_as_is(utf8);
+        out_ += ':';
+        after_name_ = true;
+    }
+    void string_as_is(std::string_view utf8) {
+        separate(false);
+        quote_as_is(utf8);
+        cut_piece();
+    }
+    void number_as_is(std::string_view number) {
+        separate(false);
+        out_.append(number);
+        cut_piece();
+    }
+    void boolean(bool value) {
+        separate(false);
+        out_ += value ? "true" : "false";
+        cut_piece();
+    }
+    void null() {
+        separate(false);
+        out_ += "null";
+        cut_piece();
+    }
     // A child that writes nothing (a node of no JSON class, or no node): it
     // still counts as a piece of its container.
     void nothing() { separate(true); }
@@ -129,6 +159,11 @@ private:
         }
         out_.append(line_start_, from, 1 + line_end_.size() - from);
         out_.append(spaces, ' ');
+    }
+    void quote_as_is(std::string_view utf8) {
+        out_ += '"';
+        out_.append(utf8);
+        out_ += '"';
     }
     void cut_piece() {
         if (sink_ && out_.size() >= kPieceFull) sink_(out_);

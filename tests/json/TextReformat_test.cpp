@@ -1,5 +1,6 @@
 // Text written again without a tree must be, byte for byte, what the tree
-// of ParseText writes, and a text that does not parse must write nothing.
+// of ParseText writes, and a text that does not parse must write nothing;
+// a strict text copied in parts must be written the same.
 #include "json/TextReformat.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "json/JsonParser.h"
+#include "json/StrictGrammar.h"
 #include "json/uSxJSON.h"
 #include "tests/support/GeneratedSession.h"
 #include "tests/support/TestFiles.h"
@@ -33,6 +35,12 @@ Reformatted reformat(std::string_view text, TextForm form, std::string_view line
     return result;
 }
 
+std::string reformat_strict(std::string_view text, TextForm form) {
+    std::string out;
+    reformat_strict_text(text, form, "\r\n", [&out](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
 // What the tree writes of text, in the form asked, or the parse's failure.
 Reformatted through_tree(std::string_view text, TextForm form) {
     const ParseResult parsed = parse_with_reason(text);
@@ -52,6 +60,10 @@ void expect_as_tree(std::string_view text, const std::string& what) {
         if (tree.failure.reason != ParseFailureReason::None) {
             EXPECT_TRUE(ours.pieces.empty()) << what;
         }
+        const StrictReading reading = read_strictly(text);
+        if (reading.parses && !reading.departure) {
+            EXPECT_EQ(reformat_strict(text, form), tree.text()) << what;
+        }
     }
 }
 
@@ -65,6 +77,9 @@ TEST(TextReformatTest, WritesWhatTheTreeWrites) {
         "[\"\\ud800\", \"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\", \"\xff\xc3\"]",  // surrogate, UTF-8, ill-formed
         "\xef\xbb\xbf{\"bom\":[+01, 000.0]}",                         // byte-order mark, lenient numbers
         "{\"a\":[1,2", "[1}", "{\"a\" 1}", "", "   ", "\"open",       // texts that do not parse
+        // strict texts, some of whose parts are copied as they stand
+        "[\"plain\", \"\xc3\xa9\xf0\x9f\x98\x80\", \"\\u00e9\\n\", 0, -0, -7, 999999999999999, 1000000000000000, 0.5]",
+        "{\"na\\u006de\":{\"\xc3\xa9\":[]}, \"\":-123456789012345}",
     };
     for (const char* text : texts) expect_as_tree(text, text);
     expect_as_tree(deepest, "the deepest nesting");

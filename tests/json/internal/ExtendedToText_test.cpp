@@ -133,6 +133,32 @@ TEST(ExtendedToText, RandomValuesMatchTheCLibrary) {
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// A number said to be written as read must be, and the forms around the
+// rule's edges are not.
+TEST(ExtendedToText, SaysWhichNumbersAreWrittenAsTheyAreRead) {
+    const struct {
+        const char* text;
+        bool as_read;
+    } cases[] = {
+        {"0", true},           {"7", true},          {"-7", true},    {"999999999999999", true},
+        {"-100000000000000", true}, {"-0", false},   {"1000000000000000", false}, {"01", false},
+        {"+1", false},         {"1.0", false},       {"1e2", false},  {"", false},
+        {"-", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(written_as_read(c.text), c.as_read) << c.text;
+        if (c.as_read) {
+            EXPECT_EQ(extended_to_text(std::strtold(c.text, nullptr)), c.text);
+        }
+    }
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 10000; ++i) {
+        const std::string text = std::to_string(static_cast<std::int64_t>(random() % 1'000'000'000'000'000) - 500'000'000'000'000);
+        ASSERT_TRUE(written_as_read(text)) << text;
+        EXPECT_EQ(extended_to_text(std::strtold(text.c_str(), nullptr)), text);
+    }
+}
+
 // The x87 state a host process leaves behind must not change any result.
 #ifdef NETTOYER_TEST_X87_CONTROL
 using test_support::UnusualFloatingPointState;
