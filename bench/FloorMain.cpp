@@ -2,12 +2,15 @@
 // codec steps, with no JSON work between them. The cleaned text is what a
 // real run left beside the source (FILE.decompress.delete.txt), read before
 // the steps start.
-//   nettoyer_floor [--tuned] [--no-flush | --overlapped] FILE
+//   nettoyer_floor [--tuned] [--no-flush | --overlapped] [--reformat] FILE
 // --tuned first prepares the allocator as the tool does; --no-flush writes
 // without waiting for the disk (the naive floor, which no durable clean
 // can reach); --overlapped starts each flush as its file is written and
 // waits for them all only before the renames (the least that a clean
-// whose every product is flushed before its rename can cost).
+// whose every product is flushed before its rename can cost); --reformat
+// does the least JSON work of a clean between the steps: it reads the
+// unpacked text through the grammar and writes the cleaned text again from
+// its text, without a tree.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -21,6 +24,7 @@ using namespace nettoyer::bench;
 
 int main(int argc, char** argv) {
     bool tuned = false;
+    bool reformat = false;
     Durability durability = Durability::Flushed;
     int at = 1;
     for (; at < argc - 1; ++at) {
@@ -31,18 +35,25 @@ int main(int argc, char** argv) {
             durability = Durability::Unflushed;
         } else if (option == "--overlapped") {
             durability = Durability::Overlapped;
+        } else if (option == "--reformat") {
+            reformat = true;
         } else {
             break;
         }
     }
     if (at != argc - 1) {
-        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] [--no-flush | --overlapped] FILE\n");
+        std::fprintf(stderr, "usage: nettoyer_floor [--tuned] [--no-flush | --overlapped] [--reformat] FILE\n");
         return 2;
     }
     if (tuned) nettoyer::tune_process_for_short_work();
     const std::string path = argv[at];
     try {
-        run_floor_steps(path, raw_read_file(Siblings(path).cleaned), durability);
+        const std::string cleaned = raw_read_file(Siblings(path).cleaned);
+        if (reformat) {
+            run_reformatting_steps(path, cleaned, durability);
+        } else {
+            run_floor_steps(path, cleaned, durability);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "nettoyer_floor: %s\n", e.what());
         return 1;

@@ -29,4 +29,12 @@ struct Siblings {
 void run_floor_steps(const std::string& source, std::string_view cleaned,
                      Durability durability = Durability::Flushed);
 
+// The same steps with the least JSON work of a clean in their midst, where
+// the run makes its cleaned text: every byte of the unpacked text read
+// through the grammar (as the run's projection does) and `cleaned`, the
+// text a real run made, written again from its text (reformat_parsing_text)
+// instead of from a tree, and used as the cleaned text. Raises
+// std::runtime_error when the unpacked text does not parse.
+void run_reformatting_steps(const std::string& source, std::string_view cleaned, Durability durability);
+
 }  // namespace nettoyer::bench

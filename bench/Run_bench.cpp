@@ -95,6 +95,16 @@ void run_floor(benchmark::State& state, const BenchInput& input) {
     state.counters["cleaned_bytes"] = static_cast<double>(run_case.cleaned.size());
 }
 
+// The floor's steps with every flush on a thread of its own and the least
+// JSON work of a clean between them, no tree built: what a clean on one
+// thread cannot beat.
+void run_tree_less(benchmark::State& state, const BenchInput& input) {
+    const RunCase& run_case = prepared_case(input);
+    for (auto _ : state) run_reformatting_steps(run_case.floor_source, run_case.cleaned, Durability::Overlapped);
+    count_input_bytes(state, input);
+    state.counters["cleaned_bytes"] = static_cast<double>(run_case.cleaned.size());
+}
+
 // The export takes the path as UTF-16LE bytes, which a u16string holds in
 // memory only on a little-endian host.
 static_assert(std::endian::native == std::endian::little, "the export's path bytes are UTF-16LE");
@@ -112,6 +122,7 @@ void run_whole(benchmark::State& state, const BenchInput& input) {
 
 void register_run_benchmarks(const std::vector<BenchInput>& inputs) {
     register_for_all(inputs, "Run", "floor", run_floor);
+    register_for_all(inputs, "Run", "tree-less", run_tree_less);
     register_for_all(inputs, "Run", "whole", run_whole);
 }
 

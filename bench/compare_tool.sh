@@ -8,7 +8,7 @@
 # build-bench/compare, and the 5 MB one with every tab pinned
 # (bench/pin_every_tab.py: a clean that keeps nearly the whole document);
 # times the tool, the Python script and the floor (with the tool's
-# allocator preparation, durable and naive) with hyperfine on the 1 MiB,
+# allocator preparation: durable, overlapped, tree-less and naive) with hyperfine on the 1 MiB,
 # 5 MB, all-pinned 5 MB and 50 MB sessions, and `nettoyer json` against
 # `jq .` on the 5 MB and 50 MB texts, each set twice in alternating order
 # (build-bench/compare-hyperfine-*-{1,2}.json; medians of both passes and
@@ -82,8 +82,10 @@ side_by_side() {
 # 50 MB: the tool, the Python recipe, and the floor with the tool's
 # allocator preparation, durable (each write flushed before its rename),
 # overlapped (each flush on a thread of its own from its file's write, all
-# awaited before the renames: the least a durable clean can cost) and
-# naive (no flush).
+# awaited before the renames: the least a durable clean can cost), tree-less
+# (overlapped, with the least JSON work of a clean between the steps: the
+# unpacked text read through the grammar and the cleaned text written again
+# from its text, with no tree) and naive (no flush).
 for name in "${timed[@]}"; do
   file=$work/session-$name
   check_clean nettoyer "$file.mozlz4" "$tool" clean "$file.mozlz4"
@@ -94,6 +96,7 @@ for name in "${timed[@]}"; do
     "clean_session.py" "$python bench/clean_session.py --any-size $file.python.mozlz4" \
     "durable floor" "$floor --tuned $file.floor.mozlz4" \
     "overlapped floor" "$floor --tuned --overlapped $file.floor.mozlz4" \
+    "tree-less floor" "$floor --tuned --overlapped --reformat $file.floor.mozlz4" \
     "naive floor" "$floor --tuned --no-flush $file.floor.mozlz4"
 done
 
@@ -115,14 +118,16 @@ def medians(name):
     return {command: statistics.median(t) for command, t in times.items()}
 
 print("| session | nettoyer ms | Python / nettoyer | nettoyer / durable floor | nettoyer / naive floor "
-      "| overlapped floor / durable floor | overlapped floor / naive floor |")
-print("|---|---|---|---|---|---|---|")
+      "| overlapped floor / durable floor | overlapped floor / naive floor "
+      "| tree-less floor / durable floor | tree-less floor / naive floor |")
+print("|---|---|---|---|---|---|---|---|---|")
 for name in sys.argv[2:]:
     median = medians(name)
-    ours, overlapped = median["nettoyer clean"], median["overlapped floor"]
+    ours, overlapped, treeless = median["nettoyer clean"], median["overlapped floor"], median["tree-less floor"]
     durable, naive = median["durable floor"], median["naive floor"]
     print(f"| {name} | {ours * 1000:.1f} | {median['clean_session.py'] / ours:.2f} | "
-          f"{ours / durable:.2f} | {ours / naive:.2f} | {overlapped / durable:.2f} | {overlapped / naive:.2f} |")
+          f"{ours / durable:.2f} | {ours / naive:.2f} | {overlapped / durable:.2f} | {overlapped / naive:.2f} | "
+          f"{treeless / durable:.2f} | {treeless / naive:.2f} |")
 print()
 print("| text | nettoyer json ms | jq . ms | jq / nettoyer |")
 print("|---|---|---|---|")
