@@ -279,11 +279,13 @@ const char* JsonScanner::resolve_escapes(std::string_view raw) {
                 }
                 i += taken;
                 // A surrogate gets the three-byte form too, which the decoder then
-                // rejects as ill-formed.
-                unescaped_.resize(length);
-                append_utf8_code_point(unescaped_, unit);
-                length = unescaped_.size();
-                unescaped_.resize(raw.size());
+                // rejects as ill-formed. The form is made apart (in the
+                // string's own room, at most four bytes) and copied in, so
+                // the room already made is neither cut nor filled again.
+                std::string form;
+                append_utf8_code_point(form, unit);
+                form.copy(unescaped_.data() + length, form.size());
+                length += form.size();
                 break;
             }
             default:
