@@ -9,7 +9,8 @@
 #include "json/internal/ExtendedFormat.h"
 #include "json/internal/WideArithmetic.h"
 
-// Three ways to the nearest extended value, tried in order:
+// A plain integer of up to 18 digits is converted as it is; for every other
+// number, three ways to the nearest extended value, tried in order:
 //  - up to 19 digits and a small power in 64-bit integers and one x87
 //    operation;
 //  - up to 19 digits and any power by the table of powers of ten, unless the

@@ -111,12 +111,15 @@ DecimalDigits fifteen_digits(DecimalDigits value) {
     return {digits, count, exponent};
 }
 
-// An integer magnitude below 10^15 needs no rounding at all.
+// An integer magnitude of at most this many digits needs no rounding at
+// all; written_as_read relies on it.
+constexpr std::size_t kExactIntegerDigits = 15;
+
 std::optional<DecimalDigits> small_integer_digits(Binary value) {
     if (value.exponent >= 0 || value.exponent <= -64 || value.significand << (64 + value.exponent) != 0)
         return std::nullopt;
     std::uint64_t integer = value.significand >> -value.exponent;
-    if (integer >= kPow10[15]) return std::nullopt;
+    if (integer >= kPow10[kExactIntegerDigits]) return std::nullopt;
     int count = 1;
     while (integer >= kPow10[std::size_t(count)]) ++count;
     const int exponent = count;
@@ -189,15 +192,15 @@ std::string extended_to_text(long double value) {
     return text;
 }
 
-// Below 10^15 an integer takes the exact path (small_integer_digits) and is
-// laid out in fixed notation, digit for digit.
+// An integer of at most kExactIntegerDigits digits takes the exact path
+// (small_integer_digits) and is laid out in fixed notation, digit for digit.
 bool written_as_read(std::string_view number) {
     if (!number.empty() && number.front() == '-') {
         number.remove_prefix(1);
         if (number == "0") return false;
     }
-    constexpr std::size_t kMostDigits = 15;
-    if (number.empty() || number.size() > kMostDigits || (number.front() == '0' && number.size() > 1)) return false;
+    if (number.empty() || number.size() > kExactIntegerDigits || (number.front() == '0' && number.size() > 1))
+        return false;
     return std::all_of(number.begin(), number.end(), is_digit);
 }
 
