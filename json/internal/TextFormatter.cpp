@@ -99,7 +99,7 @@ TextFormatter::TextFormatter(std::string& out, bool indented, std::string_view l
     : out_(out),
       indented_(indented),
       line_end_(line_end),
-      line_start_(line_start(line_end, 2 * kShallowLevels)),
+      line_start_(indented ? line_start(line_end, 2 * kShallowLevels) : std::string()),
       call_level_(call_level),
       sink_(std::move(sink)),
       unpaired_(unpaired) {

@@ -173,7 +173,7 @@ private:
     const bool indented_;
     const std::string_view line_end_;
     // A comma, the line end and the indentation of the first kShallowLevels
-    // levels.
+    // levels; empty in the compact form, which has no new lines.
     static constexpr std::size_t kShallowLevels = 32;
     const std::string line_start_;
     const std::int64_t call_level_;
