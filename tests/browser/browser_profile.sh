@@ -2,6 +2,8 @@
 # verdicts, the browser's preconditions, a HOME of their own, polling, and
 # a new profile whose browser restores its session at every start.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/at_exit.sh"
+
 skip() {
   echo "SKIPPED: $*"
   exit 77
@@ -24,7 +26,7 @@ require_browser() {
 browser_home() {
   work=$(mktemp -d)
   pids=()
-  trap 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  at_exit 'for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done; rm -rf "$work"'
   export HOME=$work/${1:-home}
   mkdir -p "$HOME"
   unset XDG_CONFIG_HOME

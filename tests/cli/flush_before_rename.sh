@@ -10,7 +10,8 @@ set -euo pipefail
 tool=$1
 command -v strace >/dev/null || { echo "SKIPPED: strace is not installed"; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 
 export HOME=$work/home
 unset XDG_CONFIG_HOME

@@ -5,7 +5,8 @@
 # file the browser reads next); span_of and sleep_within time the rounds
 # of the scripts that stop runs at random moments.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2
   exit 1

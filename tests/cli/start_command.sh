@@ -17,7 +17,8 @@ set -euo pipefail
 tool=$1
 work=$(mktemp -d)
 holder=""
-trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2
   exit 1

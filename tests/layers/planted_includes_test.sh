@@ -7,7 +7,8 @@
 set -euo pipefail
 root=$1
 copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit 'rm -rf "$copy"'
 folders=$(cd "$root" && for file in */CMakeLists.txt; do dirname "$file"; done | grep -vxE 'tests|fuzz|bench|cmake')
 for folder in $folders scripts; do cp -r "$root/$folder" "$copy/"; done
 mkdir -p "$copy/tests" "$copy/fuzz" "$copy/bench"

@@ -10,7 +10,8 @@ here=$(dirname "$0")
 # shellcheck source=tests/packaging/help_words.sh
 source "$here/help_words.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$here/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 
 # A tool whose profiles command knows three profiles, one with a space,
 # and one more of LibreWolf.

@@ -12,7 +12,8 @@ set -euo pipefail
 source=$(realpath "$1")
 shift
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$source/tests/support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 # shellcheck source=tests/packaging/dep5_licence.sh
 source "$source/tests/packaging/dep5_licence.sh"
 

@@ -9,7 +9,8 @@ tool=$1
 command -v desktop-file-validate >/dev/null ||
   { echo "SKIPPED: desktop-file-validate is not installed (desktop-file-utils)"; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 export HOME=$work PATH=/usr/bin:/bin
 failures=0
 fail() { echo "desktop entry: $*" >&2; failures=$((failures + 1)); }

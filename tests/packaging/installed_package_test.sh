@@ -6,7 +6,8 @@
 set -euo pipefail
 build=$1 source=$2 library=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 
 fail() { echo "installed package: $*" >&2; exit 1; }
 

@@ -8,7 +8,8 @@ set -euo pipefail
 unit=$1 tool=$2 manual=$3
 command -v systemd-analyze >/dev/null || { echo "SKIPPED: systemd-analyze is not installed (systemd)"; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/at_exit.sh"
+at_exit 'rm -rf "$work"'
 mkdir -m 700 "$work/run"
 mkdir -p "$work/units" "$work/man/man1"
 cp "$manual" "$work/man/man1/nettoyer.1"
