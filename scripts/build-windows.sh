@@ -46,14 +46,22 @@ triplet() {
 }
 
 # The folder of LZ4's lib/ from Debian's source package, fetched once for
-# both widths; left in lz4_source.
+# both widths; left in lz4_source. Run as root, apt downloads as its own
+# user, _apt, which cannot enter the tree when it lies in a folder only
+# root may enter (a clone in root's home): apt would then download as
+# root. So the files come into a folder of _apt's in /tmp, and are
+# unpacked from there into the tree.
 fetch_lz4() {
-  local src=$out/lz4-source lib
+  local src=$out/lz4-source lib fetched
   lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit 2>/dev/null || true)
   if [ -z "$lib" ]; then
     apt_update_once
     rm -rf "$src" && mkdir -p "$src"
-    (cd "$src" && apt-get source -q lz4)
+    fetched=$(mktemp -d -p /tmp)
+    [ "$(id -u)" -ne 0 ] || chown _apt "$fetched"
+    (cd "$fetched" && apt-get source -q --download-only lz4)
+    dpkg-source -x "$fetched"/lz4_*.dsc "$src/lz4"
+    rm -rf "$fetched"
     lib=$(find "$src" -maxdepth 3 -path '*/lib/lz4.c' -print -quit)
   fi
   lz4_source=$(dirname "$lib")

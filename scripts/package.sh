@@ -40,14 +40,17 @@ printf '%s\n' "${debs[@]}"
 # lintian as it ships, pedantic tags shown; cmake/Package.cmake says which
 # tags below a warning stay and why. lintian unpacks and reads what it is
 # given, which root should not do: run as root (as documented), it reads
-# copies of the packages as nobody.
+# copies of the packages as nobody, in /tmp, and starts in / with /tmp for
+# its own files. The tree may lie in a folder nobody cannot enter (a clone
+# in root's home), and so may root's TMPDIR.
 lint=(lintian --pedantic --fail-on error,warning)
 if [ "$(id -u)" -eq 0 ]; then
-  checked=$(mktemp -d)
+  checked=$(mktemp -d -p /tmp)
   cp "${debs[@]}" "$checked/"
   chmod 755 "$checked" && chmod 644 "$checked"/*.deb
   status=0
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/nonexistent "${lint[@]}" "$checked"/*.deb || status=$?
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env --chdir=/ HOME=/nonexistent TMPDIR=/tmp \
+    "${lint[@]}" "$checked"/*.deb || status=$?
   rm -rf "$checked"
   ((status == 0)) || exit "$status"
 else

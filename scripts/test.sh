@@ -82,7 +82,11 @@ plan strict test "clang -Wshadow -Wconversion on the library and the tool" stric
 [ -f bench/run.sh ] && plan bench test "benchmarks run once (no speed asserted)" bash bench/run.sh --smoke
 [ -f scripts/build-windows.sh ] &&
   plan windows "windows wine" "Windows DLLs and zips, 32- and 64-bit, under Wine" bash scripts/build-windows.sh --test
-plan package packaging "Debian packages: lintian, installed into a fresh root, used, purged" bash scripts/package.sh --test
+# The packages are made from a copy of the tree in a folder of mode 0700,
+# as from a clone in root's home: what runs as another user must start
+# elsewhere.
+plan package packaging "Debian packages from a 0700 folder: lintian, installed, used, purged" \
+  bash tests/packaging/closed_folder_package.sh --test
 
 duration() {
   local s=$1
