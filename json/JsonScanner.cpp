@@ -30,9 +30,9 @@ bool starts_with(const char* at, const char* end, std::string_view word) {
 
 }  // namespace
 
-JsonScanner::JsonScanner(std::string_view text)
-    : begin_(text.data()), cursor_(text.data()), end_(text.data() + text.size()) {
-    if (starts_with(cursor_, end_, "\xEF\xBB\xBF")) cursor_ += 3;
+JsonScanner::JsonScanner(std::string_view text, std::size_t from)
+    : begin_(text.data()), cursor_(text.data() + from), end_(text.data() + text.size()) {
+    if (from == 0 && starts_with(cursor_, end_, "\xEF\xBB\xBF")) cursor_ += 3;
 }
 
 JsonToken JsonScanner::next() {

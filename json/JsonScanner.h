@@ -51,7 +51,12 @@ inline bool equals_ascii(std::string_view bytes, std::u16string_view ascii) {
 
 class JsonScanner {
 public:
-    explicit JsonScanner(std::string_view text);
+    explicit JsonScanner(std::string_view text) : JsonScanner(text, 0) {}
+    // Reads the value that begins at byte `from` of `text`, white space
+    // before it passed, as when the text holds documents one after
+    // another; the byte-order mark is skipped only at the text's start, and
+    // failures count their bytes from there.
+    JsonScanner(std::string_view text, std::size_t from);
 
     // The next token. After the root value is complete, or once a token
     // came back Failed, it answers Failed again without moving.
@@ -96,6 +101,9 @@ public:
     void rewind(const Mark& mark);
 
     const ParseFailure& failure() const { return failure_; }
+    // The byte the scanner stands at, counted from the text's start: just
+    // past the root value once it is complete.
+    std::size_t offset() const { return static_cast<std::size_t>(cursor_ - begin_); }
     // Records an error raised while the caller built from the tokens (out
     // of memory), at the cursor, unless the text had failed already.
     void fail_here(ParseFailureReason reason);

@@ -3,9 +3,8 @@
 #include "json/JsonText.h"
 
 namespace nettoyer {
-namespace {
 
-std::string reason_text(ParseFailureReason reason) {
+std::string describe(ParseFailureReason reason) {
     switch (reason) {
         case ParseFailureReason::None: return "no failure";
         case ParseFailureReason::UnexpectedEnd: return "unexpected end of text";
@@ -21,10 +20,8 @@ std::string reason_text(ParseFailureReason reason) {
     return "unknown failure";
 }
 
-}  // namespace
-
 std::string describe(const ParseFailure& failure) {
-    return reason_text(failure.reason) + " at byte " + std::to_string(failure.offset);
+    return describe(failure.reason) + " at byte " + std::to_string(failure.offset);
 }
 
 }  // namespace nettoyer

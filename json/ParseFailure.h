@@ -30,7 +30,9 @@ struct ParseFailure {
     bool operator==(const ParseFailure&) const = default;
 };
 
-// "nesting deeper than 512 levels at byte 4096", for messages.
+// "nesting deeper than 512 levels at byte 4096", for messages; "nesting
+// deeper than 512 levels", for a message that says the place its own way.
 std::string describe(const ParseFailure& failure);
+std::string describe(ParseFailureReason reason);
 
 }  // namespace nettoyer

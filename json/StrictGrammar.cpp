@@ -17,6 +17,9 @@ using Kind = StrictDepartureKind;
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// What a string or container begins with, which ends a number or literal
+// before it as white space does.
+bool is_quote_or_opening(char c) { return c == '"' || c == '[' || c == '{'; }
 bool begins_value(char c) {
     return c == '"' || c == '{' || c == '[' || c == '-' || c == '+' || is_digit(c) || c == 't' || c == 'f' ||
            c == 'n';
@@ -28,14 +31,32 @@ bool begins_value(char c) {
 // holds to the grammar; the first that does not records where.
 class StrictReader {
 public:
-    explicit StrictReader(std::string_view text) : text_(text) {}
+    explicit StrictReader(std::string_view text, std::size_t from = 0) : text_(text), at_(from) {}
 
     StrictReading read() {
         if (text_.starts_with("\xEF\xBB\xBF")) return {StrictDeparture{Kind::ByteOrderMark, 0}, false};
         skip_whitespace();
-        bool more = value();
-        while (more && !done_) more = first_pending_ ? first_inside() : after_value();
-        return {found_, !found_ && within_parser_limits_};
+        if (!document()) return {found_, false};
+        skip_whitespace();
+        if (!at_end()) return {StrictDeparture{Kind::TextAfterTheDocument, at_}, false};
+        return {std::nullopt, within_parser_limits_};
+    }
+
+    // The document at the cursor in a text of documents one after another.
+    // A number or literal at the root must end where a token may: at white
+    // space, at the end, or where a string or container begins (1-2 and
+    // truefalse are no two documents).
+    StrictDocument read_next() {
+        if (at_ == 0 && text_.starts_with("\xEF\xBB\xBF")) return {{StrictDeparture{Kind::ByteOrderMark, 0}, false}};
+        skip_whitespace();
+        if (at_end()) return {{std::nullopt, false}, false, at_};
+        const bool closes_itself = is_quote_or_opening(peek());
+        if (!document()) return {{found_, false}, true, at_};
+        if (!closes_itself && !at_end() && !is_whitespace(peek()) && !is_quote_or_opening(peek())) {
+            fail(Kind::UnexpectedCharacter, at_);
+            return {{found_, false}, true, at_};
+        }
+        return {{std::nullopt, within_parser_limits_}, true, at_};
     }
 
 private:
@@ -50,6 +71,14 @@ private:
     void skip_whitespace() {
         while (!at_end() && is_whitespace(peek())) ++at_;
     }
+    // One value from the cursor, white space before it passed; the cursor
+    // ends just past it.
+    bool document() {
+        bool more = value();
+        while (more && (first_pending_ || !open_.empty())) more = first_pending_ ? first_inside() : after_value();
+        return more;
+    }
+
     bool expect(char wanted) {
         if (at_end()) return fail(Kind::UnexpectedEnd, at_);
         if (peek() != wanted) return fail(Kind::UnexpectedCharacter, at_);
@@ -98,14 +127,10 @@ private:
         return value();
     }
 
-    // After a value (or an opening bracket): the end of the text, a comma
+    // After a value inside a container (or its opening bracket): a comma
     // and the next element or member, or the innermost container's close.
     bool after_value() {
         skip_whitespace();
-        if (open_.empty()) {
-            done_ = true;
-            return at_end() || fail(Kind::TextAfterTheDocument, at_);
-        }
         if (at_end()) return fail(Kind::UnexpectedEnd, at_);
         const char c = peek();
         if (c == closing()) {
@@ -232,7 +257,6 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     std::vector<char> open_;  // the opening bracket of each open container, innermost last
-    bool done_ = false;       // the root value is complete and the text ends there
     bool first_pending_ = false;  // a container just opened whose first element is due
     std::optional<StrictDeparture> found_;
     // No container deeper than the parser takes, no number whose range
@@ -240,7 +264,9 @@ private:
     bool within_parser_limits_ = true;
 };
 
-std::string kind_text(Kind kind) {
+}  // namespace
+
+std::string describe(StrictDepartureKind kind) {
     switch (kind) {
         case Kind::ByteOrderMark: return "a byte-order mark";
         case Kind::UnexpectedEnd: return "unexpected end of text";
@@ -257,14 +283,16 @@ std::string kind_text(Kind kind) {
     return "a departure";
 }
 
-}  // namespace
-
 StrictReading read_strictly(std::string_view text) { return StrictReader(text).read(); }
+
+StrictDocument read_strict_document(std::string_view text, std::size_t from) {
+    return StrictReader(text, from).read_next();
+}
 
 std::optional<StrictDeparture> strict_departure(std::string_view text) { return read_strictly(text).departure; }
 
 std::string describe(const StrictDeparture& departure) {
-    return kind_text(departure.kind) + " at byte " + std::to_string(departure.offset);
+    return describe(departure.kind) + " at byte " + std::to_string(departure.offset);
 }
 
 }  // namespace nettoyer

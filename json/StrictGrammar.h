@@ -48,10 +48,29 @@ struct StrictReading {
 // only, never stack. Raises std::bad_alloc when memory runs out.
 StrictReading read_strictly(std::string_view text);
 
+// The strict reading of one document of a text that holds documents one
+// after another, white space between them or none where a token ends
+// anyway (the tool's `json` reads such a stream): the one that begins at
+// byte `from`, after the white space there, or that there is none. A
+// byte-order mark is a departure at the text's start and a number or
+// literal must end where a token may: `1-2` leaves the grammar at byte 1.
+// `end` is the byte just past the document when it holds to the grammar,
+// and where the reading stopped otherwise; what follows is not looked at.
+struct StrictDocument {
+    StrictReading reading;
+    // Without a departure: whether a document begins there, or nothing but
+    // white space is left.
+    bool found = false;
+    std::size_t end = 0;
+};
+StrictDocument read_strict_document(std::string_view text, std::size_t from);
+
 // Where `text` first leaves the grammar: read_strictly(text).departure.
 std::optional<StrictDeparture> strict_departure(std::string_view text);
 
-// "a trailing comma at byte 7", for messages.
+// "a trailing comma at byte 7", for messages; "a trailing comma", for a
+// message that says the place its own way.
 std::string describe(const StrictDeparture& departure);
+std::string describe(StrictDepartureKind kind);
 
 }  // namespace nettoyer

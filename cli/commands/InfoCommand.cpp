@@ -11,6 +11,7 @@
 #include "cli/reports/SessionJson.h"
 #include "cli/reports/SessionReport.h"
 #include "cli/reports/TextLayout.h"
+#include "cli/reports/TextPlace.h"
 #include "cli/sessions/ContainerInput.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
@@ -30,7 +31,8 @@ void show_session(OwnerIdentities& identities, const std::string& name, bool jso
     const UnpackedInput input = read_unpacked(name, max_text);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
-        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure));
+        throw CommandFailure(shown_name(name) + ": the session text is not JSON: " + describe(parsed.failure.reason) +
+                             " at " + place_in_text(input.bytes, parsed.failure.offset));
     }
     if (json) {
         return write_standard_output(session_json(name, input.container_size, input.bytes.size(), *parsed.tree) +

@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
@@ -7,6 +9,8 @@
 #include "cli/commands/Commands.h"
 #include "cli/commands/EachFile.h"
 #include "cli/reports/Messages.h"
+#include "cli/reports/TextPlace.h"
+#include "json/DocumentStream.h"
 #include "json/StrictGrammar.h"
 #include "json/TextReformat.h"
 #include "platform/tool/StandardStreams.h"
@@ -14,49 +18,84 @@
 namespace nettoyer::cli {
 namespace {
 
-// Reads the text of `name`, refuses what strict JSON does not allow when
-// asked to, and prints the library's reading of it. Without --strict what
-// the lenient reading passed over is said, as it may be a fault of the
-// text: nothing silently dropped.
-void print_json(const std::string& name, const InputLimit& limit, const JsonOptions& options) {
-    const std::string text = read_input(name, limit);
-    const StrictReading reading = read_strictly(text);
-    const std::optional<StrictDeparture>& departure = reading.departure;
-    if (options.strict && departure) {
-        throw CommandFailure(shown_name(name) + ": not strict JSON: " + describe(*departure));
-    }
-    // Every line ends as this system's text tools end theirs, the last too.
-    const TextForm form = options.compact ? TextForm::Compact : TextForm::Indented;
-    ParseFailure failure;
-    if (reading.parses) {
-        // The strict reading found that the parser takes the text: it is
-        // not checked a second time, and a strict text's plain parts are
-        // copied.
-        if (departure) {
-            reformat_parsing_text(text, form, kLineEnd, write_standard_output);
-        } else {
-            reformat_strict_text(text, form, kLineEnd, write_standard_output);
+// The documents of one text, written in turn as they are read, so that
+// what came before a document that does not parse is out already.
+class DocumentPrinter {
+public:
+    DocumentPrinter(std::string_view name, std::string_view text, const JsonOptions& options)
+        : name_(name), text_(text), options_(options) {}
+
+    // Writes every document, each ended as this system's text tools end
+    // their lines. Without --strict what the lenient reading passed over
+    // is said once, the first place named, as it may be a fault of the
+    // text: nothing silently dropped.
+    void print_all() {
+        std::size_t at = 0;
+        for (std::size_t number = 1; print_next(number, at); ++number) {
         }
-    } else {
-        failure = reformat_text(text, form, kLineEnd, write_standard_output);
+        if (passed_over_) {
+            print_warning(name_ + ": not strict JSON" + *passed_over_ + "; --strict refuses it");
+        }
     }
-    if (failure.reason != ParseFailureReason::None) {
-        throw CommandFailure(shown_name(name) + ": does not parse as JSON text: " + describe(failure));
+
+private:
+    // Writes document `number`, which `at` follows, and moves `at` past it;
+    // false when only white space is left.
+    bool print_next(std::size_t number, std::size_t& at) {
+        const StrictDocument strict = read_strict_document(text_, at);
+        const std::optional<StrictDeparture>& departure = strict.reading.departure;
+        if (!departure && !strict.found) return false;
+        const TextForm form = options_.compact ? TextForm::Compact : TextForm::Indented;
+        std::size_t end = strict.end;
+        if (departure || !strict.reading.parses) {
+            // Where the strict reading found that the parser takes the
+            // document, it is not read a second time.
+            const NextDocument lenient = next_document(text_, at);
+            if (departure) passed(*departure, number, lenient.found);
+            if (!lenient.found) return false;
+            if (lenient.failure.reason != ParseFailureReason::None) {
+                throw CommandFailure(name_ + ": document " + std::to_string(number) +
+                                     " does not parse as JSON text: " + describe(lenient.failure.reason) + " at " +
+                                     place_in_text(text_, lenient.failure.offset));
+            }
+            end = lenient.end;
+            reformat_parsing_text(text_.substr(at, end - at), form, kLineEnd, write_standard_output);
+        } else {
+            // A strict document's plain parts are copied.
+            reformat_strict_text(text_.substr(at, end - at), form, kLineEnd, write_standard_output);
+        }
+        write_standard_output(kLineEnd);
+        at = end;
+        return true;
     }
-    write_standard_output(kLineEnd);
-    if (departure) {
-        print_warning(shown_name(name) + ": not strict JSON, read as the library reads it: " + describe(*departure) +
-                      " (--strict refuses it)");
+
+    // A departure from the strict grammar in document `number`, or after
+    // the last document when there is no such document: refused with
+    // --strict, kept to be said otherwise.
+    void passed(const StrictDeparture& departure, std::size_t number, bool in_document) {
+        const std::string where = in_document   ? " in document " + std::to_string(number)
+                                  : number == 1 ? ""
+                                                : " after document " + std::to_string(number - 1);
+        const std::string what = describe(departure.kind) + " at " + place_in_text(text_, departure.offset);
+        if (options_.strict) throw CommandFailure(name_ + ": not strict JSON" + where + ": " + what);
+        if (!passed_over_) passed_over_ = where + ", read as the library reads it: " + what;
     }
-}
+
+    const std::string name_;
+    const std::string_view text_;
+    const JsonOptions& options_;
+    std::optional<std::string> passed_over_;
+};
 
 }  // namespace
 
 int run_json(const JsonOptions& options) {
     const InputLimit limit = options.max_size ? InputLimit{*options.max_size, "the --max-size given"}
                                               : InputLimit{kAnyText, "the most text a mozLz4 container can declare"};
-    return for_each_file(filter_files(options.files),
-                         [&](const std::string& name) { print_json(name, limit, options); });
+    return for_each_file(filter_files(options.files), [&](const std::string& name) {
+        const std::string text = read_input(name, limit);
+        DocumentPrinter(shown_name(name), text, options).print_all();
+    });
 }
 
 }  // namespace nettoyer::cli

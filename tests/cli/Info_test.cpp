@@ -157,7 +157,7 @@ TEST_F(InfoTest, FailsOnWhatHoldsNoSession) {
         std::string container;
         std::string error;
     } cases[] = {
-        {"text that is not JSON", pack_container("{\"windows\":"), file.string() + ": the session text is not JSON: unexpected end of text at byte 11"},
+        {"text that is not JSON", pack_container("{\"windows\":"), file.string() + ": the session text is not JSON: unexpected end of text at line 1, column 12 (byte 11)"},
         {"a damaged block", pack_container("{}") + "x", file.string() + ": damaged LZ4 block"},
         {"no container", "mozLz4",
          file.string() + ": shorter than its 12-byte header"},

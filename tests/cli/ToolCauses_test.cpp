@@ -160,11 +160,14 @@ std::vector<Case> cases() {
          fails_at("loading the unpacked text", "the unpacked text is not JSON: nesting deeper than 512 levels at byte 512"), Out::Nothing,
          untouched(pack_container(std::string(100000, '[')))},
         {"deep nesting for json", source(std::string(100000, '[')), on_s("json"), 1,
-         says("does not parse as JSON text: nesting deeper than 512 levels at byte 512"), Out::Nothing, nothing},
-        {"a number out of range", source("[1e5000]"), on_s("json"), 1,
-         says("does not parse as JSON text: number out of range at byte 1"), Out::Nothing, nothing},
-        {"NaN", source("NaN"), on_s("json"), 1, says("does not parse as JSON text: unexpected character at byte 0"),
+         says("document 1 does not parse as JSON text: nesting deeper than 512 levels at line 1, column 513 "
+              "(byte 512)"),
          Out::Nothing, nothing},
+        {"a number out of range", source("[1e5000]"), on_s("json"), 1,
+         says("document 1 does not parse as JSON text: number out of range at line 1, column 2 (byte 1)"), Out::Nothing, nothing},
+        {"NaN", source("NaN"), on_s("json"), 1,
+         says("document 1 does not parse as JSON text: unexpected character at line 1, column 1 (byte 0)"), Out::Nothing,
+         nothing},
         {"standard input for clean", nothing, [](const fs::path&) { return std::string("nettoyer clean -"); }, 2,
          [](const fs::path&) {
              return std::string("nettoyer: clean: -: a clean writes files beside its FILE, so it takes no standard "
