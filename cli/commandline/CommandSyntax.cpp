@@ -210,9 +210,10 @@ const Command kCommands[] = {
      "refuses an existing OUT unless -f",
      declare<ConversionOptions, bind_conversion, run_pack>},
     {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] [FILE...]",
-     "parse each JSON text as the library does and print it indented (or compact), lines ended as this system "
-     "ends them, numbers with at most 15 significant digits; what strict JSON does not allow (text after the "
-     "document, trailing commas, ...) but the library reads is a warning, which --strict makes an error; at most "
+     "parse the JSON documents of each text, one after another as jq reads them, as the library does and print "
+     "each indented (or compact), lines ended as this system ends them, numbers with at most 15 significant "
+     "digits; what strict JSON does not allow (trailing commas, ...) but the library reads is a warning, which "
+     "--strict makes an error; at most "
      "--max-size bytes (by default the most a mozLz4 container can declare)",
      declare<JsonOptions, bind_json, run_json>},
     {"restore", "restore [--from N] FILE | restore --profile NAME|DIR [--browser NAME] [--from N]",
