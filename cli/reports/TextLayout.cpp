@@ -6,7 +6,6 @@
 
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
-#include "platform/tool/LocaleGrouping.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -35,10 +34,7 @@ std::string zero_padded(std::int64_t value, std::size_t width) {
 
 }  // namespace
 
-std::string shown_number(std::int64_t number) {
-    static const DigitGrouping grouping = locale_digit_grouping();
-    return grouped_number(number, grouping);
-}
+std::string shown_number(std::int64_t number) { return std::to_string(number); }
 
 std::string age_text(std::int64_t seconds) {
     static constexpr struct {

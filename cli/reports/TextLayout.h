@@ -9,9 +9,10 @@
 
 namespace nettoyer::cli {
 
-// `number` in decimal, its digits grouped as the user's locale groups them
-// ("19,978", "19.978"; "19978" in the C locale, which groups nothing), as
-// ls and df show sizes. The locale is read once a run.
+// `number` in decimal, plain digits in every locale ("19978"), as ls, df
+// and du show sizes unless asked to group them: a sentence of English
+// words keeps the same digits for a person under any locale and for a
+// script that reads them.
 std::string shown_number(std::int64_t number);
 
 // How long ago something happened `seconds` ago, in the largest whole
@@ -33,7 +34,7 @@ std::string wrapped(std::string_view text, std::size_t width, std::string_view i
 // 4 is taken as 4.
 std::string one_line(std::u16string_view text, std::size_t max_characters);
 
-// "1 window", "3 windows", "1,024 tabs": `count`, grouped, and `noun`
+// "1 window", "3 windows", "1024 tabs": `count` and `noun`
 // with an "s" for any count but one.
 std::string counted(std::int64_t count, const std::string& noun);
 

@@ -142,13 +142,8 @@ TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
 // The summary's first two lines for a source `path` whose run counted what
 // `counts` says; the sizes are those of the files the run left.
 std::string summary_of(const fs::path& path, const std::string& counts) {
-    const auto grouped = [](std::uintmax_t number) {
-        std::string digits = std::to_string(number);
-        for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-        return digits;
-    };
-    const auto size = [&](const char* suffix) { return grouped(fs::file_size(path.string() + suffix)); };
-    return path.string() + ": " + counts + "\n  sizes in bytes: source " + grouped(fs::file_size(path)) +
+    const auto size = [&](const char* suffix) { return std::to_string(fs::file_size(path.string() + suffix)); };
+    return path.string() + ": " + counts + "\n  sizes in bytes: source " + std::to_string(fs::file_size(path)) +
            ", unpacked " + size(".decompress.txt") + ", cleaned " + size(".decompress.delete.txt") + ", packed " +
            size(".compress.txt") + "\n";
 }
@@ -185,7 +180,7 @@ TEST_F(CliTest, CleanReportsEveryFileAndSucceedsOnlyWhenAllComplete) {
 
     ToolRun result = run("nettoyer clean " + quoted(good) + " " + quoted(missing) + " " + quoted(good));
     EXPECT_EQ(result.status, 1);
-    const std::string summary = summary_of(good, "2,001 windows, 0 tabs before, 0 after (0 pinned kept)") + kWroteAll;
+    const std::string summary = summary_of(good, "2001 windows, 0 tabs before, 0 after (0 pinned kept)") + kWroteAll;
     EXPECT_EQ(result.out, summary + summary);
     EXPECT_EQ(result.err, "nettoyer: " + missing.string() + ": No such file or directory\n");
     EXPECT_EQ(read_file(good.string() + ".decompress.txt"), text_);

@@ -130,6 +130,11 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "nettoyer: warning: t2: not strict JSON in document 1, read as the library reads it: a trailing comma at "
          "line 1, column 3 (byte 2); --strict refuses it\n",
          {{"t2", "[1,] 2"}}, "[1]\n2\n"},
+        {"a number in a sentence is plain digits", "printf '[%1000s]' '' | nettoyer json --max-size 1000", 1,
+         "nettoyer: standard input: more than 1000 bytes, the --max-size given\n", {}, ""},
+        {"and plain under a locale that groups them otherwise",
+         "printf '[%1000s]' '' | LC_ALL=de_DE.UTF-8 nettoyer json --max-size 1000", 1,
+         "nettoyer: standard input: more than 1000 bytes, the --max-size given\n", {}, ""},
         {"--max-size with K", "nettoyer json --compact --max-size 1K text", 0, "", {}, kSession + "\n"},
         {"--max-size below the text", "nettoyer json --max-size 10 text", 1,
          "nettoyer: text: more than 10 bytes, the --max-size given\n", {}, ""},
@@ -312,33 +317,6 @@ TEST_F(HabitsTest, JsonIsOneDocumentAScriptCanTrust) {
         if (c.err.empty()) {
             EXPECT_EQ(result.err, "");
         }
-    }
-}
-
-// Numbers are grouped as the locale for numbers says, and not at all in
-// the C and POSIX locales; the locale comes from the environment as every
-// program reads it (LC_ALL, then LC_NUMERIC, then LANG).
-TEST_F(HabitsTest, NumbersAreGroupedAsTheLocaleGroupsThem) {
-    const struct {
-        const char* environment;
-        const char* number;
-    } cases[] = {
-        {"LANG=C", "1000"},
-        {"LANG=POSIX", "1000"},
-        {"LANG=C.UTF-8", "1000"},
-        {"LANG=de_DE.UTF-8", "1.000"},
-        {"LANG=en_US.UTF-8", "1,000"},
-        {"LANG=C LC_NUMERIC=de_DE.UTF-8", "1.000"},
-        {"LANG=de_DE.UTF-8 LC_ALL=C", "1000"},
-        {"LANG=xx_NOWHERE.UTF-8", "1000"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.environment);
-        const ToolRun result =
-            run(std::string("unset LC_ALL LC_NUMERIC; export ") + c.environment +
-                "; printf '[%1000s]' '' | nettoyer json --max-size 1000");
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, std::string("nettoyer: standard input: more than ") + c.number + " bytes, the --max-size given\n");
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(InfoTest, OddDocumentsShowQuestionMarks) {
 TEST_F(InfoTest, TakesAnyTextUpToMaxSize) {
     const std::string frame = R"({"windows":[],"pad":""})";
     const std::string refused = (dir_ / "s.mozlz4").string() +
-                                ": its size field says 5,242,881 bytes of text, over the --max-size of 5,242,880 "
+                                ": its size field says 5242881 bytes of text, over the --max-size of 5242880 "
                                 "bytes; nothing read\n";
     const struct {
         std::size_t size;
@@ -134,9 +134,9 @@ TEST_F(InfoTest, TakesAnyTextUpToMaxSize) {
         int status;
         std::string ends;
     } cases[] = {
-        {5242880, "", 0, "5,242,880 bytes of session text"},
-        {5242881, "", 0, "5,242,881 bytes of session text"},
-        {5242880, "--max-size 5M ", 0, "5,242,880 bytes of session text"},
+        {5242880, "", 0, "5242880 bytes of session text"},
+        {5242881, "", 0, "5242881 bytes of session text"},
+        {5242880, "--max-size 5M ", 0, "5242880 bytes of session text"},
         {5242881, "--max-size 5M ", 1, refused},
         {5242881, "--max-size 5242880 ", 1, refused},
     };

@@ -163,7 +163,7 @@ TEST_F(SessionSizesTest, AFileSparseTo10GBBehindASmallHeaderIsAnsweredInBoundedM
         {"info --profile p", 1, kDamaged},
         {"clean --profile p", 1, kDamaged},
         {"clean --profile p --in-place", 1, kDamaged},
-        {"info p/sessionstore.jsonlz4", 1, "the most a mozLz4 file whose size field says 3,000 bytes can hold"},
+        {"info p/sessionstore.jsonlz4", 1, "the most a mozLz4 file whose size field says 3000 bytes can hold"},
         {"clean p/sessionstore.jsonlz4", 1, "damaged LZ4 block"},
     };
     for (const auto& c : cases) {

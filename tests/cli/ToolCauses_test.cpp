@@ -257,8 +257,8 @@ std::vector<Case> cases() {
                            "can hold"},
         {"unpack - < /dev/zero", "standard input: more than 28 bytes, the most a mozLz4 file whose size field says 0 "
                                  "bytes can hold"},
-        {"pack /dev/zero", "/dev/zero: more than 2,113,929,216 bytes, the most one LZ4 block holds"},
-        {"json --max-size 5M /dev/zero", "/dev/zero: more than 5,242,880 bytes, the --max-size given"},
+        {"pack /dev/zero", "/dev/zero: more than 2113929216 bytes, the most one LZ4 block holds"},
+        {"json --max-size 5M /dev/zero", "/dev/zero: more than 5242880 bytes, the --max-size given"},
         {"json --max-size 10 - < /dev/zero", "standard input: more than 10 bytes, the --max-size given"},
         {"clean /dev/zero", "/dev/zero: is not a regular file"},
     };

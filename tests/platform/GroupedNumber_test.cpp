@@ -29,29 +29,5 @@ TEST(GroupedNumber, GroupsDigitsInThreesWhateverTheLocale) {
     }
 }
 
-// A locale's grouping, as C's lconv writes it: each size from the right,
-// the last repeating, CHAR_MAX stopping.
-TEST(GroupedNumber, GroupsAsALocaleSays) {
-    const struct {
-        const char* what;
-        DigitGrouping grouping;
-        std::int64_t number;
-        const char* text;
-    } cases[] = {
-        {"full stops", {".", "\3\3"}, 1234567, "1.234.567"},
-        {"a separator of several bytes", {"\xE2\x80\xAF", "\3"}, -1234567, "-1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"},
-        {"three, then twos", {",", "\3\2"}, 123456789, "12,34,56,789"},
-        {"one group, then none", {",", "\3\x7f"}, 123456789, "123456,789"},
-        {"no separator", {"", "\3"}, 123456, "123456"},
-        {"no sizes", {",", ""}, 123456, "123456"},
-        {"no group at all", {",", "\x7f"}, 123456, "123456"},
-        {"fewer digits than a group", {".", "\3"}, -999, "-999"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(grouped_number(c.number, c.grouping), c.text);
-    }
-}
-
 }  // namespace
 }  // namespace nettoyer
