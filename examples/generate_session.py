@@ -8,11 +8,14 @@ closed windows, cookies, and the session's bookkeeping. Titles and addresses
 mix ASCII with accented Latin, Greek, Cyrillic, CJK and emoji, and some
 hold quotes, backslashes and control characters that JSON must escape.
 
-The same seed and options always give the same bytes. The JSON text is
-written compactly in UTF-8, as the browser writes it, and is grown to the
-target size by adding tabs and history; the last few hundred bytes are made
-up exactly by text typed into a form field, so the size is hit to the byte
-whenever the target is above the smallest document the options allow.
+The same seed and options always give the same bytes (of a mozLz4 file,
+with the same lz4 module: without one its block is stored uncompressed,
+and the script says so); nothing outside Python's standard library is
+needed. The JSON text is written compactly in UTF-8, as the browser writes
+it, and is grown to the target size by adding tabs and history; the last
+few hundred bytes are made up exactly by text typed into a form field, so
+the size is hit to the byte whenever the target is above the smallest
+document the options allow.
 
 Usage examples:
     generate_session.py --size 1MiB --seed 7 -o session.json
@@ -509,10 +512,36 @@ class SessionGenerator:
         return doc
 
 
+def literal_block(data):
+    """`data` as one LZ4 block that holds it all as literals, uncompressed.
+
+    The block is a single sequence: a token whose high nibble is the literal
+    length (15 and then bytes of 255 and a last one below 255 for more),
+    the literals, and no match, which the format allows for a block's last
+    sequence.
+    """
+    if len(data) < 15:
+        return bytes([len(data) << 4]) + data
+    more = len(data) - 15
+    return b"\xf0" + b"\xff" * (more // 255) + bytes([more % 255]) + data
+
+
 def mozlz4(text):
-    """`text` in the mozLz4 container: magic, size as uint32 LE, one raw LZ4 block."""
-    import lz4.block  # only packing needs it, so plain JSON works without the module
-    return MOZLZ4_MAGIC + len(text).to_bytes(4, "little") + lz4.block.compress(text, store_size=False)
+    """`text` in the mozLz4 container: magic, size as uint32 LE, one raw LZ4 block.
+
+    The block is compressed by the lz4 module where Python has it (Debian's
+    python3-lz4), and stored as literals otherwise, which any reader of the
+    format takes as well.
+    """
+    try:
+        import lz4.block
+    except ImportError:
+        print("generate_session.py: no lz4 module (python3-lz4), so the LZ4 block is stored uncompressed",
+              file=sys.stderr)
+        block = literal_block(text)
+    else:
+        block = lz4.block.compress(text, store_size=False)
+    return MOZLZ4_MAGIC + len(text).to_bytes(4, "little") + block
 
 
 def statistics(doc, text):

@@ -135,6 +135,11 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
         {"and plain under a locale that groups them otherwise",
          "printf '[%1000s]' '' | LC_ALL=de_DE.UTF-8 nettoyer json --max-size 1000", 1,
          "nettoyer: standard input: more than 1000 bytes, the --max-size given\n", {}, ""},
+        {"the session generator needs no module outside the standard library",
+         "g() { /usr/bin/python3 -I -S " + quoted(NETTOYER_SESSION_GENERATOR) + " --size 20KiB --seed 3 \"$@\"; }; "
+         "[ \"$(g | md5sum)\" = \"$(g --format mozlz4 | nettoyer unpack | md5sum)\" ] && echo same",
+         0, "generate_session.py: no lz4 module (python3-lz4), so the LZ4 block is stored uncompressed\n", {},
+         "same\n"},
         {"--max-size with K", "nettoyer json --compact --max-size 1K text", 0, "", {}, kSession + "\n"},
         {"--max-size below the text", "nettoyer json --max-size 10 text", 1,
          "nettoyer: text: more than 10 bytes, the --max-size given\n", {}, ""},
