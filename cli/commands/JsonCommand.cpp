@@ -19,7 +19,8 @@ namespace nettoyer::cli {
 namespace {
 
 // The documents of one text, written in turn as they are read, so that
-// what came before a document that does not parse is out already.
+// what came before a document that does not parse is out before the
+// error is said.
 class DocumentPrinter {
 public:
     DocumentPrinter(std::string_view name, std::string_view text, const JsonOptions& options)
@@ -31,8 +32,9 @@ public:
     // text: nothing silently dropped.
     void print_all() {
         std::size_t at = 0;
-        for (std::size_t number = 1; print_next(number, at); ++number) {
-        }
+        std::size_t number = 1;
+        while (print_next(number, at)) ++number;
+        flush();
         if (passed_over_) {
             print_warning(name_ + ": not strict JSON" + *passed_over_ + "; --strict refuses it");
         }
@@ -46,27 +48,44 @@ private:
         const std::optional<StrictDeparture>& departure = strict.reading.departure;
         if (!departure && !strict.found) return false;
         const TextForm form = options_.compact ? TextForm::Compact : TextForm::Indented;
+        const auto write = [this](std::string_view piece) { hold(piece); };
+        // Where the strict reading found that the parser takes the document,
+        // it is not read a second time, and its plain parts are copied.
         std::size_t end = strict.end;
         if (departure || !strict.reading.parses) {
-            // Where the strict reading found that the parser takes the
-            // document, it is not read a second time.
             const NextDocument lenient = next_document(text_, at);
             if (departure) passed(*departure, number, lenient.found);
             if (!lenient.found) return false;
             if (lenient.failure.reason != ParseFailureReason::None) {
+                flush();
                 throw CommandFailure(name_ + ": document " + std::to_string(number) +
                                      " does not parse as JSON text: " + describe(lenient.failure.reason) + " at " +
                                      place_in_text(text_, lenient.failure.offset));
             }
             end = lenient.end;
-            reformat_parsing_text(text_.substr(at, end - at), form, kLineEnd, write_standard_output);
+            reformat_parsing_text(text_.substr(at, end - at), form, kLineEnd, write);
         } else {
-            // A strict document's plain parts are copied.
-            reformat_strict_text(text_.substr(at, end - at), form, kLineEnd, write_standard_output);
+            reformat_strict_text(text_.substr(at, end - at), form, kLineEnd, write);
         }
-        write_standard_output(kLineEnd);
+        hold(kLineEnd);
         at = end;
         return true;
+    }
+
+    // Small documents are written several at a time, not with a write of
+    // their own and another for their line end; the formatter's pieces of
+    // a large one go as they come.
+    void hold(std::string_view piece) {
+        if (held_.size() + piece.size() > kHeld) flush();
+        if (piece.size() > kHeld) {
+            write_standard_output(piece);
+        } else {
+            held_.append(piece);
+        }
+    }
+    void flush() {
+        if (!held_.empty()) write_standard_output(held_);
+        held_.clear();
     }
 
     // A departure from the strict grammar in document `number`, or after
@@ -77,14 +96,20 @@ private:
                                   : number == 1 ? ""
                                                 : " after document " + std::to_string(number - 1);
         const std::string what = describe(departure.kind) + " at " + place_in_text(text_, departure.offset);
-        if (options_.strict) throw CommandFailure(name_ + ": not strict JSON" + where + ": " + what);
+        if (options_.strict) {
+            flush();
+            throw CommandFailure(name_ + ": not strict JSON" + where + ": " + what);
+        }
         if (!passed_over_) passed_over_ = where + ", read as the library reads it: " + what;
     }
+
+    static constexpr std::size_t kHeld = 16 * 1024;
 
     const std::string name_;
     const std::string_view text_;
     const JsonOptions& options_;
     std::optional<std::string> passed_over_;
+    std::string held_;  // what is yet to be written, at most kHeld
 };
 
 }  // namespace
