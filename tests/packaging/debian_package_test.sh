@@ -16,6 +16,10 @@ source "$source/tests/support/at_exit.sh"
 at_exit 'rm -rf "$work"'
 # shellcheck source=tests/packaging/dep5_licence.sh
 source "$source/tests/packaging/dep5_licence.sh"
+# shellcheck source=tests/packaging/package_listing.sh
+source "$source/tests/packaging/package_listing.sh"
+# shellcheck source=tests/packaging/installed_root.sh
+source "$source/tests/packaging/installed_root.sh"
 
 failures=0
 fail() { echo "debian package: $*" >&2; failures=$((failures + 1)); }
@@ -69,9 +73,7 @@ EOF
 
 # Every file and link of each package, and only those; the links follow
 # the soname.
-contents_of() {
-    dpkg-deb -c "${deb_of[$1]}" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ *\.\//, ""); print }' | sort
-}
+contents_of() { listing_deb "${deb_of[$1]}"; }
 documentation() { printf "usr/share/doc/$1/%s\n" LICENSE changelog.Debian.gz copyright; }
 expect_contents() {
     local expected
@@ -145,18 +147,8 @@ in_root() {
 }
 in_root -i "${deb_of[@]}" || fail "dpkg -i failed"
 
+use_installed_root "$source" "$version" "$root" "$libdir" "$work"
 tool=$root/usr/bin/nettoyer
-[ "$("$tool" --version)" = "nettoyer $version" ] || fail "--version says '$("$tool" --version)'"
-
-# The tool cleans the bundled sample.
-doc=$root/usr/share/doc/nettoyer
-cmp -s "$doc/examples/sample-session.mozlz4" "$source/examples/sample-session.mozlz4" ||
-    fail "the bundled sample differs from the repository's"
-cp "$doc/examples/sample-session.mozlz4" "$work/tool.mozlz4"
-"$tool" clean "$work/tool.mozlz4" >/dev/null || fail "the installed tool's clean failed"
-"$tool" unpack "$work/tool.mozlz4.compress.txt" -o "$work/tool.unpacked" &&
-    cmp -s "$work/tool.unpacked" "$work/tool.mozlz4.decompress.delete.txt" ||
-    fail "the installed tool's packed result does not unpack to its cleaned text"
 
 # The manual page is the tool's and reads without a warning; the
 # completion loads and registers itself.
@@ -173,28 +165,6 @@ grep -qx 'ExecStart=/usr/bin/nettoyer clean --profile %I --in-place' "$unit" ||
     fail "the unit starts '$(grep '^ExecStart=' "$unit")'"
 bash "$source/tests/packaging/systemd_unit_test.sh" "$unit" "$tool" "$work/nettoyer.1" >/dev/null ||
     fail "systemd-analyze verify refuses the installed unit"
-
-# nettoyer.pc in Debian's form: the prefix written out, so that the
-# system's own folders vanish from the flags.
-export PKG_CONFIG_PATH=$root/$libdir/pkgconfig
-[ "$(pkg-config --modversion nettoyer)" = "$version" ] || fail "nettoyer.pc says version $(pkg-config --modversion nettoyer)"
-[ "$(pkg-config --variable=prefix nettoyer)" = /usr ] || fail "nettoyer.pc's prefix is $(pkg-config --variable=prefix nettoyer)"
-flags=$(pkg-config --cflags --libs nettoyer)
-[ "${flags% }" = -lnettoyer ] || fail "pkg-config gives '$flags' for nettoyer, not only -lnettoyer"
-# A C host built with pkg-config against the root's -dev package, the root
-# standing for / as a cross build's system root does.
-export PKG_CONFIG_SYSROOT_DIR=$root
-# shellcheck disable=SC2046
-cc -std=c99 -Wall -Werror -o "$work/host" "$source/tests/packaging/installed_host.c" \
-    $(pkg-config --cflags --libs nettoyer) -Wl,-rpath,"$(pkg-config --variable=libdir nettoyer)" ||
-    fail "the host does not build with pkg-config's flags"
-loaded=$(ldd "$work/host" | awk '/libnettoyer/ {print $3}')
-[ "$(realpath "$loaded")" = "$root/$libdir/libnettoyer.so.$version" ] || fail "the host loads '$loaded'"
-cp "$source/examples/sample-session.mozlz4" "$work/host.mozlz4"
-"$work/host" "$work/host.mozlz4"
-for suffix in .decompress.txt .decompress.delete.txt .compress.txt; do
-    cmp -s "$work/host.mozlz4$suffix" "$work/tool.mozlz4$suffix" || fail "the host's $suffix differs from the tool's"
-done
 
 # Removed, the packages leave no "rc" record (there is nothing to purge);
 # purged, nothing at all: only dpkg's own records, which no longer know them.
