@@ -6,6 +6,8 @@
 #   wine       run the DLL's host tests under Wine
 #   browser    the browser for a test against a real one
 #   packaging  build and check a Debian package
+#   rpm        build and check the RPM packages
+#   arch       build the Arch package and install it into a throwaway root
 #   bench      bench/compare_tool.sh's timing and memory tools
 # The base group always comes along. Run as root (or through sudo).
 #   bash scripts/install-deps.sh test windows wine

@@ -4,7 +4,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer and under memcheck, the
 # library and the tool under clang's strict warnings, a short run of each
 # fuzzer, a smoke run of the benchmarks, the Windows DLLs of
-# both widths and their zips under Wine, and the Debian packages.
+# both widths and their zips under Wine, and the Debian, RPM and Arch
+# packages.
 #
 # Each stage's output (compiler, ctest, fuzzer, benchmark and apt lines)
 # goes to its log, build-logs/STAGE.log; the terminal shows one line per
@@ -84,9 +85,11 @@ plan strict test "clang -Wshadow -Wconversion on the library and the tool" stric
   plan windows "windows wine" "Windows DLLs and zips, 32- and 64-bit, under Wine" bash scripts/build-windows.sh --test
 # The packages are made from a copy of the tree in a folder of mode 0700,
 # as from a clone in root's home: what runs as another user must start
-# elsewhere.
-plan package packaging "Debian packages from a 0700 folder: lintian, installed, used, purged" \
-  bash tests/packaging/closed_folder_package.sh --test
+# elsewhere. The RPM and Arch packages install their own groups (rpm,
+# arch) in the stage, so that a system without them skips them, saying
+# why in the log.
+plan package packaging "Debian, RPM and Arch packages from a 0700 folder: checked, installed, used, removed" \
+  bash tests/packaging/closed_folder_package.sh --test --rpm --arch
 
 duration() {
   local s=$1

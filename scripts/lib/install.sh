@@ -39,13 +39,19 @@ group_packages() {
     # desktop-file-validate (desktop-file-utils) and systemd-analyze (systemd)
     # check the desktop entry and the user unit.
     packaging) echo dpkg-dev debhelper build-essential lintian file man-db desktop-file-utils systemd ;;
+    # rpmbuild (in rpm) builds the RPM packages of packaging/rpm, rpmlint
+    # checks them.
+    rpm) echo rpm rpmlint ;;
+    # makepkg builds the Arch package of packaging/arch under fakeroot with
+    # bsdtar (libarchive-tools); pacman installs it into a throwaway root.
+    arch) echo makepkg fakeroot libarchive-tools pacman-package-manager ;;
     # bench/compare_tool.sh times whole processes (jq as the peer of the json
     # command) and reads their peak memory.
     bench) echo hyperfine time jq ;;
     *) return 1 ;;
   esac
 }
-install_group_names="base, test, windows, wine, browser, packaging, bench"
+install_group_names="base, test, windows, wine, browser, packaging, rpm, arch, bench"
 
 install_sudo=""
 [ "$(id -u)" -eq 0 ] || install_sudo="sudo"

@@ -5,6 +5,7 @@
 # Sourced, not run:
 #   source tests/packaging/package_listing.sh
 #   listing_deb DEB | shared_files usr/lib/x86_64-linux-gnu
+#   loaded_libraries FILE...
 
 listing_deb() {
     dpkg-deb -c "$1" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ *\.\//, ""); print }' | sort
@@ -35,4 +36,12 @@ shared_files() {
     local libdir=$1
     grep -vE '^usr/share/(doc|licenses)/|^usr/lib/\.build-id/' |
         sed -E "s#^$libdir/(libnettoyer\.so|pkgconfig/)#LIBDIR/\1#" | sort
+}
+
+# The sonames that the ELF files FILE... load, once each.
+loaded_libraries() {
+    local file
+    for file in "$@"; do
+        readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'
+    done | sort -u
 }
