@@ -6,13 +6,17 @@
 # Debian's lz4 source package. Then checks that each DLL is of its width,
 # exports exactly nettoyer_moz_file, undecorated (on win32 with a
 # callee-pops-8 return), and imports system DLLs only, and puts what a
-# Windows developer takes into build-win/nettoyer-VERSION-WIDTH.zip.
+# Windows developer takes into build-win/nettoyer-VERSION-WIDTH.zip, and
+# writes packaging/scoop/nettoyer.json, the Scoop manifest of the two zips
+# with their hashes (see scoop_manifest for where it says they are).
 #
 #   bash scripts/build-windows.sh          build and check both DLLs, make the zips
 #   bash scripts/build-windows.sh --test   also run the Windows host tests of
 #                                          each width under Wine, from its
 #                                          unpacked zip, against the outputs
 #                                          of the Linux tool on the same inputs
+#                                          and check the Scoop manifest against
+#                                          the zips
 #
 # The two widths build side by side. Made once for both: LZ4's source, the
 # Linux outputs (from the tool of build/ when that folder is configured) and
@@ -131,11 +135,18 @@ check_dll() {
        "returns with ${ret##*$'\t'}"
 }
 
-# The zip of a width, by the version its build was configured with.
-zip_path() {
+# The version a width's build was configured with.
+build_version() {
   local version
   version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/$1/CMakeCache.txt")
   [ -n "$version" ] || fail "no project version in $out/$1/CMakeCache.txt"
+  echo "$version"
+}
+
+# The zip of a width, by that version.
+zip_path() {
+  local version
+  version=$(build_version "$1")
   echo "$out/nettoyer-$version-$1.zip"
 }
 
@@ -168,6 +179,46 @@ windows_readme() {
   local bits=32 machine=x86
   [ "$2" = win64 ] && bits=64 machine=x64
   sed -e "s/@VERSION@/$1/" -e "s/@BITS@/$bits/g" -e "s/@MACHINE@/$machine/" doc/README-windows.txt
+}
+
+# Where a release's zips are published: NETTOYER_RELEASE_URL, a template
+# in which @VERSION@ and @FILE@ stand for the version and the zip's name,
+# and NETTOYER_HOMEPAGE. The project publishes no release yet: the
+# defaults, under the reserved .invalid domain, are placeholders that no
+# download can reach until a release sets them.
+release_url=${NETTOYER_RELEASE_URL:-https://nettoyer.invalid/releases/@VERSION@/@FILE@}
+homepage=${NETTOYER_HOMEPAGE:-https://nettoyer.invalid/}
+
+# packaging/scoop/nettoyer.json, the Scoop manifest of the zips made in
+# this run: each width's URL, SHA-256 and folder in the zip, the two
+# programs on the PATH, and the shortcut that starts the browser on a
+# cleaned profile. It changes with every build of the zips, so it is not
+# kept in git.
+scoop_manifest() {
+  local manifest=packaging/scoop/nettoyer.json version width zip_file name url hash entries=() new
+  version=$(build_version win64)
+  for width in win64 win32; do
+    zip_file=$(zip_path "$width")
+    name=$(basename "$zip_file" .zip)
+    url=${release_url//@VERSION@/$version}
+    url=${url//@FILE@/$name.zip}
+    hash=$(sha256sum "$zip_file" | cut -d' ' -f1)
+    entries+=("$(printf '    "%s": {\n      "url": "%s",\n      "hash": "%s",\n      "extract_dir": "%s"\n    }' \
+                  "${width#win}bit" "$url" "$hash" "$name")")
+  done
+  mkdir -p "$(dirname "$manifest")"
+  new=$(mktemp "$manifest.XXXXXX")
+  {
+    printf '{\n  "version": "%s",\n' "$version"
+    printf '  "description": "Cleans browser session files down to their pinned tabs",\n'
+    printf '  "homepage": "%s",\n  "license": "MIT",\n  "architecture": {\n' "$homepage"
+    printf '%s,\n%s\n  },\n' "${entries[0]}" "${entries[1]}"
+    printf '  "bin": ["nettoyer.exe", "nettoyerw.exe"],\n'
+    printf '  "shortcuts": [["nettoyerw.exe", "Firefox (pinned tabs only)", "start"]]\n}\n'
+  } >"$new"
+  chmod 644 "$new"
+  mv "$new" "$manifest"
+  echo "$manifest"
 }
 
 # The Linux tool's clean of every case is what each DLL must reproduce;
@@ -265,11 +316,14 @@ for i in "${!widths[@]}"; do
   cat "$out/${widths[i]}.log"
 done
 ((status == 0)) || fail "a width did not build (its log is above)"
+scoop_manifest
 if $run_tests; then
   wait "$wineboot" || { cat "$out/wineboot.log"; fail "wineboot could not make the Wine prefix"; }
   wineserver -w
   for width in "${widths[@]}"; do
     run_host_tests "$width" || status=1
   done
+  /usr/bin/python3 tests/packaging/scoop_manifest_test.py packaging/scoop/nettoyer.json \
+    "$(zip_path win32)" "$(zip_path win64)" || status=1
 fi
 exit $status
