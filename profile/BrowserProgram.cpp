@@ -1,6 +1,6 @@
 #include "profile/BrowserProgram.h"
 
-#include "platform/Environment.h"
+#include "platform/tool/Environment.h"
 #include "platform/tool/ProgramStart.h"
 
 namespace nettoyer::profile {

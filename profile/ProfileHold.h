@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/LockFile.h"
+#include "platform/tool/LockFile.h"
 #include "profile/ProfileLock.h"
 
 namespace nettoyer::profile {

@@ -2,9 +2,9 @@
 
 #include "platform/PathInfo.h"
 #include "platform/Process.h"
-#include "platform/ProcessLocks.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/ProcessLocks.h"
 #include "profile/PathJoin.h"
 
 namespace nettoyer::profile {

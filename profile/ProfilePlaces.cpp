@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/Environment.h"
 #include "platform/PathInfo.h"
+#include "platform/tool/Environment.h"
 #include "profile/PathJoin.h"
 
 namespace nettoyer::profile {

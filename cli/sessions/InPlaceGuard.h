@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/LockFile.h"
+#include "platform/tool/LockFile.h"
 #include "profile/ProfileHold.h"
 
 namespace nettoyer::cli {

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/internal/PosixSupport.h"
+#include "platform/tool/Environment.h"
 
 namespace nettoyer {
 

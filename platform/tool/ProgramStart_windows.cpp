@@ -1,8 +1,8 @@
 #include "platform/tool/ProgramStart.h"
 
-#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/internal/WindowsSupport.h"
+#include "platform/tool/Environment.h"
 
 namespace nettoyer {
 namespace {

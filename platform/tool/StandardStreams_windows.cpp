@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/Environment.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/internal/WindowsSupport.h"
+#include "platform/tool/Environment.h"
 
 namespace nettoyer {
 

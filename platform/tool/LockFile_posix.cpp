@@ -1,4 +1,4 @@
-#include "platform/LockFile.h"
+#include "platform/tool/LockFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

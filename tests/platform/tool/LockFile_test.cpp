@@ -2,7 +2,7 @@
 // holds them, the system drops them with the process, and the lock file
 // goes or stays as asked. fcntl locks never conflict within one process,
 // so the other side is always a child.
-#include "platform/LockFile.h"
+#include "platform/tool/LockFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/Error.h"
-#include "platform/ProcessLocks.h"
+#include "platform/tool/ProcessLocks.h"
 #include "tests/support/InChild.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/Environment.h"
+#include "platform/tool/Environment.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/ProcessLocks.h"
+#include "platform/tool/ProcessLocks.h"
 
 #include <fcntl.h>
 #include <unistd.h>
