@@ -28,13 +28,37 @@ function(nettoyer_platform_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# What only the tool links of platform/, platform/tool/, is in the roots
+# of the targets declared below these folders alone (the layer check reads
+# them here too). Elsewhere a root's platform/ holds the rest of platform/
+# without it, so that an include of it from the library fails to compile.
+set(NETTOYER_TOOL_FOLDERS cli profile platform/tool)
+
 # Gives `target` an include root that holds only the project folders named.
 function(nettoyer_include_root target)
   set(root ${PROJECT_BINARY_DIR}/include-roots/${target})
   file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
+  file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(here "${here}/")
+  set(tool_target FALSE)
+  foreach(folder ${NETTOYER_TOOL_FOLDERS})
+    string(FIND "${here}" "${folder}/" at)
+    if(at EQUAL 0)
+      set(tool_target TRUE)
+    endif()
+  endforeach()
   foreach(folder ${ARGN})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    if(folder STREQUAL platform AND NOT tool_target)
+      file(GLOB entries CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/platform/*)
+      list(REMOVE_ITEM entries tool)
+      file(MAKE_DIRECTORY ${root}/platform)
+      foreach(entry ${entries})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/platform/${entry} ${root}/platform/${entry} SYMBOLIC)
+      endforeach()
+    else()
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
   endforeach()
   target_include_directories(${target} PRIVATE ${root})
 endfunction()

@@ -11,7 +11,8 @@
 #   platform macro is tested: platform/ is the only layer that calls the
 #   system;
 # - only platform/ includes platform/internal/, and only the tool's layers
-#   (tool_folders) platform/tool/, which the libraries never link.
+#   and platform/tool/ itself (tool_folders) include platform/tool/, which
+#   the libraries never link: the rest of platform/ is the library's.
 # Tests, fuzz harnesses and the benchmarks' raw baselines may use the system
 # directly (but not platform's internals, nor a "../" include), and the
 # public C header chooses its calling convention per platform.
@@ -74,8 +75,12 @@ dependency_headers() {
   esac
 }
 
-# The folders that only the tool links, the ones that may use platform/tool/.
-tool_folders='cli profile platform'
+# The folders that only the tool links, the ones that may use platform/tool/
+# (the build's list). The library's own platform/ is not among them: a call
+# from there into platform/tool/ would leave the shared library a symbol it
+# cannot resolve.
+tool_folders=$(layer_tool_folders)
+[[ -n $tool_folders ]] || { echo "check-layers: no tool folders in cmake/Component.cmake" >&2; exit 1; }
 
 platform_tests='#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|__linux__|__GLIBC__|__APPLE__|_MSC_VER|__MINGW32__)'
 
@@ -97,14 +102,19 @@ system_calls_in() {
 # <header> must be in `headers`.
 refusals() {
   awk -v folder="$1" -v uses=" $2 " -v headers=" $(echo $3) " -v refused=" $(echo $system_headers) " \
-      -v tools=" $tool_folders " '
+      -v tools="$tool_folders" '
+    function in_tool_folder(line,    count, names, i) {
+      count = split(tools, names, " ")
+      for (i = 1; i <= count; i++) if (index(line, names[i] "/") == 1) return 1
+      return 0
+    }
     match($0, /#[[:space:]]*include[[:space:]]*"[^"]*"/) {
       header = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
       split(header, parts, "/")
       if (header !~ /^[a-z]+(\/[A-Za-z0-9_]+)+\.h$/) print $0 "    (not of the form \"folder/Header.h\")"
       else if (index(uses, " " parts[1] " ") == 0) print $0 "    (" folder "/ includes only" substr(uses, 1, length(uses) - 1) ")"
       else if (folder != "platform" && header ~ /^platform\/internal\//) print $0 "    (only platform/ includes platform/internal/)"
-      else if (index(tools, " " folder " ") == 0 && header ~ /^platform\/tool\//) print $0 "    (only the tool'"'"'s layers include platform/tool/)"
+      else if (header ~ /^platform\/tool\// && !in_tool_folder($0)) print $0 "    (only the tool'"'"'s layers and platform/tool/ include platform/tool/)"
       next
     }
     folder != "platform" && match($0, /#[[:space:]]*include[[:space:]]*<[^>]*>/) {

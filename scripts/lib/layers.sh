@@ -6,6 +6,9 @@
 #   layer_folders          the folders that make components, one a line
 #   layer_uses FOLDER      the folders FOLDER's code may include, itself
 #                          among them, sorted, on one line
+#   layer_tool_folders     the folders whose code may include platform/tool/,
+#                          on one line (cmake/Component.cmake's
+#                          NETTOYER_TOOL_FOLDERS)
 #
 # A folder's code may include what the include roots of its targets hold:
 # the folders its FOLDER/CMakeLists.txt names in nettoyer_component(FOLDER
@@ -24,4 +27,8 @@ layer_uses() {
   sed -nE -e 's/^[[:space:]]*nettoyer_component\(([a-z]+)( USES ([a-z ]+))?.*/\1 \3/p' \
           -e 's/^[[:space:]]*nettoyer_include_root\([A-Za-z0-9_]+ ([a-z ]+)\).*/\1/p' "$root/$1/CMakeLists.txt" |
     tr ' ' '\n' | grep . | sort -u | paste -sd ' ' -
+}
+
+layer_tool_folders() {
+  sed -nE 's/^set\(NETTOYER_TOOL_FOLDERS ([a-z/ ]+)\)$/\1/p' "$root/cmake/Component.cmake"
 }

@@ -10,7 +10,7 @@ copy=$(mktemp -d)
 source "$(dirname "$0")/../support/at_exit.sh"
 at_exit 'rm -rf "$copy"'
 folders=$(cd "$root" && for file in */CMakeLists.txt; do dirname "$file"; done | grep -vxE 'tests|fuzz|bench|cmake')
-for folder in $folders scripts; do cp -r "$root/$folder" "$copy/"; done
+for folder in $folders scripts cmake; do cp -r "$root/$folder" "$copy/"; done
 mkdir -p "$copy/tests" "$copy/fuzz" "$copy/bench"
 
 if ! bash "$copy/scripts/check-layers.sh" "$copy" >/dev/null; then
@@ -28,6 +28,8 @@ plants=(
   'session|#include <dirent.h>'
   'session|#include "platform/tool/Identity.h"'
   'export|#include "platform/tool/StandardStreams.h"'
+  'platform|#include "platform/tool/Environment.h"'
+  'platform/internal|#include "platform/tool/Identity.h"'
   'cli|#include <signal.h>'
   'json|#include <unistd.h>'
   'profile|#include <lz4.h>'
