@@ -1,8 +1,9 @@
-// The compact and indented JSON writers of a tree: a walk in document order
-// that hands each node to the formatter (json/internal/TextFormatter.h),
-// which holds the rules of both forms. The walk keeps an explicit stack of
-// the containers being written, so deep documents cost heap, not the
-// caller's stack.
+// The walk both writers of a tree make: every node in document order,
+// handed to the formatter (json/internal/TextFormatter.h), which holds the
+// rules of both forms. The walk keeps an explicit stack of the containers
+// being written, so deep documents cost heap, not the caller's stack.
+#include "json/internal/TreeWalk.h"
+
 #include <optional>
 #include <string_view>
 #include <typeinfo>
@@ -10,13 +11,9 @@
 
 #include "json/JsonObject.h"
 #include "json/JsonScalars.h"
-#include "json/JsonText.h"
 #include "json/internal/StringForms.h"
-#include "json/internal/TextFormatter.h"
 
-namespace nettoyer {
-using json_internal::StringForms;
-using json_internal::TextFormatter;
+namespace nettoyer::json_internal {
 
 namespace {
 
@@ -39,9 +36,6 @@ Kind kind_of(const TsxJSONbase* node) {
     }
     return Kind::Nothing;
 }
-
-// CRLF: the library's own line end.
-constexpr std::string_view kLibraryLineEnd = "\r\n";
 
 class TreeWalk {
 public:
@@ -120,42 +114,6 @@ void TreeWalk::Name(const TsxJSONobjectmethod& member) {
 
 }  // namespace
 
-std::string TsxJSON::GenerateText(const TsxJSONbase* obj) { return generate_text(obj, UnpairedSurrogates::Replaced); }
+void write_tree(const TsxJSONbase* node, TextFormatter& format) { TreeWalk(format).Write(node); }
 
-std::string generate_text(const TsxJSONbase* obj, UnpairedSurrogates unpaired) {
-    std::string text;
-    TextFormatter format(text, false, kLibraryLineEnd, 0, nullptr, unpaired);
-    TreeWalk(format).Write(obj);
-    return text;
-}
-
-std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level) {
-    std::string text;
-    TextFormatter format(text, true, kLibraryLineEnd, level);
-    TreeWalk(format).Write(obj);
-    return text;
-}
-
-std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t& level) {
-    std::vector<std::string> pieces;
-    std::string last;
-    TextFormatter format(last, true, kLibraryLineEnd, level, [&pieces](std::string& out) {
-        pieces.push_back(std::move(out));
-        out = std::string();
-        out.reserve(TextFormatter::kPieceRoom);
-    });
-    TreeWalk(format).Write(obj);
-    if (!last.empty()) pieces.push_back(std::move(last));
-    return pieces;
-}
-
-std::string join_pieces(const std::vector<std::string>& pieces) {
-    std::size_t size = 0;
-    for (const std::string& piece : pieces) size += piece.size();
-    std::string text;
-    text.reserve(size);
-    for (const std::string& piece : pieces) text += piece;
-    return text;
-}
-
-}  // namespace nettoyer
+}  // namespace nettoyer::json_internal
