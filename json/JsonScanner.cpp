@@ -185,7 +185,9 @@ JsonToken JsonScanner::read_string(JsonToken kind) {
     non_ascii_ = false;
     const char* quote = first;
     for (;;) {
-        quote = find_quote_or_backslash(quote, end_, non_ascii_);
+        const json_internal::QuoteOrBackslash stop = find_quote_or_backslash(quote, end_);
+        quote = stop.at;
+        non_ascii_ |= stop.non_ascii;
         if (quote == end_) return fail(ParseFailureReason::UnterminatedString, opening);
         if (*quote == '"') break;
         escaped_ = true;

@@ -33,7 +33,7 @@ std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level) {
     return text;
 }
 
-std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t& level) {
+std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t level) {
     std::vector<std::string> pieces;
     std::string last;
     TextFormatter format(last, true, kLibraryLineEnd, level, [&pieces](std::string& out) {

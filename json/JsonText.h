@@ -53,7 +53,7 @@ std::string GenerateIndentedText(const TsxJSONbase* obj, std::int32_t& level);
 // caller that frees the tree before it joins them never holds the tree
 // beside the whole text, nor beside a text growing by doubling. An empty
 // text gives no piece.
-std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t& level);
+std::vector<std::string> generate_indented_pieces(const TsxJSONbase* obj, std::int32_t level);
 
 // The pieces laid end to end, in a text of exactly their length.
 std::string join_pieces(const std::vector<std::string>& pieces);

@@ -11,7 +11,7 @@
 namespace nettoyer {
 namespace {
 
-using json_internal::plain_utf8_run;
+using json_internal::scan_plain_utf8;
 using Kind = StrictDepartureKind;
 
 bool is_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -190,9 +190,9 @@ private:
     bool string() {
         ++at_;  // the opening quote
         for (;;) {
-            bool non_ascii = false;
-            const std::size_t run_end = at_ + plain_utf8_run(text_.substr(at_), non_ascii);
-            if (!non_ascii) {
+            const json_internal::PlainUtf8Run run = scan_plain_utf8(text_.substr(at_));
+            const std::size_t run_end = at_ + run.length;
+            if (!run.non_ascii) {
                 at_ = run_end;
             } else if (!utf8_run(run_end)) {
                 return false;

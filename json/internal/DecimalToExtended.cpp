@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "json/internal/CharacterClasses.h"
 #include "json/internal/ExtendedFormat.h"
@@ -167,9 +168,15 @@ std::optional<Binary> convert_by_table(const Significand& value) {
     return result;
 }
 
-// The significand as an exact integer; past kMaxExactDigits its digits are
-// replaced by a single 1, which lies between the same two halfway points.
-BigUnsigned big_integer(const Significand& value, std::int64_t& power) {
+// The significand as an exact integer times 10^power; past kMaxExactDigits
+// its digits are replaced by a single 1, which lies between the same two
+// halfway points.
+struct ScaledInteger {
+    BigUnsigned integer;
+    std::int64_t power;
+};
+
+ScaledInteger big_integer(const Significand& value) {
     const std::int64_t kept = std::min(value.count, kMaxExactDigits);
     BigUnsigned integer(0);
     for (std::int64_t i = 0; i < kept; i += 9) {
@@ -178,12 +185,12 @@ BigUnsigned big_integer(const Significand& value, std::int64_t& power) {
         for (std::int64_t j = 0; j < chunk; ++j) part = part * 10 + value.digits[value.first + std::size_t(i + j)];
         integer.multiply_add(std::uint32_t(kPow10[std::size_t(chunk)]), part);
     }
-    power = value.power + (value.count - kept);
+    std::int64_t power = value.power + (value.count - kept);
     if (kept < value.count) {
         integer.multiply_add(10, 1);
         --power;
     }
-    return integer;
+    return {std::move(integer), power};
 }
 
 // Correct rounding for any significand: value = numerator / divisor × 2^power
@@ -191,8 +198,9 @@ BigUnsigned big_integer(const Significand& value, std::int64_t& power) {
 // normal significand (or fewer, for a subnormal), then rounded on the
 // remainder.
 Binary convert_exact(const Significand& value) {
-    std::int64_t power = 0;
-    BigUnsigned numerator = big_integer(value, power);
+    ScaledInteger scaled = big_integer(value);
+    BigUnsigned& numerator = scaled.integer;
+    const std::int64_t power = scaled.power;
     BigUnsigned divisor(1);
     if (power >= 0) numerator.multiply_pow5(power);
     else divisor.multiply_pow5(-power);

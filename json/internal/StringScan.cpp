@@ -15,20 +15,28 @@ bool plain_ascii(char16_t unit) { return unit >= 0x20 && unit < 0x80 && unit != 
 bool plain_utf8(char byte) { return static_cast<unsigned char>(byte) >= 0x20 && !stops(byte); }
 
 // The formatter asks for runs of a few bytes at a time and does not need to
-// know about high bytes, so it does not pay for them.
+// know about high bytes, so it does not pay for them. `non_ascii` is what
+// the bytes before `in` found.
 template <bool kHigh>
-std::size_t plain_utf8_tail(const char* start, const char* in, const char* end, bool& non_ascii) {
+PlainUtf8Run plain_utf8_tail(const char* start, const char* in, const char* end, bool non_ascii) {
     for (; in < end && plain_utf8(*in); ++in) {
         if constexpr (kHigh) non_ascii |= static_cast<unsigned char>(*in) >= 0x80;
     }
-    return static_cast<std::size_t>(in - start);
+    return {static_cast<std::size_t>(in - start), non_ascii};
+}
+
+// The bytes from `from` up to the first quote or backslash, `non_ascii`
+// being what the bytes before `from` found.
+QuoteOrBackslash quote_or_backslash_tail(const char* from, const char* end, bool non_ascii) {
+    for (; from < end && !stops(*from); ++from) non_ascii |= static_cast<unsigned char>(*from) >= 0x80;
+    return {from, non_ascii};
 }
 
 }  // namespace
 
 #if defined(__SSE2__)
 
-const char* find_quote_or_backslash(const char* from, const char* end, bool& non_ascii) {
+QuoteOrBackslash find_quote_or_backslash(const char* from, const char* end) {
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
     int high = 0;
@@ -41,14 +49,11 @@ const char* find_quote_or_backslash(const char* from, const char* end, bool& non
             // Only the bytes before the stop count.
             const int before = __builtin_ctz(static_cast<unsigned>(stop));
             high |= top & ((1 << before) - 1);
-            non_ascii |= high != 0;
-            return from + before;
+            return {from + before, high != 0};
         }
         high |= top;
     }
-    non_ascii |= high != 0;
-    for (; from < end && !stops(*from); ++from) non_ascii |= static_cast<unsigned char>(*from) >= 0x80;
-    return from;
+    return quote_or_backslash_tail(from, end, high != 0);
 }
 
 void widen_ascii(std::string_view ascii, char16_t* out) {
@@ -98,7 +103,7 @@ void narrow_ascii(std::u16string_view ascii, char* out) {
 namespace {
 
 template <bool kHigh>
-std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
+PlainUtf8Run plain_utf8_scan(std::string_view text) {
     const char* const start = text.data();
     const char* const end = start + text.size();
     const char* in = start;
@@ -108,6 +113,7 @@ std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
     const __m128i below_zero = _mm_set1_epi8(-1);
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
+    int high = 0;
     for (; end - in >= 16; in += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i control = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, below_zero));
@@ -116,21 +122,20 @@ std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
         const int top = kHigh ? _mm_movemask_epi8(bytes) : 0;
         if (escaped != 0) {
             const int before = __builtin_ctz(static_cast<unsigned>(escaped));
-            non_ascii |= (top & ((1 << before) - 1)) != 0;
-            return static_cast<std::size_t>(in - start) + static_cast<std::size_t>(before);
+            high |= top & ((1 << before) - 1);
+            return {static_cast<std::size_t>(in - start) + static_cast<std::size_t>(before), high != 0};
         }
-        non_ascii |= top != 0;
+        high |= top;
     }
-    return plain_utf8_tail<kHigh>(start, in, end, non_ascii);
+    return plain_utf8_tail<kHigh>(start, in, end, high != 0);
 }
 
 }  // namespace
 
 #else
 
-const char* find_quote_or_backslash(const char* from, const char* end, bool& non_ascii) {
-    for (; from < end && !stops(*from); ++from) non_ascii |= static_cast<unsigned char>(*from) >= 0x80;
-    return from;
+QuoteOrBackslash find_quote_or_backslash(const char* from, const char* end) {
+    return quote_or_backslash_tail(from, end, false);
 }
 
 void widen_ascii(std::string_view ascii, char16_t* out) {
@@ -150,19 +155,16 @@ void narrow_ascii(std::u16string_view ascii, char* out) {
 namespace {
 
 template <bool kHigh>
-std::size_t plain_utf8_scan(std::string_view text, bool& non_ascii) {
-    return plain_utf8_tail<kHigh>(text.data(), text.data(), text.data() + text.size(), non_ascii);
+PlainUtf8Run plain_utf8_scan(std::string_view text) {
+    return plain_utf8_tail<kHigh>(text.data(), text.data(), text.data() + text.size(), false);
 }
 
 }  // namespace
 
 #endif
 
-std::size_t plain_utf8_run(std::string_view text) {
-    bool unused = false;
-    return plain_utf8_scan<false>(text, unused);
-}
+std::size_t plain_utf8_run(std::string_view text) { return plain_utf8_scan<false>(text).length; }
 
-std::size_t plain_utf8_run(std::string_view text, bool& non_ascii) { return plain_utf8_scan<true>(text, non_ascii); }
+PlainUtf8Run scan_plain_utf8(std::string_view text) { return plain_utf8_scan<true>(text); }
 
 }  // namespace nettoyer::json_internal

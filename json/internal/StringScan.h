@@ -12,10 +12,15 @@
 
 namespace nettoyer::json_internal {
 
-// The first '"' or '\\' in [from, end), or end when there is none. Sets
-// non_ascii when a byte before that place has its high bit set; leaves it
-// as it was otherwise.
-const char* find_quote_or_backslash(const char* from, const char* end, bool& non_ascii);
+// Where a scan of bytes stopped, and whether a byte before that place has
+// its high bit set.
+struct QuoteOrBackslash {
+    const char* at;
+    bool non_ascii;
+};
+
+// The first '"' or '\\' in [from, end), or end when there is none.
+QuoteOrBackslash find_quote_or_backslash(const char* from, const char* end);
 
 // Writes each byte of `ascii` (all below 0x80) as one UTF-16 unit to out,
 // which holds room for ascii.size() units.
@@ -30,10 +35,14 @@ std::size_t plain_ascii_run(std::u16string_view text);
 void narrow_ascii(std::u16string_view ascii, char* out);
 
 // How many bytes at the start of the UTF-8 `text` a quoted string writes as
-// they are: all but those below 0x20, the quote and the backslash. The
-// second form also sets non_ascii when one of those bytes has its high bit
-// set, and leaves it as it was otherwise.
+// they are: all but those below 0x20, the quote and the backslash.
 std::size_t plain_utf8_run(std::string_view text);
-std::size_t plain_utf8_run(std::string_view text, bool& non_ascii);
+
+// The same run, and whether one of its bytes has its high bit set.
+struct PlainUtf8Run {
+    std::size_t length;
+    bool non_ascii;
+};
+PlainUtf8Run scan_plain_utf8(std::string_view text);
 
 }  // namespace nettoyer::json_internal

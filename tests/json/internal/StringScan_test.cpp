@@ -18,23 +18,15 @@ TEST(StringScanTest, FindsTheFirstStopAndSeesOnlyHighBytesBeforeIt) {
                     std::string text(length, 'a');
                     if (high < length) text[high] = '\xC3';
                     if (stop < length) text[stop] = stop_byte;
-                    bool non_ascii = false;
-                    const char* found = find_quote_or_backslash(text.data(), text.data() + text.size(), non_ascii);
+                    const QuoteOrBackslash found = find_quote_or_backslash(text.data(), text.data() + text.size());
                     SCOPED_TRACE(::testing::Message() << "length " << length << " stop " << stop << " high " << high);
-                    const auto at = static_cast<std::size_t>(found - text.data());
+                    const auto at = static_cast<std::size_t>(found.at - text.data());
                     ASSERT_EQ(at, stop) << text;  // a stop at `high` overwrote the high byte
-                    ASSERT_EQ(non_ascii, high < stop);
+                    ASSERT_EQ(found.non_ascii, high < stop);
                 }
             }
         }
     }
-}
-
-TEST(StringScanTest, KeepsAnEarlierNonAsciiAnswer) {
-    const std::string text = "ab\"";
-    bool non_ascii = true;
-    find_quote_or_backslash(text.data(), text.data() + text.size(), non_ascii);
-    EXPECT_TRUE(non_ascii);
 }
 
 TEST(StringScanTest, WidensEveryAsciiByte) {
@@ -85,10 +77,11 @@ TEST(StringScanTest, PlainUtf8RunEndsAtTheFirstByteAStringMustChange) {
                 text[at] = c.byte;
                 SCOPED_TRACE(::testing::Message() << "byte " << static_cast<unsigned>(static_cast<unsigned char>(c.byte))
                                                   << " length " << length << " at " << at);
-                bool non_ascii = false;
-                ASSERT_EQ(plain_utf8_run(text, non_ascii), c.plain ? length : at);
+                ASSERT_EQ(plain_utf8_run(text), c.plain ? length : at);
+                const PlainUtf8Run run = scan_plain_utf8(text);
+                ASSERT_EQ(run.length, c.plain ? length : at);
                 // Only a high byte before the end of the run counts.
-                ASSERT_EQ(non_ascii, c.plain && static_cast<unsigned char>(c.byte) >= 0x80);
+                ASSERT_EQ(run.non_ascii, c.plain && static_cast<unsigned char>(c.byte) >= 0x80);
             }
         }
     }
