@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "cli/sessions/InPlaceGuard.h"
 #include "container/MozLz4.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TestFiles.h"
@@ -363,7 +364,9 @@ TEST(OwnerIdentityTest, AStrangersLockInASharedFolderNeitherBlocksNorSteers) {
         const ToolRun result = place.run("\"$NETTOYER_TOOL\" " + std::string(command) + " -q " + quoted(file));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // A clean that waited for the stranger's lock would have waited
+        // out its whole patience.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, cli::InPlaceGuard::kPatience);
         struct stat lock_after {};
         ASSERT_EQ(::lstat((shared / ".nettoyer-lock").c_str(), &lock_after), 0);
         EXPECT_EQ(lock_after.st_ino, lock_before.st_ino);
