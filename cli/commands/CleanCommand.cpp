@@ -158,7 +158,7 @@ void clean_in_place(const std::string& name, const InPlace& in_place, bool force
 // to included.
 std::vector<std::string> every_session_file(const profile::Profile& profile) {
     std::vector<std::string> names = session_file_names(profile);
-    report(profile_title(profile) + ": every session file\n");
+    report(profile_heading(profile, HeadingAt::LineStart) + ": every session file\n");
     return names;
 }
 

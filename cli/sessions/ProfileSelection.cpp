@@ -81,12 +81,12 @@ std::string named(const profile::Profile& profile) {
 
 }  // namespace
 
-std::string profile_heading(const profile::Profile& profile) { return "profile " + named(profile); }
-
-std::string profile_title(const profile::Profile& profile) { return "Profile " + named(profile); }
+std::string profile_heading(const profile::Profile& profile, HeadingAt at) {
+    return (at == HeadingAt::LineStart ? "Profile " : "profile ") + named(profile);
+}
 
 std::string next_session_lines(const profile::Profile& profile, const profile::NextSession& next) {
-    return profile_title(profile) + "\n  next start: " + next.reason + "\n";
+    return profile_heading(profile, HeadingAt::LineStart) + "\n  next start: " + next.reason + "\n";
 }
 
 profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known) {

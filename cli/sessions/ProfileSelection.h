@@ -39,10 +39,12 @@ SelectedProfile select_profile(OwnerIdentities& identities, const std::string& w
 // and as read_catalog.
 SelectedProfile select_default_profile(OwnerIdentities& identities, const std::optional<std::string>& browser);
 
-// "profile 'NAME' (FOLDER)", as messages name it.
-std::string profile_heading(const profile::Profile& profile);
-// "Profile 'NAME' (FOLDER)", as reports start.
-std::string profile_title(const profile::Profile& profile);
+// Where a line names a profile: within it, or at its start, as a report's
+// lines start.
+enum class HeadingAt { WithinLine, LineStart };
+// "profile 'NAME' (FOLDER)", as messages name it; "Profile 'NAME'
+// (FOLDER)" at a line's start.
+std::string profile_heading(const profile::Profile& profile, HeadingAt at = HeadingAt::WithinLine);
 
 // The lines, each ended by '\n', that open a command's report on the
 // profile: "Profile 'NAME' (FOLDER)" and which file the next start reads.
