@@ -1,7 +1,8 @@
 // The input as a session's unpacked text, cleaned both ways: the projection
 // the run uses and the full tree it stands for must end the same and leave
 // the same bytes in every sibling file; and under the rules with one more
-// root member kept whole, the two walkers must still end alike.
+// root member kept whole, and under the browser's rules, the two walkers
+// must still end alike.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const nettoyer::test_support::RulesKeepingAlso session(u"session");
     std::string difference = nettoyer::test_support::cleaning_paths_differ(work, text);
     if (difference.empty()) difference = nettoyer::test_support::walkers_differ(text, session.rules());
+    if (difference.empty()) difference = nettoyer::test_support::walkers_differ(text, nettoyer::kBrowserRules);
     if (!difference.empty()) {
         std::fprintf(stderr, "%s\n", difference.c_str());
         std::abort();

@@ -118,6 +118,19 @@ void TsxJSONcustomlist::DeleteChild(std::int32_t idx) {
     fList.pop_back();
 }
 
+void TsxJSONlist::DeleteMarked(const std::vector<bool>& gone) {
+    std::size_t kept = 0;
+    for (std::size_t p = 0; p < fList.size(); ++p) {
+        if (p < gone.size() && gone[p]) {
+            fList[p].reset();
+        } else {
+            if (kept != p) fList[kept] = std::move(fList[p]);
+            ++kept;
+        }
+    }
+    fList.resize(kept);
+}
+
 std::int32_t TsxJSONcustomlist::IndexOfChild(const TsxJSONbase* obj) const {
     for (std::size_t p = 0; p < fList.size(); ++p) {
         if (fList[p].get() == obj) return static_cast<std::int32_t>(p);

@@ -134,6 +134,10 @@ public:
     // Removes the element at idx as DeleteChild does: the last element
     // moves into the hole.
     void Delete(std::int32_t idx) { DeleteChild(idx); }
+    // Removes the elements whose flag in `gone` is set (a flag for each
+    // position from the first; positions past its end stay), the others
+    // keeping their order.
+    void DeleteMarked(const std::vector<bool>& gone);
     std::int32_t IndexOf(const TsxJSONbase* obj) const { return IndexOfChild(obj); }
 };
 

@@ -1,13 +1,86 @@
 #include "session/CleaningRules.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "json/JsonScalars.h"
 #include "json/JsonScanner.h"
 
 namespace nettoyer {
 namespace {
+
+bool named_in(std::span<const std::u16string_view> names, std::u16string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool spelled_in(std::span<const std::u16string_view> names, std::string_view name) {
+    return std::any_of(names.begin(), names.end(), [name](std::u16string_view kept) { return equals_ascii(name, kept); });
+}
+
+// The pages the browser shows in place of a session it would not restore
+// by itself, with that session in their form data.
+constexpr std::u16string_view kRestorePages[] = {u"about:sessionrestore", u"about:welcomeback"};
+
+// The session in the form data of a tab that is a restore page: none when
+// the tab is none; `found` says whether the tab is such a page at all.
+struct RestorePage {
+    bool found = false;
+    TsxJSONobject* session = nullptr;  // a session the rules can clean
+};
+
+RestorePage restore_page_of(TsxJSONbase* element) {
+    TsxJSONobject* form = as_object(const_cast<TsxJSONbase*>(member_of(element, kFormDataMember)));
+    const TsxJSONbase* url = member_of(form, u"url");
+    const TsxJSONstring* text = url != nullptr ? url->As<TsxJSONstring>() : nullptr;
+    if (text == nullptr || !named_in(kRestorePages, text->AsText())) return {};
+    TsxJSONbase* data = const_cast<TsxJSONbase*>(member_of(member_of(form, u"id"), u"sessionData"));
+    TsxJSONobject* session = as_object(data);
+    return {true, list_member(session, kWindowsMember) != nullptr ? session : nullptr};
+}
+
+// The tab list of a window the browser's rules read: its last "tabs".
+TsxJSONlist* browser_tabs(const TsxJSONobject& window) {
+    for (std::int32_t j = window.Count() - 1; j >= 0; --j) {
+        const TsxJSONobjectmethod* member = window.Member(j);
+        if (member->Name() == kTabsMember) return as_list(member->ObjValue());
+    }
+    return nullptr;
+}
+
+// Whether the browser's rules clean `session` without stopping at a tab,
+// so that a session they cannot clean is left whole.
+bool pinned_all_boolean(const TsxJSONobject& session) {
+    const TsxJSONlist* windows = list_member(&session, kWindowsMember);
+    for (std::int32_t i = 0; windows != nullptr && i < windows->Count(); ++i) {
+        const TsxJSONobject* window = as_object(windows->Child(i));
+        const TsxJSONlist* tabs = window != nullptr ? browser_tabs(*window) : nullptr;
+        for (std::int32_t k = 0; tabs != nullptr && k < tabs->Count(); ++k) {
+            if (read_tab_element(tabs->Child(k)).pinned == PinnedState::NotABoolean) return false;
+        }
+    }
+    return true;
+}
+
+// The window's "selected" as the browser reads it: a tab's position from
+// 1, 1 when it is missing or no whole number.
+std::int32_t selected_position(const TsxJSONobject& window) {
+    const TsxJSONbase* selected = member_of(&window, kSelectedMember);
+    const TsxJSONnumber* number = selected != nullptr ? selected->As<TsxJSONnumber>() : nullptr;
+    if (number == nullptr) return 1;
+    const long double value = number->AsExtended();
+    if (value < 1 || value > INT32_MAX || std::floor(value) != value) return 1;
+    return static_cast<std::int32_t>(value);
+}
+
+bool is_number(const TsxJSONbase* value, std::int32_t n) {
+    const TsxJSONnumber* number = value != nullptr ? value->As<TsxJSONnumber>() : nullptr;
+    return number != nullptr && number->AsExtended() == n;
+}
 
 class RulesWalk {
 public:
@@ -20,10 +93,20 @@ private:
     // Each answers false where the rules stop.
     bool prune_window(TsxJSONobject& window, std::int32_t position);
     bool prune_tabs(TsxJSONlist& tabs, std::int32_t window);
+    // The browser's form; a window that keeps no tab goes.
+    bool prune_windows_as_browser(TsxJSONlist& windows);
+    // Whether the window keeps a tab; nothing when the rules stopped.
+    std::optional<bool> prune_browser_window(TsxJSONobject& window, std::int32_t position);
+    std::optional<bool> keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window, std::int32_t selected,
+                                          std::int32_t& selected_after);
+    bool keeps_restore_page(TsxJSONbase* element);
+    void settle_browser_window(TsxJSONobject& window, std::int32_t selected_after);
+    void drop_root_members_kept_with_tabs(TsxJSONobject& root);
 
     const CleaningRules& rules_;
     const TabReader& tabs_;
     Pruning pruning_;
+    bool window_kept_ = false;
 };
 
 Pruning RulesWalk::run(TsxJSONobject& root) {
@@ -35,6 +118,11 @@ Pruning RulesWalk::run(TsxJSONobject& root) {
     }
     const std::int32_t count = windows->Count();
     pruning_.counts.windows = count;
+    if (rules_.browser_windows) {
+        if (!prune_windows_as_browser(*windows)) pruning_.result = PruneResult::PinnedNotBoolean;
+        if (!window_kept_) drop_root_members_kept_with_tabs(root);
+        return pruning_;
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         TsxJSONobject* window = as_object(windows->Child(i));
         if (window != nullptr && !prune_window(*window, i)) {
@@ -48,8 +136,20 @@ Pruning RulesWalk::run(TsxJSONobject& root) {
 void RulesWalk::prune_root(TsxJSONobject& root) {
     std::vector<std::int32_t> kept{root.IndexOfName(std::u16string(kWindowsMember))};
     for (const std::u16string_view name : rules_.root_kept_whole) kept.push_back(root.IndexOfName(std::u16string(name)));
+    for (const std::u16string_view name : rules_.root_kept_with_tabs)
+        kept.push_back(root.IndexOfName(std::u16string(name)));
     for (std::int32_t i = root.Count() - 1; i >= 0; --i) {
         if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
+            root.Delete(i);
+            ++pruning_.counts.root_members_removed;
+        }
+    }
+}
+
+// The reduced root holds one member of each kept name.
+void RulesWalk::drop_root_members_kept_with_tabs(TsxJSONobject& root) {
+    for (std::int32_t i = root.Count() - 1; i >= 0; --i) {
+        if (named_in(rules_.root_kept_with_tabs, root.Member(i)->Name())) {
             root.Delete(i);
             ++pruning_.counts.root_members_removed;
         }
@@ -87,11 +187,139 @@ bool RulesWalk::prune_tabs(TsxJSONlist& tabs, std::int32_t window) {
     return true;
 }
 
+// Windows that are no objects stay, as in the export's rules.
+bool RulesWalk::prune_windows_as_browser(TsxJSONlist& windows) {
+    std::vector<bool> gone(static_cast<std::size_t>(windows.Count()), false);
+    for (std::int32_t i = 0; i < windows.Count(); ++i) {
+        TsxJSONobject* window = as_object(windows.Child(i));
+        if (window == nullptr) continue;
+        const std::optional<bool> keeps = prune_browser_window(*window, i);
+        if (!keeps) return false;
+        gone[static_cast<std::size_t>(i)] = !*keeps;
+        window_kept_ = window_kept_ || *keeps;
+    }
+    pruning_.counts.windows_removed += static_cast<std::int32_t>(std::count(gone.begin(), gone.end(), true));
+    windows.DeleteMarked(gone);
+    return true;
+}
+
+// The members are visited from the last, and of a repeated name the last
+// is kept, as the browser's reading keeps it.
+std::optional<bool> RulesWalk::prune_browser_window(TsxJSONobject& window, std::int32_t position) {
+    const std::int32_t selected = selected_position(window);
+    TsxJSONlist* tabs = browser_tabs(window);
+    std::vector<std::u16string_view> seen;
+    for (std::int32_t j = window.Count() - 1; j >= 0; --j) {
+        const TsxJSONobjectmethod* member = window.Member(j);
+        const std::u16string& name = member->Name();
+        const TsxJSONlist* list = as_list(member->ObjValue());
+        const bool first = !named_in(seen, name);
+        const bool kept = first && (name == kTabsMember ? list == tabs
+                                    : named_in(rules_.window_emptied, name)
+                                        ? list != nullptr && list->Count() == 0
+                                        : name == kSelectedMember || named_in(rules_.window_place, name));
+        if (kept) {
+            seen.push_back(name);
+        } else {
+            window.Delete(j);
+            ++pruning_.counts.window_members_removed;
+        }
+    }
+    if (tabs == nullptr) return false;
+    std::int32_t selected_after = 0;
+    const std::optional<bool> keeps = keep_browser_tabs(*tabs, position, selected, selected_after);
+    if (keeps && *keeps) settle_browser_window(window, selected_after);
+    return keeps;
+}
+
+// Keeps the pinned tabs and the restore pages in their order; answers
+// whether any stays. `selected_after` is the new position of the tab at
+// `selected`, 0 when it went.
+std::optional<bool> RulesWalk::keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window, std::int32_t selected,
+                                                 std::int32_t& selected_after) {
+    PruneCounts& counts = pruning_.counts;
+    const std::int32_t count = tabs.Count();
+    counts.tabs_before += count;
+    std::vector<bool> gone(static_cast<std::size_t>(count), false);
+    std::int32_t kept = 0;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const TabElement element = tabs_.read(tabs, k);
+        if (element.pinned == PinnedState::NotABoolean) {
+            pruning_.pinned_fault = PinnedFault{window, k, element.pinned_kind};
+            return std::nullopt;
+        }
+        bool keep = !element.is_tab || element.pinned == PinnedState::Yes;
+        if (element.pinned == PinnedState::Yes) {
+            ++counts.pinned_tabs;
+        } else if (element.is_tab && may_keep_tab(rules_, element)) {
+            keep = keeps_restore_page(tabs.Child(k));
+        }
+        gone[static_cast<std::size_t>(k)] = !keep;
+        if (!keep) continue;
+        ++kept;
+        if (k + 1 == selected) selected_after = kept;
+    }
+    tabs.DeleteMarked(gone);
+    counts.tabs_after += kept;
+    return kept > 0;
+}
+
+// A restore page stays, the session inside cleaned by these rules; one
+// whose form data holds no session it can clean whole stays as it is.
+bool RulesWalk::keeps_restore_page(TsxJSONbase* element) {
+    const RestorePage page = restore_page_of(element);
+    if (!page.found) return false;
+    if (page.session != nullptr && pinned_all_boolean(*page.session)) {
+        const Pruning inner = apply_cleaning_rules(*page.session, rules_, TabReader());
+        if (inner.result == PruneResult::Pruned) {
+            PruneCounts& counts = pruning_.counts;
+            counts.root_members_removed += inner.counts.root_members_removed;
+            counts.window_members_removed += inner.counts.window_members_removed;
+            counts.windows_removed += inner.counts.windows_removed;
+            counts.tabs_before += inner.counts.tabs_before;
+            counts.tabs_after += inner.counts.tabs_after;
+            counts.pinned_tabs += inner.counts.pinned_tabs;
+            counts.window_members_added += inner.counts.window_members_added;
+            counts.restore_pages += 1 + inner.counts.restore_pages;
+            counts.restore_pages_left += inner.counts.restore_pages_left;
+            return true;
+        }
+    }
+    ++pruning_.counts.restore_pages_left;
+    return true;
+}
+
+// "selected" follows its tab, or goes with it (the browser then takes the
+// first); the closed lists the window lacks are added empty. Each name
+// occurs once by now.
+void RulesWalk::settle_browser_window(TsxJSONobject& window, std::int32_t selected_after) {
+    const std::u16string selected(kSelectedMember);
+    const std::int32_t at = window.IndexOfName(selected);
+    if (at >= 0 && selected_after == 0) {
+        window.Delete(at);
+    } else if (at >= 0 && !is_number(window.Member(at)->ObjValue(), selected_after)) {
+        window.OldSetField(selected, TsxJSONnumber::Generate(selected_after));
+    } else if (at < 0 && selected_after > 1) {
+        window.Add(selected, selected_after);
+    }
+    for (const std::u16string_view name : rules_.window_emptied) {
+        if (window.IndexOfName(std::u16string(name)) >= 0) continue;
+        window.Add(std::u16string(name), TsxJSONlist::Generate());
+        ++pruning_.counts.window_members_added;
+    }
+}
+
 }  // namespace
 
 bool root_keeps(const CleaningRules& rules, std::string_view name) {
-    const auto spells = [name](std::u16string_view kept) { return equals_ascii(name, kept); };
-    return spells(kWindowsMember) || std::any_of(rules.root_kept_whole.begin(), rules.root_kept_whole.end(), spells);
+    return equals_ascii(name, kWindowsMember) || spelled_in(rules.root_kept_whole, name) ||
+           spelled_in(rules.root_kept_with_tabs, name);
+}
+
+bool window_keeps(const CleaningRules& rules, std::string_view name) {
+    return equals_ascii(name, kTabsMember) ||
+           (rules.browser_windows && (equals_ascii(name, kSelectedMember) || spelled_in(rules.window_place, name) ||
+                                      spelled_in(rules.window_emptied, name)));
 }
 
 TabElement TabReader::read(const TsxJSONlist& tabs, std::int32_t k) const { return read_tab_element(tabs.Child(k)); }
@@ -101,7 +329,11 @@ TabElement read_tab_element(const TsxJSONbase* element) {
     if (tab == nullptr) return {};
     const PinnedState pinned = pinned_state(*tab);
     const TsxJSONtypes kind = pinned == PinnedState::NotABoolean ? member_of(tab, kPinnedMember)->SelfType() : jsBase;
-    return {true, pinned, kind};
+    return {true, pinned, kind, member_of(tab, kFormDataMember) != nullptr};
+}
+
+bool may_keep_tab(const CleaningRules& rules, const TabElement& tab) {
+    return tab.pinned == PinnedState::Yes || (rules.browser_windows && tab.form_data);
 }
 
 Pruning apply_cleaning_rules(TsxJSONobject& root, const CleaningRules& rules, const TabReader& tabs) {

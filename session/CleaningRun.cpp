@@ -92,9 +92,9 @@ std::nullptr_t end_pinned_not_boolean(RunOutcome& outcome, const PinnedFault& fa
 
 // The counts are kept as the rules left them, except where they stopped
 // part way, which leaves no counts to speak of.
-bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
+bool prune_document(TsxJSONobject& document, const CleaningRules& rules, RunOutcome& outcome) {
     Pruning pruning;
-    if (!run_step(outcome, RunStep::Prune, [&] { pruning = prune_session(document); })) return false;
+    if (!run_step(outcome, RunStep::Prune, [&] { pruning = prune_session(document, rules); })) return false;
     if (pruning.result == PruneResult::PinnedNotBoolean) {
         end_pinned_not_boolean(outcome, *pruning.pinned_fault);
         return false;
@@ -108,18 +108,20 @@ bool prune_document(TsxJSONobject& document, RunOutcome& outcome) {
 }
 
 // The whole text parsed into its tree, then pruned.
-std::unique_ptr<TsxJSONobject> clean_full_tree(std::string_view text, RunOutcome& outcome) {
+std::unique_ptr<TsxJSONobject> clean_full_tree(std::string_view text, const CleaningRules& rules,
+                                               RunOutcome& outcome) {
     ParseResult parsed = parse_with_reason(text);
     if (parsed.tree == nullptr) return end_not_parsed(outcome, parsed.failure);
     if (parsed.tree->SelfType() != jsObject) return end_not_an_object(outcome);
     std::unique_ptr<TsxJSONobject> document(static_cast<TsxJSONobject*>(parsed.tree.release()));
-    return prune_document(*document, outcome) ? std::move(document) : nullptr;
+    return prune_document(*document, rules, outcome) ? std::move(document) : nullptr;
 }
 
 // Only what the cleaning keeps is built; a root that repeats a name is
 // left to the full tree.
-std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome& outcome) {
-    SessionProjection projection = project_session(text);
+std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, const CleaningRules& rules,
+                                               RunOutcome& outcome) {
+    SessionProjection projection = project_session(text, rules);
     outcome.counts = projection.counts;
     switch (projection.end) {
         case ProjectionEnd::Cleaned: return std::move(projection.document);
@@ -130,7 +132,7 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, RunOutcome
         case ProjectionEnd::RepeatedRootName: break;
     }
     outcome.counts = {};
-    return clean_full_tree(text, outcome);
+    return clean_full_tree(text, rules, outcome);
 }
 
 // Keeps what a container routine found and hands on its diagnostic line;
@@ -276,8 +278,8 @@ private:
     std::unique_ptr<TsxJSONobject> clean_unpacked_text(MozFileReport unpacked) {
         const std::optional<std::string> text = load_text(std::move(unpacked));
         if (!text) return nullptr;
-        return settings_.cleaning == CleaningPath::Projection ? clean_projected(*text, outcome_)
-                                                              : clean_full_tree(*text, outcome_);
+        return settings_.cleaning == CleaningPath::Projection ? clean_projected(*text, *settings_.rules, outcome_)
+                                                              : clean_full_tree(*text, *settings_.rules, outcome_);
     }
 
     // Saves the cleaned document's text and packs that very text, so that

@@ -107,6 +107,9 @@ inline constexpr std::size_t kLibraryTextLimit = static_cast<std::size_t>(kMaxLo
 // How a run goes. The defaults are the library's, which the export keeps.
 struct RunSettings {
     CleaningPath cleaning = CleaningPath::Projection;
+    // What the cleaning keeps: the export's rules, or the browser's where
+    // the session goes back to the browser.
+    const CleaningRules* rules = &kExportRules;
     // The most unpacked text the run takes; more ends it at Load.
     std::size_t text_limit = kLibraryTextLimit;
     Products products = Products::AsTheyCome;

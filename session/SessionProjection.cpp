@@ -1,5 +1,6 @@
 #include "session/SessionProjection.h"
 
+#include <algorithm>
 #include <deque>
 #include <new>
 #include <string>
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<TsxJSONobject> read_root();
     std::unique_ptr<TsxJSONlist> read_windows();
     std::unique_ptr<TsxJSONobject> read_window();
+    // A window member the rules keep only as an empty list.
+    bool emptied(std::u16string_view name) const;
+    bool empty_list_follows(JsonToken first);
     std::unique_ptr<TsxJSONlist> read_tabs();
     // The tab object that begins at `start`, whose scan gave `element`:
     // built when the rules keep it, else null.
@@ -186,21 +190,42 @@ std::unique_ptr<TsxJSONlist> Projector::read_windows() {
     return windows;
 }
 
-// Every "tabs" member is built, in its order: a list as a tab list,
-// anything else whole.
+// Every member the rules keep or read is built, in its order: "tabs" as a
+// tab list when it is a list, anything else whole.
 std::unique_ptr<TsxJSONobject> Projector::read_window() {
     std::unique_ptr<TsxJSONobject> window = TsxJSONobject::Generate(true);
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
-        const bool tabs = scanner_.string_is(kTabsMember);
+        std::string spelled;
+        const std::string_view name = scanner_.canonical_bytes(spelled);
+        const bool kept = window_keeps(rules_, name);
+        const std::u16string decoded = kept ? scanner_.decoded_string() : std::u16string();
         const JsonToken value = next();
-        if (!tabs) {
-            skip(value);
+        if (!going()) break;
+        if (!kept || (emptied(decoded) && !empty_list_follows(value))) {
+            if (going()) skip(value);
             ++window_members_skipped_;
-            continue;
+        } else if (decoded == kTabsMember && value == JsonToken::BeginArray) {
+            window->Add(decoded, read_tabs());
+        } else {
+            window->Add(decoded, build(value));
         }
-        window->Add(std::u16string(kTabsMember), value == JsonToken::BeginArray ? read_tabs() : build(value));
     }
     return window;
+}
+
+bool Projector::emptied(std::u16string_view name) const {
+    return std::find(rules_.window_emptied.begin(), rules_.window_emptied.end(), name) != rules_.window_emptied.end();
+}
+
+// Whether the value whose first token is `first` is an empty list; if it
+// is not, the scanner stands again where it stood.
+bool Projector::empty_list_follows(JsonToken first) {
+    if (first != JsonToken::BeginArray) return false;
+    const JsonScanner::Mark inside = scanner_.here();
+    const JsonToken token = next();
+    if (!going()) return false;
+    scanner_.rewind(inside);
+    return token == JsonToken::End;
 }
 
 // Pinned tabs stand together at the start of their window, so a tab that
@@ -217,7 +242,7 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
         if (token == JsonToken::BeginObject) {
             TabElement& element = elements.emplace_back();
             tabs->Add(last_kept ? build_tab(element) : read_tab(start, element = scan_tab()));
-            last_kept = element.pinned == PinnedState::Yes;
+            last_kept = may_keep_tab(rules_, element);
         } else {
             elements.emplace_back();
             tabs->Add(build(token));
@@ -231,7 +256,7 @@ std::unique_ptr<TsxJSONlist> Projector::read_tabs() {
 // keep is read again from its start and built.
 std::unique_ptr<TsxJSONbase> Projector::read_tab(const JsonScanner::Mark& start, const TabElement& element) {
     if (!going()) return nullptr;
-    if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
+    if (!may_keep_tab(rules_, element)) return std::make_unique<TsxJSONnull>();
     scanner_.rewind(start);
     return build(next());
 }
@@ -242,16 +267,17 @@ std::unique_ptr<TsxJSONbase> Projector::build_tab(TabElement& element) {
     std::unique_ptr<TsxJSONbase> tab = build(JsonToken::BeginObject);
     if (tab == nullptr) return nullptr;
     element = read_tab_element(tab.get());
-    if (element.pinned != PinnedState::Yes) return std::make_unique<TsxJSONnull>();
+    if (!may_keep_tab(rules_, element)) return std::make_unique<TsxJSONnull>();
     return tab;
 }
 
 // The first "pinned" is the one a lookup of the name finds.
 TabElement Projector::scan_tab() {
-    TabElement tab{true, PinnedState::No, jsBase};
+    TabElement tab{true, PinnedState::No, jsBase, false};
     bool found = false;
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         const bool first_pinned = !found && scanner_.string_is(kPinnedMember);
+        tab.form_data = tab.form_data || scanner_.string_is(kFormDataMember);
         const JsonToken value = next();
         if (first_pinned) {
             found = true;

@@ -43,6 +43,6 @@ struct SessionProjection {
 
 // Raises nothing: exhausted memory is the text's OutOfMemory failure, as
 // ParseText answers it with no tree.
-SessionProjection project_session(std::string_view text, const CleaningRules& rules = kSessionRules);
+SessionProjection project_session(std::string_view text, const CleaningRules& rules = kExportRules);
 
 }  // namespace nettoyer

@@ -13,6 +13,6 @@ namespace nettoyer {
 // PinnedNotBoolean, with the tab in pinned_fault, where the rules stopped
 // at a tab's "pinned": the document is then partly cleaned and must not
 // be saved.
-Pruning prune_session(TsxJSONobject& root, const CleaningRules& rules = kSessionRules);
+Pruning prune_session(TsxJSONobject& root, const CleaningRules& rules = kExportRules);
 
 }  // namespace nettoyer

@@ -16,6 +16,13 @@ inline constexpr std::u16string_view kVersionMember = u"version";
 inline constexpr std::u16string_view kGlobalMember = u"global";
 inline constexpr std::u16string_view kTabsMember = u"tabs";
 inline constexpr std::u16string_view kPinnedMember = u"pinned";
+inline constexpr std::u16string_view kSessionMember = u"session";
+inline constexpr std::u16string_view kSavedGroupsMember = u"savedGroups";
+inline constexpr std::u16string_view kCookiesMember = u"cookies";
+inline constexpr std::u16string_view kSelectedMember = u"selected";
+inline constexpr std::u16string_view kClosedTabsMember = u"_closedTabs";
+inline constexpr std::u16string_view kClosedGroupsMember = u"closedGroups";
+inline constexpr std::u16string_view kFormDataMember = u"formdata";
 
 // `node` as an object or a list; none when it is none or of another kind.
 TsxJSONobject* as_object(TsxJSONbase* node);

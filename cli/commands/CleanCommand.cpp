@@ -6,6 +6,7 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 #include "cli/commands/CleanDryRun.h"
+#include "cli/commands/CleaningForm.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/EachFile.h"
 #include "cli/reports/ContainerCause.h"
@@ -30,8 +31,8 @@ namespace {
 // True when the cleaning rules found nothing to remove: the session holds
 // only what a clean keeps, and replacing it would only write it anew.
 bool already_clean(const PruneCounts& counts) {
-    return counts.root_members_removed == 0 && counts.window_members_removed == 0 &&
-           counts.tabs_before == counts.tabs_after;
+    return counts.root_members_removed == 0 && counts.window_members_removed == 0 && counts.windows_removed == 0 &&
+           counts.window_members_added == 0 && counts.tabs_before == counts.tabs_after;
 }
 
 void warn_of_other_names(const std::string& name, const std::u16string& path) {
@@ -88,6 +89,7 @@ RunSettings run_settings(const CleanOptions& options) {
     settings.text_limit = options.max_size.value_or(kAnyText);
     settings.load_earlier_text = false;
     settings.products = options.in_place ? Products::InHand : Products::WhenComplete;
+    settings.rules = &cleaning_rules(options);
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
+#include "cli/commands/CleaningForm.h"
 #include "cli/commands/EachFile.h"
 #include "cli/reports/DryRunReport.h"
 #include "cli/reports/Messages.h"
@@ -27,7 +28,8 @@ void preview_one(OwnerIdentities& identities, const std::string& name, const Cle
     const std::u16string path = to_path(name);
     const std::unique_ptr<AssumedUser> owner_identity = identities.work_as_owner(folder_holding(path));
     const std::string shown = shown_name(name);
-    const CleanPreview preview = preview_clean(path, options.max_size.value_or(kAnyText), verbose || options.json);
+    const CleanPreview preview = preview_clean(path, cleaning_rules(options), options.max_size.value_or(kAnyText),
+                                               verbose || options.json);
     if (!run_completed(preview.outcome)) throw CommandFailure(run_failure(shown, path, preview.outcome));
     for (const std::string& warning : run_warnings(preview.outcome)) print_warning(shown + ": " + warning);
     if (options.json) return write_standard_output(dry_run_json(name, preview) + std::string(kLineEnd));

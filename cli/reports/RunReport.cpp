@@ -126,7 +126,12 @@ std::string run_failure(const std::string& name, const std::u16string& path, con
 
 std::vector<std::string> run_warnings(const RunOutcome& outcome) {
     if (!run_completed(outcome) && unpack_failure_cause(outcome.container_issues)) return {};
-    return container_warnings(outcome.container_issues);
+    std::vector<std::string> warnings = container_warnings(outcome.container_issues);
+    if (const std::int32_t left = outcome.counts.restore_pages_left; left > 0) {
+        warnings.push_back(counted(left, "restore page") +
+                           " left as found: the form data holds no session that could be cleaned");
+    }
+    return warnings;
 }
 
 }  // namespace nettoyer::cli

@@ -75,13 +75,14 @@ std::unique_ptr<TsxJSONbase> document_again(const std::u16string& path, std::siz
 
 // The tabs the rules take out of the file's document, read again;
 // `expected` are the run's counts, which the rules must find again.
-std::vector<RemovedTab> removed_tabs(const std::u16string& path, std::size_t text_limit, const PruneCounts& expected) {
+std::vector<RemovedTab> removed_tabs(const std::u16string& path, const CleaningRules& rules, std::size_t text_limit,
+                                     const PruneCounts& expected) {
     const std::unique_ptr<TsxJSONbase> document = document_again(path, text_limit);
     TsxJSONobject* root = as_object(document.get());
     const std::string changed = shown_path(path) + ": changed while it was read; run again";
     if (root == nullptr) throw CommandFailure(changed);
     std::vector<SeenTab> seen = every_tab(*root);
-    const Pruning pruning = prune_session(*root);
+    const Pruning pruning = prune_session(*root, rules);
     if (pruning.result != PruneResult::Pruned || pruning.counts != expected) {
         throw CommandFailure(changed);
     }
@@ -95,14 +96,16 @@ std::vector<RemovedTab> removed_tabs(const std::u16string& path, std::size_t tex
 
 }  // namespace
 
-CleanPreview preview_clean(const std::u16string& path, std::size_t text_limit, bool tabs) {
+CleanPreview preview_clean(const std::u16string& path, const CleaningRules& rules, std::size_t text_limit,
+                           bool tabs) {
     RunSettings settings;
+    settings.rules = &rules;
     settings.text_limit = text_limit;
     settings.load_earlier_text = false;
     settings.products = Products::InHand;
     CleanPreview preview{clean_moz_file(path, settings), {}};
     if (tabs && preview.outcome.step == RunStep::Complete) {
-        preview.removed = removed_tabs(path, text_limit, preview.outcome.counts);
+        preview.removed = removed_tabs(path, rules, text_limit, preview.outcome.counts);
     }
     return preview;
 }

@@ -31,11 +31,12 @@ struct CleanPreview {
     std::vector<RemovedTab> removed;  // when asked for and the run completed
 };
 
-// Runs the clean of the file at `path` with at most `text_limit` bytes of
+// Runs the clean of the file at `path` under `rules` with at most `text_limit` bytes of
 // text, writing nothing; with `tabs`, also finds the tabs it would remove.
 // Raises CommandFailure when the file changed between the two reads (the
 // counts of the second are not the run's), and the platform's and the
 // container's errors of the second read.
-CleanPreview preview_clean(const std::u16string& path, std::size_t text_limit, bool tabs);
+CleanPreview preview_clean(const std::u16string& path, const CleaningRules& rules, std::size_t text_limit,
+                           bool tabs);
 
 }  // namespace nettoyer::cli

@@ -29,8 +29,8 @@ session=$folder/sessionstore.jsonlz4
 cp "$session" "$work/original"
 # What the clean will make of it.
 cp "$session" "$work/copy"
-"$tool" clean "$work/copy" >/dev/null
-cleaned=$work/copy.compress.txt
+"$tool" clean --in-place "$work/copy" >/dev/null
+cleaned=$work/copy
 
 # LeakSanitizer cannot work in a traced process; the sanitized build's
 # other tests look for leaks.

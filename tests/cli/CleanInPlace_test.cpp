@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/MozLz4.h"
+#include "session/CleaningRun.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/ToolRunner.h"
@@ -41,15 +42,17 @@ protected:
         }
         return found;
     }
-    // What a plain clean of `text` packs into ".compress.txt".
+    // What the library's run packs of `text` under the browser's rules,
+    // which an in-place clean applies.
     std::string cleaned_container(const std::string& text) const {
         const fs::path plain = source("plain", text);
-        EXPECT_EQ(run("nettoyer clean " + quoted(plain)).status, 0);
-        std::string container = read_file(plain.string() + ".compress.txt");
-        for (const char* suffix : {"", ".decompress.txt", ".decompress.delete.txt", ".compress.txt"}) {
-            fs::remove(plain.string() + suffix);
-        }
-        return container;
+        RunSettings settings;
+        settings.rules = &kBrowserRules;
+        settings.products = Products::InHand;
+        const RunOutcome outcome = clean_moz_file(plain.u16string(), settings);
+        EXPECT_EQ(outcome.step, RunStep::Complete);
+        fs::remove(plain);
+        return outcome.packed;
     }
 
     TempDir dir_;
@@ -163,7 +166,8 @@ TEST_F(CleanInPlaceTest, EachCleanKeepsTheStateBeforeIt) {
 // left as it is: neither it nor its FILE.bak is written, not even touched.
 TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {
     const fs::path file = source("s.mozlz4", kSession);
-    const fs::path bare = source("bare.mozlz4", R"({"windows":[{"tabs":[{"pinned":true}]}]})");
+    const fs::path bare =
+        source("bare.mozlz4", R"({"windows":[{"tabs":[{"pinned":true}],"_closedTabs":[],"closedGroups":[]}]})");
     ASSERT_EQ(run("nettoyer clean --in-place " + quoted(file)).status, 0);
     const std::set<std::string> before = names();
     const std::string cleaned = read_file(file);

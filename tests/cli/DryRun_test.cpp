@@ -36,8 +36,11 @@ const std::string kSession =
     R"({"tabs":[{"entries":[{"title":"Gone three"}]},{"pinned":true,"entries":[{"title":"Kept too"}]}]}],)"
     R"("cookies":[],"session":{}})";
 
+// A FILE's siblings keep what the export keeps; a profile's file, what the
+// browser reads back ("cookies", "session", "selected").
 const std::string kSummary =
     "  dry run, nothing written: a clean would remove 3 tabs, 2 members of the session, 1 member of its windows\n";
+const std::string kProfileSummary = "  dry run, nothing written: a clean would remove 3 tabs\n";
 
 class DryRunTest : public ::testing::Test {
 protected:
@@ -65,13 +68,14 @@ TEST_F(DryRunTest, TellsWhatACleanWouldDoAndChangesNothing) {
         std::string arguments;
         bool held;       // a browser holds the profile meanwhile
         bool titles;     // the removed tabs' titles are told
+        const std::string& summary;
     } cases[] = {
-        {"FILE", "clean -n " + quoted(session_), false, false},
-        {"FILE, -v", "clean --dry-run -v " + quoted(session_), false, true},
-        {"profile", "clean --dry-run --profile p", false, false},
-        {"held profile", "clean --dry-run --profile p -v", true, true},
-        {"held profile, every file", "clean -n --profile p --all-session-files", true, false},
-        {"FILE in a held profile", "clean -n " + quoted(session_), true, false},
+        {"FILE", "clean -n " + quoted(session_), false, false, kSummary},
+        {"FILE, -v", "clean --dry-run -v " + quoted(session_), false, true, kSummary},
+        {"profile", "clean --dry-run --profile p", false, false, kProfileSummary},
+        {"held profile", "clean --dry-run --profile p -v", true, true, kProfileSummary},
+        {"held profile, every file", "clean -n --profile p --all-session-files", true, false, kProfileSummary},
+        {"FILE in a held profile", "clean -n " + quoted(session_), true, false, kSummary},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +89,7 @@ TEST_F(DryRunTest, TellsWhatACleanWouldDoAndChangesNothing) {
                                                       "element)\n"),
                   std::string::npos)
             << result.out;
-        EXPECT_NE(result.out.find(kSummary), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(c.summary), std::string::npos) << result.out;
         const std::string titles = "  the tabs it would remove:\n    window 1, tab 2: Gone one\n"
                                    "    window 1, tab 3: Gone \\x1B[31m two\n    window 2, tab 1: Gone three\n";
         EXPECT_EQ(result.out.find(titles) != std::string::npos, c.titles) << result.out;
@@ -108,7 +112,7 @@ TEST_F(DryRunTest, JsonIsOneObjectAnotherReaderReads) {
         "for t in d[\"removed_tabs\"]: print(t[\"window\"], t[\"tab\"], repr(t[\"title\"]), t[\"url\"])'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
-              "True 2 6 3 2 3 2 1\n"
+              "True 2 6 3 2 3 0 0\n"
               "1 2 'Gone one' https://one.example/\n"
               "1 3 'Gone \\x1b[31m two' https://two.example/\n"
               "2 1 'Gone three' None\n");

@@ -27,6 +27,10 @@ const std::string kSession = R"({"windows":[{"tabs":[{"pinned":true},{}]}]})";
 const std::string kCleaned =
     "{\r\n  \"windows\":[\r\n    {\r\n      \"tabs\":[\r\n        {\r\n          \"pinned\":true\r\n        }\r\n"
     "      ]\r\n    }\r\n  ]\r\n}";
+// The same in place, in the form the browser reads back.
+const std::string kCleanedInPlace =
+    "{\r\n  \"windows\":[\r\n    {\r\n      \"tabs\":[\r\n        {\r\n          \"pinned\":true\r\n        }\r\n"
+    "      ],\r\n      \"_closedTabs\":[],\r\n      \"closedGroups\":[]\r\n    }\r\n  ]\r\n}";
 
 class HabitsTest : public ::testing::Test {
 protected:
@@ -165,7 +169,7 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          ""},
         {"-f for --force", "nettoyer clean -f s.jsonlz4", 2, "nettoyer: clean: --force needs --in-place" + usage_clean, {}},
         {"an enumerated value in any case", "cp s.jsonlz4 t.jsonlz4 && nettoyer -q clean --in-place --backup=Numbered t.jsonlz4",
-         0, "", {{"t.jsonlz4", pack_container(kCleaned)}, {"t.jsonlz4.bak", pack_container(kSession)}}, ""},
+         0, "", {{"t.jsonlz4", pack_container(kCleanedInPlace)}, {"t.jsonlz4.bak", pack_container(kSession)}}, ""},
         {"an enumerated value that is none", "nettoyer clean --in-place --backup=twice s.jsonlz4", 2,
          "nettoyer: clean: --backup takes simple or numbered, not 'twice'" + usage_clean, {}},
     };

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "container/MozLz4.h"
+#include "session/CleaningRun.h"
 #include "tests/support/GeneratedSession.h"
 #include "tests/support/ImmutableFolder.h"
 #include "tests/support/TestFiles.h"
@@ -134,7 +135,14 @@ TEST_F(SessionSizesTest, ATwentyMebibyteSessionIsCleanedUnlessMaxSizeSaysLess) {
 
     result = run("clean --profile p --in-place --max-size 20M");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read_file(session()), read_file(plain.string() + ".compress.txt"));
+    // In place, the browser's form of the same session.
+    RunSettings browser;
+    browser.rules = &kBrowserRules;
+    browser.products = Products::InHand;
+    browser.text_limit = text.size();
+    const RunOutcome in_place = clean_moz_file(plain.u16string(), browser);
+    ASSERT_EQ(in_place.step, RunStep::Complete);
+    EXPECT_EQ(read_file(session()), in_place.packed);
     EXPECT_EQ(read_file(session().string() + ".bak"), container);
 }
 

@@ -17,7 +17,8 @@ printf '{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"n":1
 printf '{"windows":[{"tabs":[{"pinned":true,"n":4},{"n":5}]}]}' | "$tool" pack - -o "$work/older"
 
 # The siblings a plain clean writes of the original, and of the session an
-# in-place clean made of it: the two sets a pair may leave.
+# in-place clean made of it, by the file's path and by --profile (which
+# keep what the browser reads back): the sets a pair may leave.
 mkdir "$work/ref"
 cp "$work/original" "$work/ref/o"
 "$tool" clean -q "$work/ref/o"
@@ -25,6 +26,12 @@ cp "$work/original" "$work/ref/c"
 "$tool" clean -q --in-place "$work/ref/c"
 "$tool" clean -q "$work/ref/c"
 suffixes='.decompress.txt .decompress.delete.txt .compress.txt'
+for ref in o c; do
+  cp "$work/original" "$session"
+  [ "$ref" = c ] && "$tool" clean -q --profile p --in-place
+  "$tool" clean -q --profile p
+  for suffix in $suffixes; do mv "$session$suffix" "$work/ref/p$ref$suffix"; done
+done
 
 # siblings_whole: none of the three beside the session, or all three of
 # one reference.
@@ -33,7 +40,7 @@ siblings_whole() {
   for suffix in $suffixes; do [ -e "$session$suffix" ] && count=$((count + 1)); done
   [ "$count" = 0 ] && return 0
   [ "$count" = 3 ] || return 1
-  for ref in o c; do
+  for ref in o c po pc; do
     for suffix in $suffixes; do cmp -s "$session$suffix" "$work/ref/$ref$suffix" || continue 2; done
     return 0
   done

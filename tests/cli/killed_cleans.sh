@@ -24,16 +24,18 @@ cp "$work/original" "$work/ref/in-place"
 "$tool" clean -q --in-place "$work/ref/in-place"
 
 # How long a whole clean takes here, started as the runs below are: the
-# kills fall within it.
+# kills fall within it. Its products are a profile's, which keep what the
+# browser reads back, and stand for the runs by --profile.
 cp "$work/original" "$session"
 span=$(span_of "$tool" clean -q --profile p)
+for suffix in "${suffixes[@]}"; do mv "$session$suffix" "$work/ref/profile$suffix"; done
 
 killed=0
 for ((run = 1; run <= runs; run++)); do
   find "$profile" -mindepth 1 -name '*.bak*' -delete
   cp "$work/original" "$session"
-  how=(--profile p)
-  ((run % 4 < 2)) && how=("$session")
+  how=(--profile p) made=profile
+  ((run % 4 < 2)) && how=("$session") made=new
   in_place=$((run % 2))
   if ((in_place)); then
     how+=(--in-place)
@@ -58,7 +60,7 @@ for ((run = 1; run <= runs; run++)); do
   else
     cmp -s "$session" "$work/original" || fail "run $run (${how[*]}): a clean beside it changed the session"
     for suffix in "${suffixes[@]}"; do
-      cmp -s "$session$suffix" "$work/ref/earlier$suffix" || cmp -s "$session$suffix" "$work/ref/new$suffix" ||
+      cmp -s "$session$suffix" "$work/ref/earlier$suffix" || cmp -s "$session$suffix" "$work/ref/$made$suffix" ||
         fail "run $run (${how[*]}): $suffix is neither before nor after"
     done
   fi

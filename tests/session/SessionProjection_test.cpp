@@ -291,5 +291,26 @@ TEST_F(SessionProjectionTest, AnAddedRootMemberIsKeptByBothWalkers) {
     for (int i = 0; i < 500; ++i) ASSERT_EQ(test_support::walkers_differ(mutator.Next(), rules), "") << "mutation " << i;
 }
 
+// The browser's rules build more of a window and of a tab than the
+// export's (places, closed lists kept empty, tabs with form data) and
+// change the windows' order rules: both walkers still agree, on the
+// texts above, generated sessions and edits of one.
+TEST_F(SessionProjectionTest, TheBrowsersRulesAreAppliedAlikeByBothWalkers) {
+    for (const Corner& c : kCorners) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(test_support::walkers_differ(c.text, kBrowserRules), "");
+    }
+    const std::string base = generated_session("64KiB", 13, 2);
+    ASSERT_FALSE(base.empty()) << "the session generator did not run";
+    const SessionProjection generated = project_session(base, kBrowserRules);
+    ASSERT_EQ(generated.end, ProjectionEnd::Cleaned);
+    EXPECT_NE(generated.document->OldGetField(u"session"), nullptr);
+    EXPECT_EQ(test_support::walkers_differ(base, kBrowserRules), "");
+    Mutator mutator(base, 20270105);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(test_support::walkers_differ(mutator.Next(), kBrowserRules), "") << "mutation " << i;
+    }
+}
+
 }  // namespace
 }  // namespace nettoyer

@@ -31,8 +31,9 @@ inline std::string pinned_fault_account(const PinnedFault& fault) {
 
 inline std::string counts_account(const PruneCounts& c) {
     std::string account;
-    for (const std::int32_t n :
-         {c.root_members_removed, c.windows, c.window_members_removed, c.tabs_before, c.tabs_after, c.pinned_tabs})
+    for (const std::int32_t n : {c.root_members_removed, c.windows, c.window_members_removed, c.tabs_before,
+                                 c.tabs_after, c.pinned_tabs, c.windows_removed, c.window_members_added,
+                                 c.restore_pages, c.restore_pages_left})
         account += " " + std::to_string(n);
     return account;
 }
