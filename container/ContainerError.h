@@ -26,6 +26,8 @@ enum class ContainerFault {
                         // size field says (never an error: the bytes it
                         // holds are taken)
     InputTooLarge,      // more than one LZ4 block can hold (0x7E000000 bytes)
+    Encrypted,          // the magic is the browser's encrypted form, "mozEnc0":
+                        // no size field follows, only what its key opens
 };
 
 // A finding about one container: its kind, the numbers it is about, and
@@ -74,6 +76,15 @@ public:
 class DamagedBlock : public ContainerError {
 public:
     DamagedBlock() : ContainerError({ContainerFault::DamagedBlock, "the LZ4 block is damaged"}) {}
+};
+
+// The file is a session the browser encrypted (Encrypted). Only a reader
+// that refuses such a file before it reads a size raises it; the
+// library's routines, which do not examine the magic, never do.
+class EncryptedContainer : public ContainerError {
+public:
+    EncryptedContainer()
+        : ContainerError({ContainerFault::Encrypted, "encrypted by the browser: nettoyer cannot read it"}) {}
 };
 
 // The input is larger than one LZ4 block can hold (InputTooLarge).

@@ -18,6 +18,12 @@ namespace nettoyer {
 
 inline constexpr std::size_t kMozLz4HeaderSize = 12;
 inline constexpr std::string_view kMozLz4Magic{"mozLz40\0", 8};
+// The first bytes of a session file the browser encrypted instead.
+inline constexpr std::string_view kEncryptedMagic{"mozEnc0"};
+
+// Whether `header`, the first bytes of a file, begins as a session the
+// browser encrypted.
+inline bool is_encrypted_container(std::string_view header) { return header.starts_with(kEncryptedMagic); }
 // The largest input one LZ4 block holds, and so the largest text packed.
 inline constexpr std::size_t kLargestPackInput = 0x7E000000;
 // The largest container of such a text: the header and LZ4's worst-case

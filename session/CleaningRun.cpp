@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "container/MozLz4.h"
 #include "container/MozLz4File.h"
 #include "json/JsonObject.h"
 #include "json/JsonParser.h"
@@ -28,6 +29,8 @@ namespace {
 RunCause cause_of_current_error() {
     try {
         throw;
+    } catch (const EncryptedContainer&) {
+        return RunCause::Encrypted;
     } catch (const ContainerError&) {
         return RunCause::Container;
     } catch (const FileOpenError&) {
@@ -157,10 +160,13 @@ struct SourceRead {
     std::string header;
 };
 
-SourceRead read_source(const std::u16string& path) {
+// Raises EncryptedContainer, when `refuse_encrypted`, for a file the
+// browser encrypted.
+SourceRead read_source(const std::u16string& path, bool refuse_encrypted) {
     ReadLimit limit = moz_file_read_limit();
     std::string header;
-    limit.narrow = [&header, narrow = limit.narrow](std::string_view first) {
+    limit.narrow = [&header, refuse_encrypted, narrow = limit.narrow](std::string_view first) {
+        if (refuse_encrypted && is_encrypted_container(first)) throw EncryptedContainer();
         header = first;
         return narrow(first);
     };
@@ -200,7 +206,7 @@ private:
     std::optional<MozFileReport> read_and_unpack() {
         std::optional<SourceRead> source;
         if (!run_step(outcome_, RunStep::ReadSource, [&] {
-                source = read_source(path_);
+                source = read_source(path_, settings_.refuse_encrypted);
                 products_.limit_permissions(source->file.permissions);
                 if (source->file.bytes) outcome_.source_size = source->file.bytes->Size();
             }))

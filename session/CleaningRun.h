@@ -54,6 +54,7 @@ enum class RunCause {
     NotAnObject,       // the document is no JSON object
     NoWindows,         // the document holds no "windows" list
     PinnedNotBoolean,  // a tab's "pinned" is neither absent nor a boolean
+    Encrypted,         // the source is a session the browser encrypted
     Other,             // any other error of the library
 };
 
@@ -117,6 +118,10 @@ struct RunSettings {
     // run goes on with the text an earlier run left at the unpacked
     // sibling's name (the library's rule), or ends there.
     bool load_earlier_text = true;
+    // Whether a source the browser encrypted ends the run at ReadSource,
+    // its magic read and no size: the tool's rule. The library's does not
+    // examine the magic.
+    bool refuse_encrypted = false;
     // Where the diagnostic lines go as they are given; none by default.
     DiagnosticSink diagnose;
 };

@@ -90,6 +90,7 @@ RunSettings run_settings(const CleanOptions& options) {
     settings.load_earlier_text = false;
     settings.products = options.in_place ? Products::InHand : Products::WhenComplete;
     settings.rules = &cleaning_rules(options);
+    settings.refuse_encrypted = true;
     return settings;
 }
 

@@ -30,7 +30,8 @@ std::string container_cause(const ContainerIssue& issue) {
                    std::to_string(*issue.bytes);
         case ContainerFault::SizeTooLarge:
         case ContainerFault::NoMemory:
-        case ContainerFault::InputTooLarge: break;
+        case ContainerFault::InputTooLarge:
+        case ContainerFault::Encrypted: break;
     }
     return issue.message;
 }

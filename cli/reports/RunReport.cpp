@@ -119,6 +119,7 @@ std::string siblings_line(const std::u16string& path, const RunOutcome& outcome)
 
 std::string run_failure(const std::string& name, const std::u16string& path, const RunOutcome& outcome) {
     if (outcome.step == RunStep::NoSuchFile) return name + ": " + why_not_a_file(path);
+    if (outcome.cause == RunCause::Encrypted) return name + ": " + outcome.message;
     std::string line = name + ": " + failed_step(outcome) + " failed: " + failure_cause(outcome);
     if (!outcome.files_written.empty()) line += "; wrote " + full_names(outcome);
     return line;

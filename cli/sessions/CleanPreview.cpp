@@ -100,6 +100,7 @@ CleanPreview preview_clean(const std::u16string& path, const CleaningRules& rule
                            bool tabs) {
     RunSettings settings;
     settings.rules = &rules;
+    settings.refuse_encrypted = true;
     settings.text_limit = text_limit;
     settings.load_earlier_text = false;
     settings.products = Products::InHand;

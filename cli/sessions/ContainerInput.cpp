@@ -20,8 +20,10 @@ const InputLimit kAnyContainer{kLargestContainer, "the most a mozLz4 file holds 
 // The most a container with `header` can hold, as its size field says.
 // Nothing for a size no container unpacks to: the header alone then
 // answers as the whole file would, and nothing more is read. Raises
-// CommandFailure for a text over `max_text`.
+// CommandFailure for a text over `max_text`, and, before any size is read,
+// for a file the browser encrypted.
 std::optional<InputLimit> limit_of(const std::string& name, std::string_view header, std::size_t max_text) {
+    if (is_encrypted_container(header)) throw CommandFailure(shown_name(name) + ": " + EncryptedContainer().what());
     const std::uint32_t text_size = container_size_field(header).value();
     if (text_size > max_text && text_size <= kAnyText) {
         throw CommandFailure(shown_name(name) + ": its size field says " + shown_number(text_size) +

@@ -92,7 +92,7 @@ std::string next_session_lines(const profile::Profile& profile, const profile::N
 profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known) {
     return profile::next_session(profile.folder, [&known](const std::u16string& path) {
         const auto found = known.find(path);
-        return found != known.end() ? found->second.problem : read_session_file(path).problem;
+        return browser_problem(found != known.end() ? found->second : read_session_file(path));
     });
 }
 

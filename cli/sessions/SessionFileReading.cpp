@@ -44,13 +44,24 @@ Examination examine(const std::string& container) {
 SessionFileReading read_session_file(const std::u16string& path) {
     const PathInfo info = path_info(path);
     Examination examination;
+    ReadLimit limit = moz_file_read_limit();
+    limit.narrow = [narrow = limit.narrow](std::string_view header) {
+        if (is_encrypted_container(header)) throw EncryptedContainer();
+        return narrow(header);
+    };
     try {
-        std::optional<ByteBuffer> container = read_regular_file_at_most(path, moz_file_read_limit());
+        std::optional<ByteBuffer> container = read_regular_file_at_most(path, limit);
         examination = container ? examine(container->take_bytes()) : kLongerThanItsHeaderSays;
+    } catch (const EncryptedContainer& e) {
+        return {info.size, info.modified, e.what(), std::nullopt, true};
     } catch (const Error& e) {
         examination.problem = std::string("cannot be read: ") + e.what();
     }
     return {info.size, info.modified, std::move(examination.problem), std::move(examination.totals)};
+}
+
+std::optional<std::string> browser_problem(const SessionFileReading& reading) {
+    return reading.encrypted ? std::nullopt : reading.problem;
 }
 
 std::string reading_line(const SessionFileReading& reading, std::int64_t now) {

@@ -20,7 +20,14 @@ struct SessionFileReading {
     // damaged"); nothing when it can.
     std::optional<std::string> problem;
     std::optional<SessionTotals> totals;  // when it can and has a windows list
+    // A file the browser encrypted: the browser reads it, the tool cannot
+    // (problem says so).
+    bool encrypted = false;
 };
+
+// Why the browser would pass over the file read as `reading` at its
+// start; nothing when it would read it, as it reads a file it encrypted.
+std::optional<std::string> browser_problem(const SessionFileReading& reading);
 
 // Reads the file at `path`, no further than its header allows, without
 // writing anything; memory that runs out while it is read or unpacked is
