@@ -53,9 +53,10 @@ void say_removed_temporaries(const std::string& name, const std::u16string& path
     if (!lines.empty()) report(lines);
 }
 
-// What became of the FILE.bak that stood before the run, as a line.
-std::string earlier_backup_line(const std::string& name, const EarlierBackup& earlier) {
-    const std::string before = "  the earlier " + name + ".bak, of " + utc_time_text(earlier.modified) + ", ";
+// What became of the backup (FILE.bak) that stood before the run, as a
+// line.
+std::string earlier_backup_line(const std::string& name, const std::string& backup, const EarlierBackup& earlier) {
+    const std::string before = "  the earlier " + backup + ", of " + utc_time_text(earlier.modified) + ", ";
     if (earlier.kept_as) return before + "is kept as " + shown_path(*earlier.kept_as) + "\n";
     if (earlier.same_bytes) return before + "held the same bytes as " + name + " and was replaced\n";
     return before + "was replaced (--backup=numbered keeps each)\n";
@@ -68,8 +69,9 @@ void replace_source(const std::string& name, InPlaceReplace& replacement, const 
                     const InPlaceGuard& guard) {
     warn_of_other_names(name, replacement.source());
     const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed, [&guard] { return guard.lost(); });
-    std::string lines = "  replaced it with the cleaned session; the original is now " + name + ".bak\n";
-    if (earlier) lines += earlier_backup_line(name, *earlier);
+    const std::string backup = shown_path(replacement.backup());
+    std::string lines = "  replaced it with the cleaned session; the original is now " + backup + "\n";
+    if (earlier) lines += earlier_backup_line(name, backup, *earlier);
     report(lines);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/sessions/InPlaceReplace.h"
 
 #include "cli/commandline/CommandErrors.h"
+#include "cli/sessions/BackupPlace.h"
 #include "cli/sessions/NumberedBackups.h"
 #include "platform/FileSystem.h"
 #include "platform/PathInfo.h"
@@ -28,7 +29,11 @@ const char* kind_text(PathKind kind) {
 
 InPlaceReplace::InPlaceReplace(ReplaceOperations& operations, std::u16string source, BackupScheme scheme,
                                SafeReplace::NameSource names)
-    : operations_(operations), replace_(operations, std::move(names)), source_(std::move(source)), scheme_(scheme) {}
+    : operations_(operations),
+      replace_(operations, std::move(names)),
+      source_(std::move(source)),
+      backup_(backup_of(source_)),
+      scheme_(scheme) {}
 
 std::optional<std::string> InPlaceReplace::refusal() {
     if (operations_.entry(source_) == ReplaceOperations::Entry::SymbolicLink) {
@@ -104,6 +109,7 @@ void InPlaceReplace::commit(const std::optional<EarlierBackup>& earlier) {
 void InPlaceReplace::tidy() {
     try {
         operations_.flush_folder(source_);
+        if (folder_holding(backup_) != folder_holding(source_)) operations_.flush_folder(backup_);
         remove_siblings();
     } catch (const std::exception& e) {
         throw CommandFailure(std::string(e.what()) + "; " + shown_path(source_) + " holds the cleaned session and " +

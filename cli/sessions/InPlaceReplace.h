@@ -78,7 +78,9 @@ public:
     void remove_siblings();
 
     const std::u16string& source() const { return source_; }
-    std::u16string backup() const { return source_ + u".bak"; }
+    // FILE.bak, or the profile's sessionstore-backups/NAME.bak
+    // (BackupPlace.h).
+    const std::u16string& backup() const { return backup_; }
 
 private:
     // The earlier FILE.bak, nothing when there is none.
@@ -97,6 +99,7 @@ private:
     ReplaceOperations& operations_;
     SafeReplace replace_;
     std::u16string source_;
+    std::u16string backup_;
     BackupScheme scheme_;
     std::vector<std::u16string> made_;                             // temporaries to remove on failure
     std::optional<std::pair<std::u16string, std::u16string>> moved_;  // (from, to) to move back on failure

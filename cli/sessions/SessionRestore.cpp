@@ -1,20 +1,28 @@
 #include "cli/sessions/SessionRestore.h"
 
 #include "cli/commandline/CommandErrors.h"
+#include "cli/sessions/BackupPlace.h"
 #include "cli/sessions/NumberedBackups.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
+#include "platform/tool/Identity.h"
 
 namespace nettoyer::cli {
 namespace {
 
-std::u16string backup_of(const std::u16string& file, const std::optional<std::uint64_t>& from) {
-    std::u16string backup = file + u".bak";
-    // Appended: GCC 12 warns falsely (-Wrestrict) of a literal put before
-    // a temporary.
-    if (from) backup.append(u".").append(utf8_to_utf16(std::to_string(*from)));
-    return backup;
+// The backup of `file` (numbered `from`) in the first place that holds
+// one, or where a clean now puts it when none does.
+std::u16string backup_to_restore(ReplaceOperations& operations, const std::u16string& file,
+                                 const std::optional<std::uint64_t>& from) {
+    std::vector<std::u16string> backups = backups_to_restore(file);
+    for (std::u16string& backup : backups) {
+        // Appended: GCC 12 warns falsely (-Wrestrict) of a literal put
+        // before a temporary.
+        if (from) backup.append(u".").append(utf8_to_utf16(std::to_string(*from)));
+        if (operations.entry(backup) != ReplaceOperations::Entry::None) return backup;
+    }
+    return backups.front();
 }
 
 // What stands at `path` when it is no regular file, as a refusal says it;
@@ -40,7 +48,7 @@ SessionRestore::SessionRestore(ReplaceOperations& operations, std::u16string fil
     : operations_(operations),
       replace_(operations, SafeReplace::random_names()),
       file_(std::move(file)),
-      backup_(backup_of(file_, from)) {}
+      backup_(backup_to_restore(operations, file_, from)) {}
 
 std::optional<std::string> SessionRestore::refusal() {
     for (const std::u16string* name : {&file_, &backup_}) {
@@ -71,6 +79,7 @@ void SessionRestore::run(const Check& check) {
     }
     try {
         operations_.flush_folder(file_);
+        if (folder_holding(backup_) != folder_holding(file_)) operations_.flush_folder(backup_);
     } catch (const std::exception& e) {
         throw CommandFailure(std::string(e.what()) + "; " + shown_path(file_) + " holds the restored session and " +
                              shown_path(backup_) + " what it held before");
@@ -83,7 +92,7 @@ void SessionRestore::run(const Check& check) {
 // kept under a name no clean-up of temporaries takes, and one a restore
 // can take back, should the process be stopped before the last rename.
 void SessionRestore::swap_by_renames() {
-    const std::u16string held = next_numbered_backup(operations_, backup_of(file_, std::nullopt));
+    const std::u16string held = next_numbered_backup(operations_, backup_of(file_));
     if (!operations_.hard_link(file_, held) && !replace_.write_new(held, operations_.read(file_), &file_)) {
         throw CommandFailure(shown_path(held) + " appeared meanwhile; nothing restored");
     }

@@ -32,8 +32,9 @@ group_packages() {
     # one, wine32 (from the i386 architecture) for the 32-bit one.
     wine) echo wine wine32 wine64 python3 python3-lz4 unzip ;;
     # strace slows the tool's renames in the test of a browser started
-    # during a clean.
-    browser) echo firefox-esr strace ;;
+    # during a clean; ip (iproute2) brings up the loopback in the network
+    # namespace where the browser is asked to quit.
+    browser) echo firefox-esr strace iproute2 ;;
     # dpkg-buildpackage builds the Debian packages with debhelper, lintian
     # checks them; the packages' test reads the manual page with man.
     # desktop-file-validate (desktop-file-utils) and systemd-analyze (systemd)

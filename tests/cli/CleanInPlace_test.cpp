@@ -83,6 +83,26 @@ TEST_F(CleanInPlaceTest, ReplacesEachSourceKeepingTheOriginal) {
     EXPECT_EQ(names(), (std::set<std::string>{"a.mozlz4", "a.mozlz4.bak", "b.mozlz4", "b.mozlz4.bak"}));
 }
 
+// Only a folder of that name holds the backup: a link named
+// sessionstore-backups, or a file, is not the browser's, and the backup
+// stays beside the source.
+TEST_F(CleanInPlaceTest, OnlyTheBrowsersFolderTakesTheBackup) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a file");
+        fs::remove_all(dir_ / "sessionstore-backups");
+        if (link) fs::create_directory_symlink(elsewhere, dir_ / "sessionstore-backups");
+        if (!link) write_file(dir_ / "sessionstore-backups", "");
+        const fs::path file = source("s.jsonlz4", kSession);
+        fs::remove(file.string() + ".bak");
+        const ToolRun result = run("nettoyer clean --in-place " + quoted(file));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(kSession));
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+}
+
 // A source that cannot be replaced, or whose run ends early, is left as it
 // was, and the others are still done.
 TEST_F(CleanInPlaceTest, LeavesASourceAloneWhenItCannotBeDone) {

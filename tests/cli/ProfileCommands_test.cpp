@@ -15,6 +15,14 @@
 namespace nettoyer {
 namespace {
 
+// Where an in-place clean keeps the original of `file`: a profile's own
+// session file in the profile's sessionstore-backups/, any other beside it.
+std::filesystem::path backup_of(const std::filesystem::path& file) {
+    const std::filesystem::path backups = file.parent_path() / "sessionstore-backups";
+    if (std::filesystem::is_directory(backups)) return backups / (file.filename().string() + ".bak");
+    return file.string() + ".bak";
+}
+
 namespace fs = std::filesystem;
 using test_support::quoted;
 using test_support::read_file;
@@ -336,7 +344,7 @@ TEST_F(ProfileCommandsTest, AFileInsideAHeldProfileIsRefusedNamingTheProcess) {
     EXPECT_EQ(result.status, 0) << result.err;
     for (const fs::path& file : files) {
         const std::string name = fs::relative(file, home_).string();
-        expected[name + ".bak"] = expected[name];
+        expected[fs::relative(backup_of(file), home_).string()] = expected[name];
         expected[name] = read_file(file);
     }
     EXPECT_EQ(tree(home_), expected);
@@ -491,7 +499,7 @@ TEST_F(ProfileCommandsTest, CleansEverySessionFileOfAProfileInPlace) {
     EXPECT_NE(result.out.find("\n  lock: stale: the lock link"), std::string::npos) << result.out;
     for (const fs::path& file : {folder / "sessionstore.jsonlz4", folder / "sessionstore-backups" / "recovery.jsonlz4"}) {
         SCOPED_TRACE(file.string());
-        EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(kSession));
+        EXPECT_EQ(read_file(backup_of(file)), pack_container(kSession));
         EXPECT_NE(read_file(file), pack_container(kSession));
         EXPECT_NE(result.out.find(file.string() + ": 1 window, 2 tabs before, 1 after (1 pinned kept)"), std::string::npos)
             << result.out;

@@ -81,6 +81,44 @@ TEST_F(RestoreTest, TakesACleanBackAndTheRestoreBackAgain) {
     }
 }
 
+// A profile the browser has run in holds sessionstore-backups/, which its
+// own wipe removes whole: a clean keeps its backup there, where the wipe
+// takes it too, and a restore takes it back from there; a restore still
+// finds the FILE.bak (and --from the FILE.bak.N) that earlier versions
+// left beside the file, when there is none in the folder.
+TEST_F(RestoreTest, BackupsGoWhereTheBrowsersWipeTakesThem) {
+    const fs::path backups = profile_ / "sessionstore-backups";
+    fs::create_directory(backups);
+    const fs::path kept = backups / "sessionstore.jsonlz4.bak";
+    const std::string original = pack_container(kSession);
+    write_file(session_, original);
+    const ToolRun clean = run("clean --in-place --profile p");
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_NE(clean.out.find("the original is now " + kept.string() + "\n"), std::string::npos) << clean.out;
+    EXPECT_EQ(read_file(kept), original);
+    EXPECT_FALSE(fs::exists(bak()));
+    const std::string cleaned = read_file(session_);
+    ASSERT_EQ(run("restore --profile p").status, 0);
+    EXPECT_EQ(read_file(session_), original);
+    EXPECT_EQ(read_file(kept), cleaned);
+
+    const struct {
+        const char* from;
+        std::string beside;
+    } earlier[] = {{"", bak()}, {"--from 3 ", bak(".3")}};
+    for (const auto& c : earlier) {
+        SCOPED_TRACE(c.beside);
+        fs::remove(kept);
+        write_file(c.beside, "left by an earlier version");
+        const ToolRun result = run("restore " + std::string(c.from) + "--profile p");
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(session_), "left by an earlier version");
+        EXPECT_EQ(read_file(c.beside), original);
+        write_file(session_, original);
+        fs::remove(c.beside);
+    }
+}
+
 TEST_F(RestoreTest, FromTakesTheNumberedBackup) {
     const std::string now = pack_container(kSession);
     write_file(session_, now);
