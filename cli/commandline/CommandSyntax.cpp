@@ -187,7 +187,10 @@ const Command kCommands[] = {
      "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run "
      "[--json]] [--all-session-files] [--max-size N[K|M|G]]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
-     "with --all-session-files); --in-place replaces it, keeping the original as FILE.bak, which replaces an "
+     "with --all-session-files); in place or of a profile it keeps what the browser reads back (saved groups, "
+     "cookies, each window's place, the crash count, the pinned tabs in order), the three files beside a FILE what the "
+     "library keeps; --in-place replaces it, keeping the original as FILE.bak (a profile's own session file: in its "
+     "sessionstore-backups/), which replaces an "
      "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
      "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
      "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
