@@ -265,6 +265,22 @@ TEST_F(SessionProjectionTest, MutatedSessionsCleanAsTheFullTreeDoes) {
         EXPECT_GE(ends[static_cast<int>(end)], 10) << "few mutations ended as " << static_cast<int>(end);
 }
 
+// Both walkers agree under `rules` on a generated session (which holds a
+// "session" member that the rules keep) and on `mutations` edits of it.
+void walkers_agree_on_generated_sessions(const CleaningRules& rules, int seed, unsigned edits_seed,
+                                         int mutations) {
+    const std::string base = generated_session("64KiB", seed, 2);
+    ASSERT_FALSE(base.empty()) << "the session generator did not run";
+    const SessionProjection generated = project_session(base, rules);
+    ASSERT_EQ(generated.end, ProjectionEnd::Cleaned);
+    EXPECT_NE(generated.document->OldGetField(u"session"), nullptr);
+    EXPECT_EQ(test_support::walkers_differ(base, rules), "");
+    Mutator mutator(base, edits_seed);
+    for (int i = 0; i < mutations; ++i) {
+        ASSERT_EQ(test_support::walkers_differ(mutator.Next(), rules), "") << "mutation " << i;
+    }
+}
+
 // One more root member kept whole is one more name in the rules, and both
 // walkers keep it: the texts above, generated sessions (which hold a
 // "session" member) and edits of one, under the rules with "session" added.
@@ -281,14 +297,7 @@ TEST_F(SessionProjectionTest, AnAddedRootMemberIsKeptByBothWalkers) {
     ASSERT_EQ(projection.end, ProjectionEnd::Cleaned);
     EXPECT_EQ(TsxJSON::GenerateText(projection.document.get()), R"({"session":{"a":[1]},"windows":[]})");
 
-    const std::string base = generated_session("64KiB", 12, 2);
-    ASSERT_FALSE(base.empty()) << "the session generator did not run";
-    const SessionProjection generated = project_session(base, rules);
-    ASSERT_EQ(generated.end, ProjectionEnd::Cleaned);
-    EXPECT_NE(generated.document->OldGetField(u"session"), nullptr);
-    EXPECT_EQ(test_support::walkers_differ(base, rules), "");
-    Mutator mutator(base, 20261225);
-    for (int i = 0; i < 500; ++i) ASSERT_EQ(test_support::walkers_differ(mutator.Next(), rules), "") << "mutation " << i;
+    walkers_agree_on_generated_sessions(rules, 12, 20261225, 500);
 }
 
 // The browser's rules build more of a window and of a tab than the
@@ -300,16 +309,7 @@ TEST_F(SessionProjectionTest, TheBrowsersRulesAreAppliedAlikeByBothWalkers) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(test_support::walkers_differ(c.text, kBrowserRules), "");
     }
-    const std::string base = generated_session("64KiB", 13, 2);
-    ASSERT_FALSE(base.empty()) << "the session generator did not run";
-    const SessionProjection generated = project_session(base, kBrowserRules);
-    ASSERT_EQ(generated.end, ProjectionEnd::Cleaned);
-    EXPECT_NE(generated.document->OldGetField(u"session"), nullptr);
-    EXPECT_EQ(test_support::walkers_differ(base, kBrowserRules), "");
-    Mutator mutator(base, 20270105);
-    for (int i = 0; i < 1000; ++i) {
-        ASSERT_EQ(test_support::walkers_differ(mutator.Next(), kBrowserRules), "") << "mutation " << i;
-    }
+    walkers_agree_on_generated_sessions(kBrowserRules, 13, 20270105, 1000);
 }
 
 }  // namespace
