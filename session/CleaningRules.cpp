@@ -106,7 +106,9 @@ private:
     const CleaningRules& rules_;
     const TabReader& tabs_;
     Pruning pruning_;
-    bool window_kept_ = false;
+    // Whether a pinned tab of this session (not of one in a restore page)
+    // stays.
+    bool pinned_kept_ = false;
 };
 
 Pruning RulesWalk::run(TsxJSONobject& root) {
@@ -120,7 +122,7 @@ Pruning RulesWalk::run(TsxJSONobject& root) {
     pruning_.counts.windows = count;
     if (rules_.browser_windows) {
         if (!prune_windows_as_browser(*windows)) pruning_.result = PruneResult::PinnedNotBoolean;
-        if (!window_kept_) drop_root_members_kept_with_tabs(root);
+        if (!pinned_kept_) drop_root_members_kept_with_tabs(root);
         return pruning_;
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -196,7 +198,6 @@ bool RulesWalk::prune_windows_as_browser(TsxJSONlist& windows) {
         const std::optional<bool> keeps = prune_browser_window(*window, i);
         if (!keeps) return false;
         gone[static_cast<std::size_t>(i)] = !*keeps;
-        window_kept_ = window_kept_ || *keeps;
     }
     pruning_.counts.windows_removed += static_cast<std::int32_t>(std::count(gone.begin(), gone.end(), true));
     windows.DeleteMarked(gone);
@@ -251,6 +252,7 @@ std::optional<bool> RulesWalk::keep_browser_tabs(TsxJSONlist& tabs, std::int32_t
         bool keep = !element.is_tab || element.pinned == PinnedState::Yes;
         if (element.pinned == PinnedState::Yes) {
             ++counts.pinned_tabs;
+            pinned_kept_ = true;
         } else if (element.is_tab && may_keep_tab(rules_, element)) {
             keep = keeps_restore_page(tabs.Child(k));
         }

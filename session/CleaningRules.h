@@ -20,7 +20,7 @@
 // browser's own start without the previous windows keeps, less the tabs it
 // would list as closed, plus what it counts crashes with:
 // - The root keeps "windows", "version", "global", "session" (the crash
-//   count) and "savedGroups"; "cookies" only where a window keeps a tab.
+//   count) and "savedGroups"; "cookies" only where a pinned tab stays.
 // - A window keeps its pinned tabs in their order, and the restore page
 //   the browser shows after crashes, whose session in its form data is
 //   cleaned by these same rules; a window that keeps neither goes, the
@@ -65,7 +65,7 @@ inline constexpr std::u16string_view kBrowserWindowEmptied[] = {kClosedTabsMembe
 
 struct CleaningRules {
     // Root members kept whole besides "windows", and those kept only where
-    // a window keeps a tab.
+    // a pinned tab stays.
     std::span<const std::u16string_view> root_kept_whole = kRootMembersKeptWhole;
     std::span<const std::u16string_view> root_kept_with_tabs = {};
     // The browser's form of a window (below); the export's keeps "tabs" only.

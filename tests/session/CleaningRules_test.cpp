@@ -40,6 +40,11 @@ const BrowserCase kCases[] = {
     {"no kept tab: no cookies, the saved groups and the crash count stay",
      R"({"windows":[{"tabs":[)" U(1) R"(]}],"cookies":[{"host":"h"}],"savedGroups":[],"session":{}})",
      R"({"windows":[],"savedGroups":[],"session":{}})"},
+    {"a restore page alone keeps no cookies",
+     R"({"windows":[{"tabs":[{"formdata":{"url":"about:sessionrestore","id":{"sessionData":{"windows":[]}}}}]}],)"
+     R"("cookies":[{"host":"h"}]})",
+     R"({"windows":[{"tabs":[{"formdata":{"url":"about:sessionrestore","id":{"sessionData":{"windows":[]}}}}],)" EMPTY
+     "}]}"},
     {"a window keeps its place and nothing else of its own",
      R"({"windows":[{"tabs":[)" P(1) R"(],"width":900,"height":700,"screenX":40,"screenY":-8,)"
      R"("sizemode":"maximized","sidebar":{"command":"b"},"busy":false,"groups":[{"id":"g"}],)"
