@@ -33,13 +33,19 @@ struct RestorePage {
     TsxJSONobject* session = nullptr;  // a session the rules can clean
 };
 
+// The value of the member `name` of `node`, to change; none when `node`
+// is no object or has no such member.
+TsxJSONbase* field(TsxJSONbase* node, std::u16string_view name) {
+    TsxJSONobject* object = as_object(node);
+    return object != nullptr ? object->OldGetField(std::u16string(name)) : nullptr;
+}
+
 RestorePage restore_page_of(TsxJSONbase* element) {
-    TsxJSONobject* form = as_object(const_cast<TsxJSONbase*>(member_of(element, kFormDataMember)));
+    TsxJSONbase* form = field(element, kFormDataMember);
     const TsxJSONbase* url = member_of(form, u"url");
     const TsxJSONstring* text = url != nullptr ? url->As<TsxJSONstring>() : nullptr;
     if (text == nullptr || !named_in(kRestorePages, text->AsText())) return {};
-    TsxJSONbase* data = const_cast<TsxJSONbase*>(member_of(member_of(form, u"id"), u"sessionData"));
-    TsxJSONobject* session = as_object(data);
+    TsxJSONobject* session = as_object(field(field(form, u"id"), u"sessionData"));
     return {true, list_member(session, kWindowsMember) != nullptr ? session : nullptr};
 }
 
@@ -97,8 +103,17 @@ private:
     bool prune_windows_as_browser(TsxJSONlist& windows);
     // Whether the window keeps a tab; nothing when the rules stopped.
     std::optional<bool> prune_browser_window(TsxJSONobject& window, std::int32_t position);
-    std::optional<bool> keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window, std::int32_t selected,
-                                          std::int32_t& selected_after);
+    // Whether a window keeps the first member named `name` met from its
+    // last, whose value is `list` (none when no list); `tabs` is the tab
+    // list the rules read.
+    bool keeps_window_member(std::u16string_view name, const TsxJSONlist* list, const TsxJSONlist* tabs) const;
+    // The tabs a window keeps: how many, and the new position of the tab
+    // at `selected` (0 when it went); nothing when the rules stopped.
+    struct KeptTabs {
+        std::int32_t count = 0;
+        std::int32_t selected = 0;
+    };
+    std::optional<KeptTabs> keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window, std::int32_t selected);
     bool keeps_restore_page(TsxJSONbase* element);
     void settle_browser_window(TsxJSONobject& window, std::int32_t selected_after);
     void drop_root_members_kept_with_tabs(TsxJSONobject& root);
@@ -207,19 +222,12 @@ bool RulesWalk::prune_windows_as_browser(TsxJSONlist& windows) {
 // The members are visited from the last, and of a repeated name the last
 // is kept, as the browser's reading keeps it.
 std::optional<bool> RulesWalk::prune_browser_window(TsxJSONobject& window, std::int32_t position) {
-    const std::int32_t selected = selected_position(window);
     TsxJSONlist* tabs = browser_tabs(window);
     std::vector<std::u16string_view> seen;
     for (std::int32_t j = window.Count() - 1; j >= 0; --j) {
         const TsxJSONobjectmethod* member = window.Member(j);
         const std::u16string& name = member->Name();
-        const TsxJSONlist* list = as_list(member->ObjValue());
-        const bool first = !named_in(seen, name);
-        const bool kept = first && (name == kTabsMember ? list == tabs
-                                    : named_in(rules_.window_emptied, name)
-                                        ? list != nullptr && list->Count() == 0
-                                        : name == kSelectedMember || named_in(rules_.window_place, name));
-        if (kept) {
+        if (!named_in(seen, name) && keeps_window_member(name, as_list(member->ObjValue()), tabs)) {
             seen.push_back(name);
         } else {
             window.Delete(j);
@@ -227,22 +235,30 @@ std::optional<bool> RulesWalk::prune_browser_window(TsxJSONobject& window, std::
         }
     }
     if (tabs == nullptr) return false;
-    std::int32_t selected_after = 0;
-    const std::optional<bool> keeps = keep_browser_tabs(*tabs, position, selected, selected_after);
-    if (keeps && *keeps) settle_browser_window(window, selected_after);
-    return keeps;
+    const std::int32_t selected = selected_position(window);
+    const std::optional<KeptTabs> kept = keep_browser_tabs(*tabs, position, selected);
+    if (!kept) return std::nullopt;
+    if (kept->count > 0) settle_browser_window(window, kept->selected);
+    return kept->count > 0;
 }
 
-// Keeps the pinned tabs and the restore pages in their order; answers
-// whether any stays. `selected_after` is the new position of the tab at
-// `selected`, 0 when it went.
-std::optional<bool> RulesWalk::keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window, std::int32_t selected,
-                                                 std::int32_t& selected_after) {
+// The last "tabs", when it is `tabs`; the closed lists when they are
+// empty lists; "selected" and the window's place.
+bool RulesWalk::keeps_window_member(std::u16string_view name, const TsxJSONlist* list,
+                                    const TsxJSONlist* tabs) const {
+    if (name == kTabsMember) return list == tabs;
+    if (named_in(rules_.window_emptied, name)) return list != nullptr && list->Count() == 0;
+    return name == kSelectedMember || named_in(rules_.window_place, name);
+}
+
+// Keeps the pinned tabs and the restore pages in their order.
+std::optional<RulesWalk::KeptTabs> RulesWalk::keep_browser_tabs(TsxJSONlist& tabs, std::int32_t window,
+                                                                std::int32_t selected) {
     PruneCounts& counts = pruning_.counts;
     const std::int32_t count = tabs.Count();
     counts.tabs_before += count;
     std::vector<bool> gone(static_cast<std::size_t>(count), false);
-    std::int32_t kept = 0;
+    KeptTabs kept;
     for (std::int32_t k = 0; k < count; ++k) {
         const TabElement element = tabs_.read(tabs, k);
         if (element.pinned == PinnedState::NotABoolean) {
@@ -258,12 +274,12 @@ std::optional<bool> RulesWalk::keep_browser_tabs(TsxJSONlist& tabs, std::int32_t
         }
         gone[static_cast<std::size_t>(k)] = !keep;
         if (!keep) continue;
-        ++kept;
-        if (k + 1 == selected) selected_after = kept;
+        ++kept.count;
+        if (k + 1 == selected) kept.selected = kept.count;
     }
     tabs.DeleteMarked(gone);
-    counts.tabs_after += kept;
-    return kept > 0;
+    counts.tabs_after += kept.count;
+    return kept;
 }
 
 // A restore page stays, the session inside cleaned by these rules; one
