@@ -257,6 +257,11 @@ expected_outputs() {
     echo "$status" >"$file.status"
     [ "$status" = 0 ] || "$library_host" "$file" >/dev/null
   done
+  # What a clean in place makes of the sample, which keeps what the
+  # browser reads back, for nettoyerw.exe start.
+  cp examples/sample-session.mozlz4 "$expected/sample-session.in-place"
+  "$linux_tool" clean -q --in-place "$expected/sample-session.in-place"
+  rm "$expected/sample-session.in-place.bak"
 }
 
 # The zip's own test and the host cases for one width, in a folder of its

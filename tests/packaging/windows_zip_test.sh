@@ -11,7 +11,8 @@
 # Runs under the caller's Wine settings.
 #   windows_zip_test.sh ZIP FOLDER EXPECTED
 # ZIP is nettoyer-VERSION-WIDTH.zip, WIDTH win32 or win64; EXPECTED holds
-# sample-session.mozlz4 and the Linux tool's clean of it.
+# sample-session.mozlz4 and the Linux tool's cleans of it, beside it and
+# in place (sample-session.in-place).
 set -euo pipefail
 zip=$(realpath "$1") folder=$2 expected=$(realpath "$3")
 source=$(realpath "$(dirname "$0")/../..")
@@ -91,7 +92,7 @@ wineserver -w
 words=$(tr -d '\r' <"$standin/words.txt" 2>/dev/null | paste -sd'|' -)
 [ "$words" = "--profile|$(winepath -w "$standin/profile")|--new-tab|https://example.org/a b" ] ||
     fail "nettoyerw.exe start gave the browser '$words'"
-cmp -s "$standin/seen.jsonlz4" "$expected/sample-session.mozlz4.compress.txt" ||
+cmp -s "$standin/seen.jsonlz4" "$expected/sample-session.in-place" ||
     fail "the browser did not find the cleaned session"
 cmp -s "$standin/profile/sessionstore.jsonlz4.bak" "$expected/sample-session.mozlz4" ||
     fail "the session before the start is not kept as its .bak"

@@ -170,6 +170,10 @@ Files linux_clean(const Host& host, const std::wstring& input, const std::wstrin
     return files;
 }
 
+// What the Linux build's clean in place made of the sample: the form the
+// browser reads back, which a profile's clean writes.
+std::string linux_in_place(const Host& host) { return contents(host.expected + L"\\sample-session.in-place"); }
+
 // Only the input, as it was: the run wrote nothing.
 Files untouched(const Host& host, const std::wstring& input, const std::wstring& as) {
     return {{as, contents(host.expected + L"\\" + input)}};
@@ -435,7 +439,7 @@ std::vector<Case> cases() {
              expect_tool(host, L"profiles", folder + L".log", 0, "  lock: free");
              expect_tool(host, clean, folder + L".log", 0, "sessionstore.jsonlz4 comes first and is readable");
              files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
-             files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             files[L"sessionstore.jsonlz4"] = linux_in_place(host);
              expect_folder(profile, files);
          }},
         {"nettoyer.exe profiles and clean --profile: the Microsoft Store's Firefox under %LOCALAPPDATA%",
@@ -453,7 +457,7 @@ std::vector<Case> cases() {
                          "sessionstore.jsonlz4 comes first and is readable");
              Files files = untouched(host, kSample, L"sessionstore.jsonlz4");
              files[L"sessionstore.jsonlz4.bak"] = files[L"sessionstore.jsonlz4"];
-             files[L"sessionstore.jsonlz4"] = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             files[L"sessionstore.jsonlz4"] = linux_in_place(host);
              expect_folder(profile, files);
          }},
         // The system swaps no two names, so the restore goes by renames.
@@ -462,7 +466,7 @@ std::vector<Case> cases() {
              const std::wstring appdata = folder + L"\\AppData";
              const std::wstring profile = make_profile(host, appdata, L"Mozilla\\Firefox", {{L"APPDATA", appdata}});
              const std::string original = contents(host.expected + L"\\" + kSample);
-             const std::string cleaned = linux_clean(host, kSample, kSample)[kSample + kSuffixes[2]];
+             const std::string cleaned = linux_in_place(host);
              expect_tool(host, L"clean --profile \"Caf\u00e9\" --in-place", folder + L".log", 0, "replaced it");
              expect_tool(host, L"restore --profile \"Caf\u00e9\"", folder + L".log", 0, "restored ");
              expect_folder(profile, {{L"sessionstore.jsonlz4", original}, {L"sessionstore.jsonlz4.bak", cleaned}});
