@@ -277,7 +277,8 @@ TabElement Projector::scan_tab() {
     bool found = false;
     for (JsonToken token = next(); going() && token != JsonToken::End; token = next()) {
         const bool first_pinned = !found && scanner_.string_is(kPinnedMember);
-        tab.form_data = tab.form_data || scanner_.string_is(kFormDataMember);
+        // Only the browser's rules read it; the export's scan stays as it was.
+        tab.form_data = tab.form_data || (rules_.browser_windows && scanner_.string_is(kFormDataMember));
         const JsonToken value = next();
         if (first_pinned) {
             found = true;
