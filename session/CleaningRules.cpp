@@ -26,6 +26,9 @@ bool spelled_in(std::span<const std::u16string_view> names, std::string_view nam
 // by itself, with that session in their form data.
 constexpr std::u16string_view kRestorePages[] = {u"about:sessionrestore", u"about:welcomeback"};
 
+// The mark of a saved group to drop when the previous windows come back.
+constexpr std::u16string_view kRemoveAfterRestore = u"removeAfterRestore";
+
 // The session in the form data of a tab that is a restore page: none when
 // the tab is none; `found` says whether the tab is such a page at all.
 struct RestorePage {
@@ -117,6 +120,7 @@ private:
     bool keeps_restore_page(TsxJSONbase* element);
     void settle_browser_window(TsxJSONobject& window, std::int32_t selected_after);
     void drop_root_members_kept_with_tabs(TsxJSONobject& root);
+    void keep_saved_groups_for_good(TsxJSONobject& root);
 
     const CleaningRules& rules_;
     const TabReader& tabs_;
@@ -136,6 +140,7 @@ Pruning RulesWalk::run(TsxJSONobject& root) {
     const std::int32_t count = windows->Count();
     pruning_.counts.windows = count;
     if (rules_.browser_windows) {
+        keep_saved_groups_for_good(root);
         if (!prune_windows_as_browser(*windows)) pruning_.result = PruneResult::PinnedNotBoolean;
         if (!pinned_kept_) drop_root_members_kept_with_tabs(root);
         return pruning_;
@@ -159,6 +164,20 @@ void RulesWalk::prune_root(TsxJSONobject& root) {
         if (std::find(kept.begin(), kept.end(), i) == kept.end()) {
             root.Delete(i);
             ++pruning_.counts.root_members_removed;
+        }
+    }
+}
+
+// The browser marks a saved group made of an open one at its start, to
+// drop it should the previous windows come back; its own start of pinned
+// tabs keeps every saved group for good, and so does a clean, which
+// leaves no previous windows to come back.
+void RulesWalk::keep_saved_groups_for_good(TsxJSONobject& root) {
+    TsxJSONlist* groups = as_list(field(&root, kSavedGroupsMember));
+    for (std::int32_t i = 0; groups != nullptr && i < groups->Count(); ++i) {
+        TsxJSONobject* group = as_object(groups->Child(i));
+        for (std::int32_t j = group != nullptr ? group->Count() - 1 : -1; j >= 0; --j) {
+            if (group->Member(j)->Name() == kRemoveAfterRestore) group->Delete(j);
         }
     }
 }

@@ -20,7 +20,9 @@
 // browser's own start without the previous windows keeps, less the tabs it
 // would list as closed, plus what it counts crashes with:
 // - The root keeps "windows", "version", "global", "session" (the crash
-//   count) and "savedGroups"; "cookies" only where a pinned tab stays.
+//   count) and "savedGroups", each saved group for good (without the mark
+//   that drops it when the previous windows come back); "cookies" only
+//   where a pinned tab stays.
 // - A window keeps its pinned tabs in their order, and the restore page
 //   the browser shows after crashes, whose session in its form data is
 //   cleaned by these same rules; a window that keeps neither goes, the

@@ -40,6 +40,9 @@ const BrowserCase kCases[] = {
     {"no kept tab: no cookies, the saved groups and the crash count stay",
      R"({"windows":[{"tabs":[)" U(1) R"(]}],"cookies":[{"host":"h"}],"savedGroups":[],"session":{}})",
      R"({"windows":[],"savedGroups":[],"session":{}})"},
+    {"saved groups are kept for good",
+     R"({"windows":[],"savedGroups":[{"id":"a","removeAfterRestore":true,"tabs":[]},{"id":"b"},3]})",
+     R"({"windows":[],"savedGroups":[{"id":"a","tabs":[]},{"id":"b"},3]})"},
     {"a restore page alone keeps no cookies",
      R"({"windows":[{"tabs":[{"formdata":{"url":"about:sessionrestore","id":{"sessionData":{"windows":[]}}}}]}],)"
      R"("cookies":[{"host":"h"}]})",
