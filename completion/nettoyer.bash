@@ -18,7 +18,7 @@ _nettoyer_browsers="Firefox firefox-snap firefox-flatpak firefox-store LibreWolf
 _nettoyer_options() {
     local every="-q --quiet -v --verbose --help"
     case $1 in
-        clean) echo "--in-place -f --force --backup -n --dry-run --json --profile --browser --all-session-files --max-size $every" ;;
+        clean) echo "--in-place -f --force --backup -n --dry-run --json --profile --browser --all-session-files --max-size --unattended $every" ;;
         info) echo "--profile --browser --json --max-size $every" ;;
         profiles) echo "--names --json --browser $every" ;;
         unpack) echo "-o --output -f --force --max-size $every" ;;

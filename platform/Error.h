@@ -28,7 +28,8 @@
 //   the command's (cli/main.cpp), one per file in the commands that take
 //   several (cli/commands/EachFile.h), which try every file, and one per session
 //   file that `profiles` reads, which describes a file it cannot read and
-//   goes on;
+//   goes on, and `clean --unattended`'s, which says a profile with nothing
+//   to clean now (cli's NothingToClean) in one line and ends with success;
 // - the profile catalog, where one profiles.ini that cannot be read is one
 //   of the catalog's problems and the other lists are still read, and a
 //   folder named directly stands on its own when no list can be read;

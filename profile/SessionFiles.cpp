@@ -94,6 +94,12 @@ std::vector<SessionFile> session_files(const std::u16string& folder) {
     return files;
 }
 
+bool holds_no_session_file(const std::u16string& folder) {
+    const std::vector<Listed> names = candidates(folder, false);
+    return std::all_of(names.begin(), names.end(),
+                       [](const Listed& name) { return path_info(name.file.path).kind == PathKind::Missing; });
+}
+
 NextSession next_session(const std::u16string& folder, const SessionCheck& check) {
     std::string passed;
     for (Listed& candidate : candidates(folder, true)) {

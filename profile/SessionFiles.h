@@ -27,6 +27,12 @@ struct SessionFile {
 // sessionstore-backups exists but cannot be listed.
 std::vector<SessionFile> session_files(const std::u16string& folder);
 
+// True when nothing stands at any name the browser reads a session
+// from: a profile the browser has not yet run in, or one whose session
+// it has not yet written. A link, a folder or a FIFO there is something.
+// Raises as session_files.
+bool holds_no_session_file(const std::u16string& folder);
+
 // Why the session file at a path cannot serve the browser ("the LZ4 block
 // is damaged"), or nothing when it can.
 using SessionCheck = std::function<std::optional<std::string>(const std::u16string& path)>;

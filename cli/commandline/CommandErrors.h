@@ -19,4 +19,13 @@ public:
     using Error::Error;
 };
 
+// A profile with nothing to clean now: it has no session file yet, or a
+// browser holds it and will write its session again. A failure of the
+// command asked, unless the command was told that such a profile is to
+// be left for another time (clean --unattended).
+class NothingToClean : public CommandFailure {
+public:
+    using CommandFailure::CommandFailure;
+};
+
 }  // namespace nettoyer::cli

@@ -25,6 +25,7 @@ struct CleanOptions {
     bool in_place = false;               // --in-place
     bool force = false;                  // -f, --force
     bool all_session_files = false;      // --all-session-files
+    bool unattended = false;             // --unattended: nothing to clean now is no failure
     BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
     std::optional<std::size_t> max_size;         // --max-size N[K|M|G]
     bool dry_run = false;                        // -n, --dry-run

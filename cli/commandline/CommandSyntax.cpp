@@ -102,6 +102,7 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
     add_browser(app, options.browser)->needs(profile);
     CLI::Option* dry_run = add_flag(app, "-n,--dry-run", options.dry_run)->excludes(in_place);
     add_flag(app, "--json", options.json)->needs(dry_run);
+    add_flag(app, "--unattended", options.unattended)->needs(profile)->excludes(dry_run);
 }
 
 void bind_info(CLI::App& app, InfoOptions& options) {
@@ -185,7 +186,7 @@ const Command kCommands[] = {
     {"clean",
      "clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | "
      "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run "
-     "[--json]] [--all-session-files] [--max-size N[K|M|G]]",
+     "[--json]] [--all-session-files] [--max-size N[K|M|G]] [--unattended]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
      "with --all-session-files); in place or of a profile it keeps what the browser reads back (saved groups, "
      "cookies, each window's place, the crash count, the pinned tabs in order), the three files beside a FILE what the "
@@ -196,7 +197,9 @@ const Command kCommands[] = {
      "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
      "--max-size bytes of text (by default any a mozLz4 container can declare); --dry-run (-n) writes nothing and takes no lock, "
      "even while a browser runs, and tells what a clean would keep and remove (-v: also the titles of the tabs it "
-     "would remove; --json: all of it as one JSON object a line)",
+     "would remove; --json: all of it as one JSON object a line); --unattended, for a login unit or a script: a "
+     "profile with no session file yet, or one a browser holds, is said in one line and ends with 0, as there is "
+     "nothing to clean now",
      declare<CleanOptions, bind_clean, run_clean>},
     {"info",
      "info [--json] [--max-size N[K|M|G]] FILE... | "

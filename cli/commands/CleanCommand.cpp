@@ -23,6 +23,7 @@
 #include "platform/tool/StandardStreams.h"
 #include "profile/ProfileHold.h"
 #include "profile/ProfileLock.h"
+#include "profile/SessionFiles.h"
 #include "session/CleaningRun.h"
 
 namespace nettoyer::cli {
@@ -195,7 +196,7 @@ Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
     // profile, which it lets go before its run's lock, is no browser's.
     const profile::ProfileLock lock = options.in_place ? selected.lock : profile::profile_lock(selected.profile.folder);
     if (!options.in_place && lock.state == profile::LockState::Held) {
-        throw CommandFailure(heading + " is in use by a browser: " + lock.description + "; quit it first; nothing done");
+        throw NothingToClean(heading + " is in use by a browser: " + lock.description + "; quit it first; nothing done");
     }
     if (options.all_session_files) {
         files.names = every_session_file(selected.profile);
@@ -203,7 +204,11 @@ Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
         return files;
     }
     const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(heading + ": " + next.reason + "; nothing done");
+    if (!next.file) {
+        const std::string why = heading + ": " + next.reason + "; nothing done";
+        if (profile::holds_no_session_file(selected.profile.folder)) throw NothingToClean(why);
+        throw CommandFailure(why);
+    }
     report(next_session_lines(selected.profile, next));
     report_stale_lock(lock);
     files.names = {name_of(next.file->path)};
@@ -222,13 +227,10 @@ Files files_of(OwnerIdentities& identities, const CleanOptions& options) {
     return {nullptr, options.files, nullptr};
 }
 
-}  // namespace
-
 // Each file is cleaned with the rights of its folder's owner, or of the
 // profile's (OwnerIdentity.h), under the run's lock of its folder or
 // profile, so that no other run's removals or renames meet its own.
-int run_clean(const CleanOptions& options) {
-    if (options.dry_run) return run_dry_clean(options);
+int clean_files(const CleanOptions& options) {
     OwnerIdentities identities;
     const RunSettings settings = run_settings(options);
     const Files files = files_of(identities, options);
@@ -249,6 +251,22 @@ int run_clean(const CleanOptions& options) {
         InPlaceReplace replacement(*operations, path, options.backup);
         clean_in_place(name, {replacement, files.guard ? *files.guard : *own}, options.force, settings);
     });
+}
+
+}  // namespace
+
+// A login unit cleans a profile the browser may not have run in yet, or
+// may still hold: with --unattended that is said in one line and is no
+// failure, so that only a clean that fails marks the unit failed.
+int run_clean(const CleanOptions& options) {
+    if (options.dry_run) return run_dry_clean(options);
+    try {
+        return clean_files(options);
+    } catch (const NothingToClean& e) {
+        if (!options.unattended) throw;
+        report(std::string(e.what()) + "\n");
+        return kExitSuccess;
+    }
 }
 
 }  // namespace nettoyer::cli

@@ -51,7 +51,7 @@ void InPlaceGuard::take_run_lock(const std::string& heading, const std::u16strin
 void InPlaceGuard::hold_profile(const std::string& heading, const std::u16string& folder) {
     auto taken = profile::ProfileHold::take(folder);
     if (const profile::ProfileLock* held = std::get_if<profile::ProfileLock>(&taken)) {
-        throw CommandFailure(heading + " is in use by a browser: " + held->description + "; quit it first; nothing done");
+        throw NothingToClean(heading + " is in use by a browser: " + held->description + "; quit it first; nothing done");
     }
     profile_ = std::move(std::get<std::unique_ptr<profile::ProfileHold>>(taken));
 }

@@ -36,8 +36,8 @@ public:
     // profile's when the file lies in a profile folder. Raises
     // CommandFailure, naming the holder's process where the system tells
     // it, while another clean holds the file or profile (after waiting),
-    // or a browser the profile it is to hold; FileCreateError when a lock
-    // file cannot be made.
+    // NothingToClean (CommandErrors.h) while a browser holds the profile
+    // it is to hold; FileCreateError when a lock file cannot be made.
     static std::unique_ptr<InPlaceGuard> for_file(const std::string& name, const std::u16string& path,
                                                   Hold hold = Hold::RunLockAndProfile);
 

@@ -77,8 +77,8 @@ pack,profiles|P|p
 --browser,--from,--help,--profile,--quiet,--verbose|P|restore|--
 --help,--quiet,--verbose,--version,-V,-q,-v|P|-
 clean,desktop-entry,info,json,pack,profiles,restore,start,unpack|P|-q|
---all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--verbose|P|-q|clean|--
---all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--verbose|P|clean|--
+--all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--unattended,--verbose|P|-q|clean|--
+--all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--unattended,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f

@@ -159,12 +159,13 @@ warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/nettoyer.1.gz
 bash -c 'source "$1" && complete -p nettoyer' _ "$root/usr/share/bash-completion/completions/nettoyer" >/dev/null ||
     fail "the completion does not register"
 
-# The user unit starts the installed tool, and systemd takes it as it is.
+# The user unit starts the installed tool, systemd takes it as it is, and
+# its command ends as a login needs it to.
 unit=$root/usr/lib/systemd/user/nettoyer-clean@.service
-grep -qx 'ExecStart=/usr/bin/nettoyer clean --profile %I --in-place' "$unit" ||
+grep -qx 'ExecStart=/usr/bin/nettoyer clean --profile %I --in-place --unattended' "$unit" ||
     fail "the unit starts '$(grep '^ExecStart=' "$unit")'"
 bash "$source/tests/packaging/systemd_unit_test.sh" "$unit" "$tool" "$work/nettoyer.1" >/dev/null ||
-    fail "systemd-analyze verify refuses the installed unit"
+    fail "the installed unit does not pass systemd_unit_test.sh"
 
 # Removed, the packages leave no "rc" record (there is nothing to purge);
 # purged, nothing at all: only dpkg's own records, which no longer know them.
