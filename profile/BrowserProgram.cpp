@@ -20,32 +20,29 @@ std::optional<std::u16string> in_folder(const std::u16string& base, std::u16stri
 ProgramSearch find_browser_program(const Installation& installation) {
     const ProgramWays ways = program_ways(installation);
     ProgramSearch search;
-    const auto found = [&](std::u16string program, std::u16string_view icon) {
+    const auto found = [&](std::u16string program) {
         std::vector<std::u16string> arguments(ways.launch.begin(), ways.launch.end());
-        search.found = ProgramCommand{std::move(program), std::move(arguments), std::u16string(icon)};
+        search.found = ProgramCommand{std::move(program), std::move(arguments)};
         return search;
     };
     for (const std::u16string_view name : ways.names) {
-        if (std::optional<std::u16string> program = registered_program(name)) return found(*program, ways.icon);
+        if (std::optional<std::u16string> program = registered_program(name)) return found(*program);
     }
     if (!ways.program_files.empty()) {
         for (const std::u16string_view variable : {u"ProgramFiles", u"ProgramW6432", u"ProgramFiles(x86)"}) {
             const std::optional<std::u16string> base = environment_variable(variable);
             if (!base) continue;
-            if (auto program = in_folder(*base, ways.program_files, search.looked)) return found(*program, ways.icon);
+            if (auto program = in_folder(*base, ways.program_files, search.looked)) return found(*program);
         }
     }
     if (!ways.store_alias.empty()) {
         if (const std::optional<std::u16string> base = environment_variable(u"LOCALAPPDATA")) {
-            if (auto program = in_folder(*base, ways.store_alias, search.looked)) return found(*program, ways.icon);
+            if (auto program = in_folder(*base, ways.store_alias, search.looked)) return found(*program);
         }
     }
     for (const std::u16string_view name : ways.names) {
         search.looked.push_back(std::u16string(name) + u" on PATH");
-        // A program of the browser's own goes by the icon of its name
-        // (firefox-esr's is Debian's); a launcher's is the package's.
-        const std::u16string_view icon = ways.launch.empty() ? name : ways.icon;
-        if (std::optional<std::u16string> program = program_on_path(name)) return found(*program, icon);
+        if (std::optional<std::u16string> program = program_on_path(name)) return found(*program);
     }
     return search;
 }

@@ -16,7 +16,6 @@ namespace nettoyer::profile {
 struct ProgramCommand {
     std::u16string program;
     std::vector<std::u16string> arguments;  // "run", "org.mozilla.firefox" for a package's launcher
-    std::u16string icon;  // the name desktops know the browser's icon by
 };
 
 struct ProgramSearch {

@@ -64,21 +64,75 @@ struct ProgramLine {
     std::array<std::u16string_view, 2> launch = {};
     std::u16string_view program_files = {};
     std::u16string_view store_alias = {};
-    std::u16string_view icon = {};  // the first name when empty
 };
 
 constexpr ProgramLine kPrograms[] = {
     {kFirefox, {u"firefox", u"firefox-esr"}, {}, u"Mozilla Firefox\\firefox.exe"},
-    {kFirefoxSnap, {u"snap"}, {u"run", u"firefox"}, {}, {}, u"firefox"},
-    {kFirefoxFlatpak, {u"flatpak"}, {u"run", u"org.mozilla.firefox"}, {}, {}, u"org.mozilla.firefox"},
-    {kFirefoxStore, {}, {}, {}, u"Microsoft\\WindowsApps\\firefox.exe", u"firefox"},
+    {kFirefoxSnap, {u"snap"}, {u"run", u"firefox"}},
+    {kFirefoxFlatpak, {u"flatpak"}, {u"run", u"org.mozilla.firefox"}},
+    {kFirefoxStore, {}, {}, {}, u"Microsoft\\WindowsApps\\firefox.exe"},
     {kLibreWolf, {u"librewolf"}, {}, u"LibreWolf\\librewolf.exe"},
-    {kLibreWolfFlatpak, {u"flatpak"}, {u"run", u"io.gitlab.librewolf-community"}, {}, {},
-     u"io.gitlab.librewolf-community"},
+    {kLibreWolfFlatpak, {u"flatpak"}, {u"run", u"io.gitlab.librewolf-community"}},
     {kWaterfox, {u"waterfox"}, {}, u"Waterfox\\waterfox.exe"},
     {kFloorp, {u"floorp"}, {}, u"Ablaze Floorp\\floorp.exe"},
-    {kFloorpFlatpak, {u"flatpak"}, {u"run", u"one.ablaze.floorp"}, {}, {}, u"one.ablaze.floorp"},
+    {kFloorpFlatpak, {u"flatpak"}, {u"run", u"one.ablaze.floorp"}},
 };
+
+// How each installation shows on a desktop, as its package's own desktop
+// entry (`entry`, under applications/) shows it: its icon, and the class
+// its windows carry, the browser's remoting name (Debian's build names
+// itself firefox-esr; the Snap's and the Flatpaks' are the browser's own
+// builds). The lines of an installation stand together, in the order
+// they are tried.
+struct LookLine {
+    Installation installation;
+    std::u16string_view entry;  // empty: no desktop entries where it runs
+    DesktopLook look;
+};
+
+constexpr LookLine kLooks[] = {
+    {kFirefox, u"firefox.desktop", {"Firefox", "", u"firefox", u"firefox"}},
+    {kFirefox, u"firefox-esr.desktop", {"Firefox ESR", "", u"firefox-esr", u"firefox-esr"}},
+    // snapd writes the snap's icon as a path into the revision it runs;
+    // `current` leads to whichever that is.
+    {kFirefoxSnap, u"firefox_firefox.desktop", {"Firefox", "Snap", u"/snap/firefox/current/default256.png", u"firefox"}},
+    {kFirefoxFlatpak, u"org.mozilla.firefox.desktop", {"Firefox", "Flatpak", u"org.mozilla.firefox", u"firefox"}},
+    {kFirefoxStore, {}, {"Firefox", "Microsoft Store", u"firefox", u"firefox"}},
+    {kLibreWolf, u"librewolf.desktop", {"LibreWolf", "", u"librewolf", u"librewolf"}},
+    {kLibreWolfFlatpak, u"io.gitlab.librewolf-community.desktop",
+     {"LibreWolf", "Flatpak", u"io.gitlab.librewolf-community", u"librewolf"}},
+    {kWaterfox, u"waterfox.desktop", {"Waterfox", "", u"waterfox", u"waterfox"}},
+    {kFloorp, u"floorp.desktop", {"Floorp", "", u"floorp", u"floorp"}},
+    {kFloorpFlatpak, u"one.ablaze.floorp.desktop", {"Floorp", "Flatpak", u"one.ablaze.floorp", u"floorp"}},
+};
+
+// The folders desktop entries are installed under, in the order the
+// desktop reads them: XDG_DATA_HOME (HOME/.local/share when unset), then
+// each of XDG_DATA_DIRS (/usr/local/share:/usr/share when unset or
+// empty).
+std::vector<std::u16string> data_folders() {
+    std::vector<std::u16string> folders;
+    if (std::optional<std::u16string> own = environment_variable(u"XDG_DATA_HOME"); own && !own->empty()) {
+        folders.push_back(std::move(*own));
+    } else if (const std::optional<std::u16string> home = environment_variable(u"HOME")) {
+        folders.push_back(join_path(*home, u".local/share"));
+    }
+    std::u16string shared = environment_variable(u"XDG_DATA_DIRS").value_or(u"");
+    if (shared.empty()) shared = u"/usr/local/share:/usr/share";
+    for (std::size_t start = 0; start <= shared.size();) {
+        const std::size_t end = std::min(shared.find(u':', start), shared.size());
+        if (end > start) folders.push_back(shared.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool entry_installed(std::u16string_view entry, const std::vector<std::u16string>& folders) {
+    if (entry.empty()) return false;
+    return std::any_of(folders.begin(), folders.end(), [entry](const std::u16string& folder) {
+        return target_info(join_path(join_path(folder, u"applications"), entry)).kind == PathKind::File;
+    });
+}
 
 std::optional<std::u16string> base_folder(Base base) {
     switch (base) {
@@ -168,8 +222,22 @@ ProgramWays program_ways(const Installation& installation) {
         }
         return kept;
     };
-    return {line->installation, given(line->names), given(line->launch), line->program_files, line->store_alias,
-            line->icon.empty() ? line->names.front() : line->icon};
+    return {line->installation, given(line->names), given(line->launch), line->program_files, line->store_alias};
+}
+
+DesktopLook desktop_look(const Installation& installation) {
+    const auto first_of = [](const Installation& wanted) {
+        return std::find_if(std::begin(kLooks), std::end(kLooks),
+                            [&wanted](const LookLine& line) { return line.installation == wanted; });
+    };
+    const LookLine* first = first_of(installation);
+    if (first == std::end(kLooks)) first = first_of({installation.browser, {}, {}});
+    if (first == std::end(kLooks)) first = std::begin(kLooks);
+    const std::vector<std::u16string> folders = data_folders();
+    for (const LookLine* line = first; line != std::end(kLooks) && line->installation == first->installation; ++line) {
+        if (entry_installed(line->entry, folders)) return line->look;
+    }
+    return first->look;
 }
 
 std::vector<ProfilePlace> profile_places(std::optional<std::string_view> choice) {

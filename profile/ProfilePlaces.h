@@ -66,12 +66,30 @@ struct ProgramWays {
     std::vector<std::u16string_view> launch;  // after the program: "run", "org.mozilla.firefox"
     std::u16string_view program_files;          // under %ProgramFiles%, a '\\' between folders
     std::u16string_view store_alias;            // under %LOCALAPPDATA%, Microsoft\\WindowsApps
-    std::u16string_view icon;                   // the desktop's icon of the installation
 };
 
 // The ways of `installation`, or of the browser's own package for an
 // installation the table has no line of. Raises std::bad_alloc only.
 ProgramWays program_ways(const Installation& installation);
+
+// How an installation shows on a desktop, as its package's own desktop
+// entry shows it: the windows of its program carry `window_class`, which
+// a desktop groups under the entry whose StartupWMClass names it.
+struct DesktopLook {
+    std::string_view title;  // "Firefox ESR"
+    std::string_view note;   // "Flatpak": how it was installed; empty for the browser's own
+    std::u16string_view icon;          // a name of the icon theme, or an absolute path
+    std::u16string_view window_class;  // "firefox-esr"
+};
+
+// The look of `installation`, from the table of looks beside the
+// places (the browser's own package's for an installation the table has
+// no line of, as for its program). An installation that goes by several (the browser's own
+// package is Debian's firefox-esr on Debian) takes the first whose
+// package's desktop entry is installed (under applications/ in
+// XDG_DATA_HOME or a folder of XDG_DATA_DIRS, or their defaults), or its
+// first when none is. Raises std::bad_alloc only.
+DesktopLook desktop_look(const Installation& installation);
 
 // The places of the table the environment points at (HOME,
 // XDG_CONFIG_HOME, APPDATA, LOCALAPPDATA), in its order, each folder

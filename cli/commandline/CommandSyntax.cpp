@@ -238,8 +238,9 @@ const Command kCommands[] = {
      "the browser and ends with 0; 1 when no program is found, nothing cleaned",
      declare<StartOptions, bind_start, run_start>},
     {"desktop-entry", "desktop-entry [--browser NAME] [--profile NAME]",
-     "print a desktop entry, \"Firefox (pinned tabs only)\" with the browser's icon, that runs 'nettoyer start' "
-     "with these options and the link it is given; put it in ~/.local/share/applications/",
+     "print a desktop entry, \"Firefox ESR (pinned tabs only)\" and so on, with the installation's own icon and "
+     "window class (the one whose own desktop entry is installed, for a browser that goes by several), that runs "
+     "'nettoyer start' with these options and the link it is given; put it in ~/.local/share/applications/",
      declare<DesktopEntryOptions, bind_desktop_entry, run_desktop_entry>},
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "platform/tool/StandardStreams.h"
-#include "profile/BrowserProgram.h"
+#include "profile/ProfilePlaces.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -38,43 +39,49 @@ std::string doubling(const std::string& text, std::string_view doubled) {
 // `text` as a string value of a desktop entry takes it: '\' doubled.
 std::string key_string(const std::string& text) { return doubling(text, "\\"); }
 
-// A word of the Exec key: quoted where it holds a character the key
-// reserves, '"', '`', '$' and '\' escaped within the quotes; '%' doubled,
-// for it is no field code; then written as a string value.
-std::string exec_word(const std::string& word) {
-    std::string argument = word;
-    if (word.find_first_of(" \t\"'\\><~|&;$*?#()`") != std::string::npos) {
-        std::string quoted(1, '"');
-        for (const char c : word) {
-            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-            quoted += c;
-        }
-        argument = quoted + '"';
+// An argument of the Exec key, which a launcher reads back as one word
+// whatever it holds, the empty word included: always quoted, '"', '`',
+// '$' and '\' escaped within the quotes, '%' doubled, for it is no field
+// code; then written as a string value.
+std::string exec_argument(const std::string& word) {
+    std::string quoted(1, '"');
+    for (const char c : word) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
     }
-    return key_string(doubling(argument, "%"));
+    return key_string(doubling(quoted + '"', "%"));
+}
+
+// "Firefox ESR, profile work (Flatpak, pinned tabs only)": what the entry
+// is called in the desktop's menus, beside the installation's own.
+std::string entry_name(const profile::DesktopLook& look, const std::optional<std::string>& profile) {
+    std::string name(look.title);
+    if (profile) name += ", profile " + *profile;
+    name += " (";
+    if (!look.note.empty()) name += std::string(look.note) + ", ";
+    return name + "pinned tabs only)";
 }
 
 }  // namespace
 
+// The option's value is one word with the option ("--profile=-x"), so
+// that a name which starts with '-' is still taken as the name.
 int run_desktop_entry(const DesktopEntryOptions& options) {
     const std::string browser = options.browser.value_or("Firefox");
     if (options.profile) check_writable(*options.profile);
-    const profile::Installation installation = profile::chosen_installation(browser);
-    const profile::ProgramSearch search = profile::find_browser_program(installation);
-    const std::u16string icon =
-        search.found ? search.found->icon : std::u16string(profile::program_ways(installation).icon);
+    const profile::DesktopLook look = profile::desktop_look(profile::chosen_installation(browser));
     std::string start = "nettoyer start";
-    if (options.browser) start += " --browser " + exec_word(browser);
-    if (options.profile) start += " --profile " + exec_word(*options.profile);
-    const std::string shown = profile::installation_name(installation);
-    std::string name = shown + " (pinned tabs only)";
-    if (options.profile) name = shown + ", profile " + *options.profile + " (pinned tabs only)";
+    if (options.browser) start += " " + exec_argument("--browser=" + browser);
+    if (options.profile) start += " " + exec_argument("--profile=" + *options.profile);
+    const std::string shown =
+        std::string(look.title) + (look.note.empty() ? "" : " (" + std::string(look.note) + ")");
     write_standard_output("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "Name=" + key_string(name) + "\n"
+                          "Name=" + key_string(entry_name(look, options.profile)) + "\n"
                           "GenericName=Web Browser\n"
                           "Comment=Start " + shown + " with only the pinned tabs of its last session\n"
-                          "Icon=" + utf16_to_utf8(icon) + "\n"
+                          "Icon=" + key_string(utf16_to_utf8(look.icon)) + "\n"
+                          "StartupWMClass=" + utf16_to_utf8(look.window_class) + "\n"
                           "TryExec=nettoyer\n"
                           "Exec=" + start + " -- %u\n"
                           "Terminal=false\n"

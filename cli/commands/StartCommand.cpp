@@ -32,7 +32,7 @@ profile::ProgramCommand program_of(const StartOptions& options, const profile::P
         if (!runnable_program(program)) {
             throw CommandFailure(shown_name(*options.program) + ": no program this user may run; nothing done");
         }
-        return {program, {}, {}};
+        return {program, {}};
     }
     const profile::Installation installation = profile.installation.browser.empty()
                                                    ? profile::chosen_installation(options.browser.value_or("Firefox"))

@@ -38,8 +38,10 @@ group_packages() {
     # dpkg-buildpackage builds the Debian packages with debhelper, lintian
     # checks them; the packages' test reads the manual page with man.
     # desktop-file-validate (desktop-file-utils) and systemd-analyze (systemd)
-    # check the desktop entry and the user unit.
-    packaging) echo dpkg-dev debhelper build-essential lintian file man-db desktop-file-utils systemd ;;
+    # check the desktop entry and the user unit; gio (libglib2.0-bin)
+    # launches the entry as a desktop would.
+    packaging) echo dpkg-dev debhelper build-essential lintian file man-db desktop-file-utils systemd \
+                    libglib2.0-bin ;;
     # rpmbuild (in rpm) builds the RPM packages of packaging/rpm, rpmlint
     # checks them.
     rpm) echo rpm rpmlint ;;

@@ -123,5 +123,43 @@ TEST(ProfilePlacesTest, APackageFolderIsMatchedByItsPrefix) {
               std::vector<std::u16string>{});
 }
 
+// The browser's own package looks as the entry installed says: Debian's
+// firefox-esr where only its entry is there, Firefox's own where both
+// are, as the desktop finds them in XDG_DATA_HOME and XDG_DATA_DIRS.
+TEST(ProfilePlacesTest, TheOwnPackageLooksAsItsInstalledEntry) {
+    const TempDir dir;
+    for (const char* entry : {"esr/applications/firefox-esr.desktop", "both/applications/firefox-esr.desktop",
+                              "both/applications/firefox.desktop", "home/applications/firefox-esr.desktop"}) {
+        fs::create_directories((dir / entry).parent_path());
+        test_support::write_file(dir / entry, "");
+    }
+    fs::create_directories(dir / "folder/applications/firefox-esr.desktop");
+    const std::string esr = (dir / "esr").string(), both = (dir / "both").string();
+    const std::string home = (dir / "home").string(), none = (dir / "none").string();
+    const std::string folder = (dir / "folder").string();
+    const struct {
+        const char* what;
+        std::string data_home;
+        std::string data_dirs;
+        std::string_view title;
+        std::u16string_view window_class;
+    } cases[] = {
+        {"no entry installed: the first look", none, none, "Firefox", u"firefox"},
+        {"Debian's entry alone", none, none + ":" + esr, "Firefox ESR", u"firefox-esr"},
+        {"both entries: the first that is", none, both, "Firefox", u"firefox"},
+        {"in XDG_DATA_HOME", home, none, "Firefox ESR", u"firefox-esr"},
+        {"empty folders in the list are none", none, "::" + esr + ":", "Firefox ESR", u"firefox-esr"},
+        {"a folder at the entry's name is no entry", none, folder, "Firefox", u"firefox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Environment environment{{"XDG_DATA_HOME", c.data_home.c_str()}, {"XDG_DATA_DIRS", c.data_dirs.c_str()}};
+        const DesktopLook look = desktop_look(chosen_installation("Firefox"));
+        EXPECT_EQ(look.title, c.title);
+        EXPECT_EQ(look.window_class, c.window_class);
+        EXPECT_EQ(look.icon, c.window_class);
+    }
+}
+
 }  // namespace
 }  // namespace nettoyer::profile
