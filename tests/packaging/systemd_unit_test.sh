@@ -34,15 +34,16 @@ for instance in default-esr "$(systemd-escape 'Work Profile')"; do
   fi
 done
 
-# The unit's command for the profile "Work Profile", as systemd runs it
-# for the instance Work\x20Profile: the words of ExecStart, %I within a
-# word replaced by the instance's name unescaped, which stays one word.
+# The unit's command for the profile "Work default-esr", as systemd runs
+# it for the instance the profile's name escaped gives (a '-' in an
+# instance stands for a '/'): the words of ExecStart, %I within a word
+# replaced by the instance unescaped, which stays one word.
 export HOME=$work/home
 unset XDG_CONFIG_HOME
 root=$HOME/.mozilla/firefox
 profile=$root/abc.work
 session=$profile/sessionstore.jsonlz4
-name=$(systemd-escape --unescape -- "$(systemd-escape 'Work Profile')")
+name=$(systemd-escape --unescape -- "$(systemd-escape 'Work default-esr')")
 read -r -a words <<<"${command//%I/PROFILE}"
 words=("${words[@]/#PROFILE/$name}")
 printf '{"version":["sessionrestore",1],"windows":[{"tabs":[{"pinned":true,"n":1},{"n":2}]}],"global":{}}' |
@@ -63,7 +64,7 @@ f = open(sys.argv[1], "w"); fcntl.lockf(f, fcntl.LOCK_EX); print(flush=True); ti
 while IFS='|' read -r case start setup expected line becomes; do
   rm -rf "${HOME:?}"
   mkdir -p "$profile"
-  printf '[Profile0]\nName=Work Profile\nIsRelative=1\nPath=abc.work\nDefault=1\n' >"$root/profiles.ini"
+  printf '[Profile0]\nName=Work default-esr\nIsRelative=1\nPath=abc.work\nDefault=1\n' >"$root/profiles.ini"
   [ "$start" = none ] || cp "$work/$start" "$session"
   eval "$setup"
   before=$(cd "$profile" && find . -mindepth 1 -printf '%p %s %T@\n' | sort)
@@ -84,7 +85,7 @@ while IFS='|' read -r case start setup expected line becomes; do
 done <<TABLE
 a clean|original|:|0|any|cleaned
 cleaned already|original|"\$tool" "\${words[@]}" >/dev/null|0|any|unchanged
-no session file yet|none|:|0|profile 'Work Profile' (.*): no session file the browser would read: .*; nothing done|unchanged
+no session file yet|none|:|0|profile 'Work default-esr' (.*): no session file the browser would read: .*; nothing done|unchanged
 a browser holds the profile|original|hold|0|is in use by a browser: held by process|unchanged
 a damaged session|damaged|:|1|sessionstore.jsonlz4|unchanged
 a link at the session's name|none|ln -s "$work/original" "$session"|1|is a symbolic link|unchanged
