@@ -101,8 +101,10 @@ std::vector<std::string> session_file_names(const profile::Profile& profile) {
     for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
         names.push_back(name_of(file.path));
     }
-    if (names.empty()) throw CommandFailure(profile_heading(profile) + " holds no session file; nothing done");
-    return names;
+    if (!names.empty()) return names;
+    const std::string why = profile_heading(profile) + " holds no session file; nothing done";
+    if (profile::holds_no_session_file(profile.folder)) throw NothingToClean(why);
+    throw CommandFailure(why);
 }
 
 void report_stale_lock(const profile::ProfileLock& lock) {

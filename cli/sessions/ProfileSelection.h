@@ -56,7 +56,7 @@ profile::NextSession next_session_of(const profile::Profile& profile, const Sess
 
 // The names of every session file of the profile, the backups the
 // browser falls back to included. Raises CommandFailure when it holds
-// none.
+// none: NothingToClean when nothing stands at any of their names.
 std::vector<std::string> session_file_names(const profile::Profile& profile);
 
 // Under -v, a lock a browser left when it quit, as `profiles` says it: a

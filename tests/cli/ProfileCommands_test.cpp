@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 #include "container/MozLz4.h"
@@ -189,6 +190,59 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         const std::string command = c.arguments.substr(0, c.arguments.find(' '));
         const std::string line = "nettoyer: " + c.error(*this) + "\n";
         EXPECT_EQ(result.err, c.status == 2 ? line + "Try 'nettoyer " + command + " --help'.\n" : line);
+        EXPECT_EQ(tree(home_), before);
+    }
+}
+
+// With --unattended, a profile with nothing to clean now is one line on
+// standard output and status 0, the profile as it was; anything at a
+// session file's name is something, and its failure stays one.
+TEST_F(ProfileCommandsTest, UnattendedTakesNothingToCleanAsSuccess) {
+    const struct {
+        const char* what;
+        void (*setup)(ProfileCommandsTest&);
+        const char* arguments;
+        int status;
+        const char* said;  // in the one line on standard output, or on standard error for a failure
+    } cases[] = {
+        {"no session file yet",
+         [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w", false); },
+         "clean --in-place --unattended --profile work", 0, "no session file the browser would read"},
+        {"no session file yet, all of them",
+         [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w", false); },
+         "clean --all-session-files --unattended --profile work", 0, "holds no session file; nothing done"},
+        {"a folder at the session's name",
+         [](ProfileCommandsTest& t) {
+             t.list(entry(0, "work", "w"));
+             fs::create_directories(t.profile("w", false) / "sessionstore.jsonlz4");
+         },
+         "clean --all-session-files --unattended --profile work", 1, "holds no session file; nothing done"},
+        {"a damaged session",
+         [](ProfileCommandsTest& t) {
+             t.list(entry(0, "work", "w"));
+             write_file(t.profile("w", false) / "sessionstore.jsonlz4", "mozLz40\0garbage");
+         },
+         "clean --in-place --unattended --profile work", 1, "cannot be read: not a mozLz4 container"},
+        {"a name matching no profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
+         "clean --in-place --unattended --profile Work", 1, "no profile or folder named 'Work'"},
+        {"without --profile", [](ProfileCommandsTest& t) { fs::create_directories(t.home_); },
+         "clean --unattended x", 2, "clean: --unattended needs --profile"},
+        {"with --dry-run", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w", false); },
+         "clean --dry-run --unattended --profile work", 2, "--unattended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home_);
+        c.setup(*this);
+        const std::map<std::string, std::string> before = tree(home_);
+        const ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        const std::string& said = c.status == 0 ? result.out : result.err;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.status == 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_EQ(result.err, "");
+        }
         EXPECT_EQ(tree(home_), before);
     }
 }
