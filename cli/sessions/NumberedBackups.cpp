@@ -14,25 +14,28 @@ namespace {
 
 constexpr std::uint64_t kHighestNumber = std::numeric_limits<std::uint64_t>::max();
 
-// The number `digits` spell, kHighestNumber for one too large to count
-// (which has none above it); 0 for anything but digits.
+// The number `digits` spell: 0 for anything but digits, nothing for one
+// past what 64 bits count (which, like kHighestNumber, has none above it).
 template <typename Text>
-std::uint64_t number_of(Text digits) {
+std::optional<std::uint64_t> number_of(Text digits) {
     if (digits.empty()) return 0;
     std::uint64_t number = 0;
+    bool too_large = false;
     for (const auto c : digits) {
         if (c < '0' || c > '9') return 0;
         const auto digit = static_cast<std::uint64_t>(c - '0');
-        number = number > (kHighestNumber - digit) / 10 ? kHighestNumber : number * 10 + digit;
+        too_large = too_large || number > (kHighestNumber - digit) / 10;
+        number = number * 10 + digit;
     }
+    if (too_large) return std::nullopt;
     return number;
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> backup_number(std::string_view digits) {
-    const std::uint64_t number = number_of(digits);
-    if (number == 0 || number == kHighestNumber) return std::nullopt;
+    const std::optional<std::uint64_t> number = number_of(digits);
+    if (!number || *number == 0) return std::nullopt;
     return number;
 }
 
@@ -40,7 +43,8 @@ std::u16string next_numbered_backup(ReplaceOperations& operations, const std::u1
     const std::u16string prefix = backup.substr(folder_part(backup).size()) + u".";
     std::uint64_t highest = 0;
     for (const std::u16string& entry : operations.list_folder(folder_holding(backup))) {
-        if (entry.starts_with(prefix)) highest = std::max(highest, number_of(std::u16string_view(entry).substr(prefix.size())));
+        if (!entry.starts_with(prefix)) continue;
+        highest = std::max(highest, number_of(std::u16string_view(entry).substr(prefix.size())).value_or(kHighestNumber));
     }
     if (highest == kHighestNumber) {
         throw CommandFailure(shown_path(backup) + ".N: the highest number there leaves none above it to keep " +

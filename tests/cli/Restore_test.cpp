@@ -119,16 +119,41 @@ TEST_F(RestoreTest, BackupsGoWhereTheBrowsersWipeTakesThem) {
     }
 }
 
+// --from takes every number a numbered clean can keep a backup as, the
+// highest of 64 bits included; past that, or below 1, the command line is
+// refused and nothing moves.
 TEST_F(RestoreTest, FromTakesTheNumberedBackup) {
-    const std::string now = pack_container(kSession);
-    write_file(session_, now);
-    write_file(bak(), "latest backup");
-    write_file(bak(".2"), "second backup");
-    const ToolRun result = run("restore --from 2 --profile p");
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(read_file(session_), "second backup");
-    EXPECT_EQ(read_file(bak(".2")), now);
-    EXPECT_EQ(read_file(bak()), "latest backup");
+    const struct {
+        const char* number;
+        bool taken;
+    } cases[] = {
+        {"2", true},
+        {"18446744073709551615", true},
+        {"18446744073709551616", false},
+        {"0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string now = pack_container(kSession);
+        write_file(session_, now);
+        write_file(bak(), "latest backup");
+        write_file(bak(std::string(".") + c.number), "numbered backup");
+        const ToolRun result = run(std::string("restore --from ") + c.number + " --profile p");
+        if (!c.taken) {
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                      std::string("nettoyer: restore: --from takes the N of a FILE.bak.N, a number from 1 on, not '") +
+                          c.number + "'");
+            EXPECT_EQ(read_file(session_), now);
+            fs::remove(bak(std::string(".") + c.number));
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(read_file(session_), "numbered backup");
+        EXPECT_EQ(read_file(bak(std::string(".") + c.number)), now);
+        EXPECT_EQ(read_file(bak()), "latest backup");
+        fs::remove(bak(std::string(".") + c.number));
+    }
 }
 
 TEST_F(RestoreTest, RefusedWhileABrowserHoldsTheProfile) {
