@@ -46,6 +46,12 @@ bool is_path_separator(char16_t c) noexcept;
 // "a/b/c"); empty for a bare name, which lives in the working folder.
 std::u16string_view folder_part(std::u16string_view path);
 
+// `path` as a path from the root of its file system (on Windows, with its
+// drive), the working folder's before a relative one: what is handed to
+// another program, which must never take a path for an option. Raises
+// FileOpenError when the working folder cannot be said.
+std::u16string absolute_path(const std::u16string& path);
+
 // The current time, seconds since 1970-01-01 UTC.
 std::int64_t current_time() noexcept;
 

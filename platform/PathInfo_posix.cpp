@@ -7,6 +7,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/Error.h"
 #include "platform/TextConversion.h"
 #include "platform/internal/PosixSupport.h"
 
@@ -45,6 +46,17 @@ std::optional<std::u16string> link_target(const std::u16string& path) {
     const ssize_t length = ::readlink(native->c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
     return name_from_bytes(std::string_view(target, static_cast<std::size_t>(length)));
+}
+
+std::u16string absolute_path(const std::u16string& path) {
+    if (!path.empty() && path.front() == u'/') return path;
+    std::string folder(256, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE) throw FileOpenError("open", u".", posix::error_text(errno));
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return name_from_bytes(folder) + (folder.ends_with('/') ? u"" : u"/") + path;
 }
 
 std::int64_t current_time() noexcept { return static_cast<std::int64_t>(std::time(nullptr)); }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/Error.h"
 #include "platform/internal/WindowsSupport.h"
 
 namespace nettoyer {
@@ -59,6 +60,20 @@ PathInfo target_info(const std::u16string& path) noexcept {
 // The browser's profile lock on Windows is a file held open, never a link,
 // so no caller needs a link's text there.
 std::optional<std::u16string> link_target(const std::u16string&) { return std::nullopt; }
+
+std::u16string absolute_path(const std::u16string& path) {
+    const std::wstring native = windows::native_or_fail<FileOpenError>("open", path);
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(native.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) windows::fail<FileOpenError>("open", path, GetLastError());
+        if (length < full.size()) {
+            full.resize(length);
+            return std::u16string(full.begin(), full.end());
+        }
+        full.resize(length);
+    }
+}
 
 std::int64_t current_time() noexcept {
     FILETIME now{};

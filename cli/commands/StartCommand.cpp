@@ -9,6 +9,7 @@
 #include "cli/commands/Commands.h"
 #include "cli/reports/Messages.h"
 #include "cli/sessions/ProfileSelection.h"
+#include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/tool/ProgramStart.h"
 #include "profile/BrowserProgram.h"
@@ -92,7 +93,7 @@ int run_start(const StartOptions& options) {
         clean_before_start(launch.profile);
     }
     std::vector<std::u16string> arguments = launch.command.arguments;
-    arguments.insert(arguments.end(), {u"--profile", launch.profile.folder});
+    arguments.insert(arguments.end(), {u"--profile", absolute_path(launch.profile.folder)});
     for (const std::string& argument : options.browser_arguments) arguments.push_back(to_path(argument));
     report_detail("Starting " + shown_path(launch.command.program) + "\n");
     hand_over_to(launch.command.program, arguments);

@@ -11,7 +11,8 @@
 #   - a damaged session is left as it was, said in one line, and the
 #     browser is started;
 #   - no program found, a --program that cannot run, two installations'
-#     defaults: one line, status 1 (2 for the defaults), nothing touched.
+#     defaults: one line, status 1 (2 for the defaults), nothing touched;
+#   - a profile path that begins with "-" reaches the browser absolute.
 #   start_command.sh TOOL
 set -euo pipefail
 tool=$1
@@ -143,4 +144,22 @@ done <<TABLE
 1|not-a-program: no program this user may run|touch "$work/not-a-program"|--program $work/not-a-program
 2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
 TABLE
-echo "start: cleaned and started, found on PATH and through a launcher, held, damaged, refusals"
+# 6. A profile whose path begins with '-' (Path=--remote-debugging-port=9222,
+# relative, in the list), chosen from a relative HOME or named as a
+# relative folder: the browser gets its absolute path, never an option.
+while IFS='|' read -r place how; do
+  fresh
+  mv "$profile" "$root/--remote-debugging-port=9222"
+  printf '[Profile0]\nName=default-esr\nIsRelative=1\nPath=--remote-debugging-port=9222\nDefault=1\n' >"$root/profiles.ini"
+  status=0
+  # shellcheck disable=SC2086
+  (cd "$place" && HOME=${HOME#"$place/"} PATH=$work/bin:/usr/bin:/bin "$tool" start $how --program "$work/bin/stand-in") \
+    >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 7 ] || fail "a path like an option, $how: the start ended with $status: $(cat "$work/err")"
+  [ "$(words)" = "--profile $root/--remote-debugging-port=9222" ] ||
+    fail "a path like an option, $how: the browser got: $(words)"
+done <<TABLE
+$work|
+$root|--profile=--remote-debugging-port=9222
+TABLE
+echo "start: cleaned and started, found on PATH and through a launcher, held, damaged, refusals, a path like an option"
