@@ -20,12 +20,17 @@ public:
     enum class Sharing {
         None,     // no one
         Readers,  // other readers (opened with Readers too), never a writer
+        // Every handle, a writer's too: on POSIX no lock is taken or
+        // heeded, on Windows reading, writing and deleting are shared. For
+        // the tool's reads, which its own locks guard (HACKING, "Locks"):
+        // a lock any reader of the file may take must not stop them.
+        Everyone,
     };
 
     // Opens an existing file for reading. Raises FileOpenError (full path
     // and the system's error text) when it cannot be opened or is held by
     // another handle (with Sharing::Readers, by a handle that is not a
-    // reader's with Readers too).
+    // reader's with Readers too; never with Sharing::Everyone).
     static std::unique_ptr<FileStream> open_read(const std::u16string& path, Sharing sharing = Sharing::None);
     // Whether an open goes through a symbolic link at the name.
     enum class Links { NotFollowed, Followed };

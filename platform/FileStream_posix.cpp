@@ -59,7 +59,7 @@ std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16strin
     // would make unrelated readers fail each other, and it has no length.
     struct stat info {};
     if (::fstat(fd, &info) != 0) raise<Failure>(verb, handle->path, errno);
-    if (!S_ISREG(info.st_mode)) return handle;
+    if (!S_ISREG(info.st_mode) || sharing == Sharing::Everyone) return handle;
     if (::flock(fd, (sharing == Sharing::Readers ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int error = errno;
         raise<Failure>(verb, handle->path, error,

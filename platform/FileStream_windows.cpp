@@ -52,7 +52,9 @@ std::unique_ptr<FileStream::Handle> FileStream::Handle::open(const std::u16strin
     auto handle = std::make_unique<Handle>(path);
     const std::optional<std::wstring> native = windows::native_path(path);
     if (!native) raise<Failure>(verb, handle->path, ERROR_INVALID_NAME);
-    const DWORD share = sharing == Sharing::Readers ? FILE_SHARE_READ : 0;
+    const DWORD share = sharing == Sharing::Everyone  ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                        : sharing == Sharing::Readers ? FILE_SHARE_READ
+                                                      : 0;
     handle->file = CreateFileW(native->c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (handle->file == INVALID_HANDLE_VALUE) raise<Failure>(verb, handle->path, GetLastError());
     return handle;

@@ -60,8 +60,8 @@ std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const Re
     return read_at_most(*FileStream::open_read(path, sharing), limit, path);
 }
 
-BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit) {
-    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
+BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit, FileStream::Sharing sharing) {
+    const std::unique_ptr<FileStream> file = FileStream::open_read(path, sharing);
     const std::uint32_t permissions = file->permissions();
     return {read_at_most(*file, limit, path), permissions};
 }
@@ -76,13 +76,15 @@ ByteBuffer read_regular_file(const std::u16string& path) {
     return ByteBuffer(*read_to_end(*file, kUnlimited, path));
 }
 
-// One file under both names could not be opened twice without sharing,
-// hence the first question. Sizes that differ settle it without a read; a
-// file that grows meanwhile is caught by the block that differs.
+// Sizes that differ settle it without a read; a file that grows meanwhile
+// is caught by the block that differs. Only an in-place replace asks,
+// under the tool's locks, so no reader's lock keeps either file off.
 bool same_bytes(const std::u16string& file, const std::u16string& other) {
-    const std::unique_ptr<FileStream> copy = FileStream::open_read_regular(other);
+    constexpr FileStream::Sharing kSharing = FileStream::Sharing::Everyone;
+    const std::unique_ptr<FileStream> copy =
+        FileStream::open_read_regular(other, FileStream::Links::NotFollowed, kSharing);
     if (same_file(file, other)) return true;
-    const std::unique_ptr<FileStream> source = FileStream::open_read(file);
+    const std::unique_ptr<FileStream> source = FileStream::open_read(file, kSharing);
     if (source->Size() != copy->Size()) return false;
     constexpr std::size_t kBlock = 64 * 1024;
     std::string ours(kBlock, '\0');

@@ -58,7 +58,8 @@ struct BoundedFile {
 
 // read_file_at_most with the file's permission bits. Raises as
 // read_file_at_most does.
-BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit);
+BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit,
+                              FileStream::Sharing sharing = FileStream::Sharing::None);
 
 // read_file_at_most for a file opened as read_regular_file opens it, or
 // with Links::Followed through a symbolic link at the name (still never a
@@ -84,7 +85,7 @@ bool same_file(const std::u16string& file, const std::u16string& other) noexcept
 // in blocks, never more than `file` holds and never either whole (one file
 // under both names is the same bytes without a read). `other`
 // is opened as read_regular_file opens, never through a link, FIFO or
-// device. Raises FileOpenError or InOutError when either cannot be read.
+// device; both with Sharing::Everyone. Raises FileOpenError or InOutError when either cannot be read.
 bool same_bytes(const std::u16string& file, const std::u16string& other);
 
 // How many names (hard links) the file has; nothing when it cannot be

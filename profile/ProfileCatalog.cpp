@@ -28,7 +28,7 @@ constexpr std::size_t kMaxListSize = std::size_t{1} << 20;
 std::string list_text(const std::u16string& root, std::u16string_view name) {
     std::optional<ByteBuffer> text =
         read_regular_file_at_most(join_path(root, name), ReadLimit{kMaxListSize}, FileStream::Links::Followed,
-                                  FileStream::Sharing::Readers);
+                                  FileStream::Sharing::Everyone);
     if (!text) throw ProfileError(shown_path(name) + " is larger than 1 MiB, which no profile list is; not read");
     return text->take_bytes();
 }

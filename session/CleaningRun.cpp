@@ -162,7 +162,7 @@ struct SourceRead {
 
 // Raises EncryptedContainer, when `refuse_encrypted`, for a file the
 // browser encrypted.
-SourceRead read_source(const std::u16string& path, bool refuse_encrypted) {
+SourceRead read_source(const std::u16string& path, bool refuse_encrypted, FileStream::Sharing sharing) {
     ReadLimit limit = moz_file_read_limit();
     std::string header;
     limit.narrow = [&header, refuse_encrypted, narrow = limit.narrow](std::string_view first) {
@@ -170,7 +170,7 @@ SourceRead read_source(const std::u16string& path, bool refuse_encrypted) {
         header = first;
         return narrow(first);
     };
-    BoundedFile file = read_file_bounded(path, limit);
+    BoundedFile file = read_file_bounded(path, limit, sharing);
     return {std::move(file), std::move(header)};
 }
 
@@ -206,7 +206,7 @@ private:
     std::optional<MozFileReport> read_and_unpack() {
         std::optional<SourceRead> source;
         if (!run_step(outcome_, RunStep::ReadSource, [&] {
-                source = read_source(path_, settings_.refuse_encrypted);
+                source = read_source(path_, settings_.refuse_encrypted, settings_.source_sharing);
                 products_.limit_permissions(source->file.permissions);
                 if (source->file.bytes) outcome_.source_size = source->file.bytes->Size();
             }))

@@ -13,6 +13,7 @@
 
 #include "container/ContainerError.h"
 #include "json/JsonStreamed.h"
+#include "platform/FileStream.h"
 #include "session/CleaningRules.h"
 #include "session/RunProducts.h"
 
@@ -124,11 +125,15 @@ struct RunSettings {
     bool refuse_encrypted = false;
     // Where the diagnostic lines go as they are given; none by default.
     DiagnosticSink diagnose;
+    // With whom the source is shared while it is read: the library's run
+    // shares it with no one; the tool's, guarded by its own locks, with
+    // everyone, so that no reader's lock stops it.
+    FileStream::Sharing source_sharing = FileStream::Sharing::None;
 };
 
 // Runs the cleaning of the session file at `path`, as `settings` say.
 // When the path names an existing file (links followed, directories not)
-// it reads it without sharing, at most what its header allows
+// it reads it, shared as `settings.source_sharing` says, at most what its header allows
 // (moz_file_read_limit: a longer file has a damaged block), and unpacks it
 // to path + ".decompress.txt"; takes that text (at most the text limit) as
 // a JSON object and applies the cleaning rules, the way the cleaning path

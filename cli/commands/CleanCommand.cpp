@@ -94,6 +94,7 @@ RunSettings run_settings(const CleanOptions& options) {
     settings.products = options.in_place ? Products::InHand : Products::WhenComplete;
     settings.rules = &cleaning_rules(options);
     settings.refuse_encrypted = true;
+    settings.source_sharing = FileStream::Sharing::Everyone;
     return settings;
 }
 

@@ -62,7 +62,7 @@ std::set<const TsxJSONbase*> kept_nodes(const TsxJSONobject& root) {
 // text limit, damaged, no JSON object).
 std::unique_ptr<TsxJSONbase> document_again(const std::u16string& path, std::size_t text_limit) {
     const std::optional<ByteBuffer> container = read_regular_file_at_most(
-        path, moz_file_read_limit(), FileStream::Links::Followed, FileStream::Sharing::Readers);
+        path, moz_file_read_limit(), FileStream::Links::Followed, FileStream::Sharing::Everyone);
     if (!container) return nullptr;
     const std::optional<std::uint32_t> size = container_size_field(container->bytes());
     if (!size || *size > text_limit) return nullptr;
@@ -104,6 +104,7 @@ CleanPreview preview_clean(const std::u16string& path, const CleaningRules& rule
     settings.text_limit = text_limit;
     settings.load_earlier_text = false;
     settings.products = Products::InHand;
+    settings.source_sharing = FileStream::Sharing::Everyone;
     CleanPreview preview{clean_moz_file(path, settings), {}};
     if (tabs && preview.outcome.step == RunStep::Complete) {
         preview.removed = removed_tabs(path, rules, text_limit, preview.outcome.counts);

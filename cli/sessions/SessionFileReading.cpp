@@ -50,7 +50,8 @@ SessionFileReading read_session_file(const std::u16string& path) {
         return narrow(header);
     };
     try {
-        std::optional<ByteBuffer> container = read_regular_file_at_most(path, limit);
+        std::optional<ByteBuffer> container =
+            read_regular_file_at_most(path, limit, FileStream::Links::NotFollowed, FileStream::Sharing::Everyone);
         examination = container ? examine(container->take_bytes()) : kLongerThanItsHeaderSays;
     } catch (const EncryptedContainer& e) {
         return {info.size, info.modified, e.what(), std::nullopt, true};

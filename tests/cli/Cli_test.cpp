@@ -122,13 +122,15 @@ TEST_F(CliTest, FailuresAreOneLineNamingTheFileAndStatusOne) {
     }
 }
 
-TEST_F(CliTest, CleanSaysWhereARunEndedAndWhy) {
+// Anyone who may read the source may flock it, so a flock keeps no clean
+// off: the tool's own locks keep other cleans and the browser away.
+TEST_F(CliTest, CleanIsNotKeptOffByAFlockOnTheSource) {
     const fs::path source = file("held.mozlz4", pack_container(text_));
     // flock(1) holds the source's lock while the tool runs.
-    const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean " + quoted(source));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "nettoyer: " + source.string() + ": reading the source failed: Cannot open file \"" +
-                              source.string() + "\": Resource temporarily unavailable (held open by another handle)\n");
+    const ToolRun result = run("flock " + quoted(source) + " \"$NETTOYER_TOOL\" clean -q " + quoted(source));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::exists(source.string() + ".compress.txt"));
 }
 
 TEST_F(CliTest, UnpackWarnsOfABadMagicAndGoesOn) {
