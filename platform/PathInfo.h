@@ -29,6 +29,14 @@ PathInfo path_info(const std::u16string& path) noexcept;
 // nothing.
 PathInfo target_info(const std::u16string& path) noexcept;
 
+// Why this process cannot work in the folder `path` (links followed), in
+// words to follow its name: "does not exist" when nothing is there (or
+// a name on the way is no folder), "is not a folder", "cannot enter: "
+// and the system's reason when it or a folder on the way may not be
+// searched ("Permission denied"). Nothing when it can. Raises
+// std::bad_alloc only.
+std::optional<std::string> folder_problem(const std::u16string& path);
+
 // The names of the entries of the folder `path`, without "." and "..", in
 // no particular order. Raises FileOpenError (the path and the system's
 // reason) when it cannot be listed.

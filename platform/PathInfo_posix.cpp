@@ -1,5 +1,6 @@
 #include "platform/PathInfo.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,21 @@ std::optional<std::u16string> link_target(const std::u16string& path) {
     const ssize_t length = ::readlink(native->c_str(), target, sizeof target);
     if (length < 0 || static_cast<std::size_t>(length) == sizeof target) return std::nullopt;
     return name_from_bytes(std::string_view(target, static_cast<std::size_t>(length)));
+}
+
+std::optional<std::string> folder_problem(const std::u16string& path) {
+    const std::optional<std::string> native = posix::native_path(path);
+    if (!native) return "does not exist";
+    struct stat info {};
+    if (::stat(native->c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return "does not exist";
+        return "cannot enter: " + posix::error_text(error);
+    }
+    if (!S_ISDIR(info.st_mode)) return "is not a folder";
+    // As the effective user, whom a tool working as a folder's owner takes.
+    if (::faccessat(AT_FDCWD, native->c_str(), X_OK, AT_EACCESS) != 0) return "cannot enter: " + posix::error_text(errno);
+    return std::nullopt;
 }
 
 std::u16string absolute_path(const std::u16string& path) {

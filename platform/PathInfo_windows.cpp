@@ -61,6 +61,19 @@ PathInfo target_info(const std::u16string& path) noexcept {
 // so no caller needs a link's text there.
 std::optional<std::u16string> link_target(const std::u16string&) { return std::nullopt; }
 
+std::optional<std::string> folder_problem(const std::u16string& path) {
+    const std::optional<std::wstring> native = windows::native_path(path);
+    if (!native) return "does not exist";
+    const DWORD attributes = GetFileAttributesW(native->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return "does not exist";
+        return "cannot enter: " + windows::error_text(error);
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return "is not a folder";
+    return std::nullopt;
+}
+
 std::u16string absolute_path(const std::u16string& path) {
     const std::wstring native = windows::native_or_fail<FileOpenError>("open", path);
     std::wstring full(MAX_PATH, L'\0');

@@ -5,41 +5,32 @@
 #include "cli/reports/Messages.h"
 #include "cli/reports/ProfilesJson.h"
 #include "cli/sessions/OwnerIdentity.h"
-#include "cli/sessions/ProfileSelection.h"
-#include "cli/sessions/SessionFileReading.h"
+#include "cli/sessions/ProfileSurvey.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/tool/StandardStreams.h"
 #include "profile/ProfileCatalog.h"
-#include "profile/ProfileLock.h"
-#include "profile/SessionFiles.h"
 
 namespace nettoyer::cli {
 namespace {
 
-std::string session_files_lines(const profile::Profile& profile, std::int64_t now) {
-    const std::vector<profile::SessionFile> files = profile::session_files(profile.folder);
-    std::string lines = files.empty() ? "  no session files\n" : "";
-    SessionFileReadings readings;
-    for (const profile::SessionFile& file : files) {
-        const SessionFileReading& reading = readings.emplace(file.path, read_session_file(file.path)).first->second;
-        lines += "  " + file.label + ": " + reading_line(reading, now) + "\n";
+std::string session_files_lines(const ProfileSurvey& survey, std::int64_t now) {
+    std::string lines = survey.files.empty() ? "  no session files\n" : "";
+    for (const profile::SessionFile& file : survey.files) {
+        lines += "  " + file.label + ": " + reading_line(survey.readings.at(file.path), now) + "\n";
     }
-    return lines + "  next start: " + next_session_of(profile, readings).reason + "\n";
+    return lines + "  next start: " + survey.next->reason + "\n";
 }
 
-// The profile's lock and session files are read with the rights of its
-// list's owner, or where root alone controls the list, of the folder's
-// (OwnerIdentity.h): what that user may not read is said as such.
+// What the profile's survey found: what its list's owner may not read is
+// said as such.
 std::string profile_lines(OwnerIdentities& identities, const profile::Profile& profile, std::int64_t now) {
-    const bool list_decides = !profile.list.empty() && owner_to_work_as(profile.list);
-    const std::unique_ptr<AssumedUser> owner_identity =
-        identities.work_as_owner(list_decides ? profile.list : profile.folder);
+    const ProfileSurvey survey = survey_profile(identities, profile);
     std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
                         "\n  folder: " + shown_path(profile.folder);
-    if (target_info(profile.folder).kind != PathKind::Folder) return lines + " (does not exist)\n";
-    lines += "\n  lock: " + profile::profile_lock(profile.folder).description + "\n";
-    return lines + session_files_lines(profile, now);
+    if (survey.folder_problem) return lines + " (" + *survey.folder_problem + ")\n";
+    lines += "\n  lock: " + survey.lock->description + "\n";
+    return lines + session_files_lines(survey, now);
 }
 
 // The listing, the profiles grouped under the browser and place whose
@@ -59,6 +50,14 @@ std::string catalog_lines(const profile::Catalog& catalog) {
     return lines;
 }
 
+// Each profile's survey, in the catalog's order.
+std::vector<ProfileSurvey> surveys_of(const profile::Catalog& catalog) {
+    OwnerIdentities identities;
+    std::vector<ProfileSurvey> surveys;
+    for (const profile::Profile& profile : catalog.profiles) surveys.push_back(survey_profile(identities, profile));
+    return surveys;
+}
+
 }  // namespace
 
 // Every list is read; one that cannot be is a line on standard error and
@@ -71,7 +70,7 @@ int run_profiles(const ProfilesOptions& options) {
     const profile::Catalog catalog = options.json ? profile::survey_places(places) : profile::read_catalog(places);
     std::string names;
     for (const profile::Profile& profile : catalog.profiles) names += shown_text(profile.name) + "\n";
-    write_standard_output(options.json    ? profiles_json(catalog, places) + std::string(kLineEnd)
+    write_standard_output(options.json    ? profiles_json(catalog, places, surveys_of(catalog)) + std::string(kLineEnd)
                           : options.names ? names
                                           : catalog_lines(catalog));
     for (const std::string& problem : catalog.problems) print_error(problem);

@@ -2,13 +2,8 @@
 
 #include <memory>
 
-#include "cli/sessions/ProfileSelection.h"
-#include "cli/sessions/SessionFileReading.h"
 #include "json/uSxJSON.h"
-#include "platform/PathInfo.h"
 #include "platform/TextConversion.h"
-#include "profile/ProfileLock.h"
-#include "profile/SessionFiles.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -52,23 +47,20 @@ std::unique_ptr<TsxJSONobject> file_json(const profile::SessionFile& file, const
     return json;
 }
 
-// The session files of the existing folder of `profile` into `json`, and
-// which of them the next start reads.
-void add_session_files(TsxJSONobject& json, const profile::Profile& profile) {
+// The session files the survey found into `json`, and which of them the
+// next start reads.
+void add_session_files(TsxJSONobject& json, const ProfileSurvey& survey) {
     auto files = TsxJSONlist::Generate();
-    SessionFileReadings readings;
-    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
-        files->Add(file_json(file, readings.emplace(file.path, read_session_file(file.path)).first->second));
-    }
+    for (const profile::SessionFile& file : survey.files) files->Add(file_json(file, survey.readings.at(file.path)));
     json.Add(u"session_files", std::move(files));
-    const profile::NextSession next = next_session_of(profile, readings);
+    const profile::NextSession& next = *survey.next;
     auto start = TsxJSONobject::Generate(false);
     start->Add(u"file", next.file ? std::unique_ptr<TsxJSONbase>(TsxJSONstring::Generate(next.file->path)) : null());
     start->Add(u"reason", text(next.reason));
     json.Add(u"next_start", std::move(start));
 }
 
-std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
+std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile, const ProfileSurvey& survey) {
     auto json = TsxJSONobject::Generate(false);
     json->Add(u"name", name_from_bytes(profile.name));
     json->Add(u"default", profile.is_default);
@@ -77,7 +69,7 @@ std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
     const profile::Installation& installation = profile.installation;
     json->Add(u"browser", installation.browser.empty() ? null() : text(std::string(installation.browser)));
     json->Add(u"package", installation.package.empty() ? null() : text(std::string(installation.package)));
-    const bool exists = target_info(profile.folder).kind == PathKind::Folder;
+    const bool exists = !survey.folder_problem;
     json->Add(u"exists", exists);
     if (!exists) {
         json->Add(u"lock", null());
@@ -85,8 +77,8 @@ std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile) {
         json->Add(u"next_start", null());
         return json;
     }
-    json->Add(u"lock", lock_json(profile::profile_lock(profile.folder)));
-    add_session_files(*json, profile);
+    json->Add(u"lock", lock_json(*survey.lock));
+    add_session_files(*json, survey);
     return json;
 }
 
@@ -101,10 +93,11 @@ std::unique_ptr<TsxJSONobject> place_json(const profile::ProfilePlace& place) {
 
 }  // namespace
 
-std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places) {
+std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places,
+                          const std::vector<ProfileSurvey>& surveys) {
     auto json = TsxJSONobject::Generate(false);
     auto profiles = TsxJSONlist::Generate();
-    for (const profile::Profile& profile : catalog.profiles) profiles->Add(profile_json(profile));
+    for (std::size_t i = 0; i < catalog.profiles.size(); ++i) profiles->Add(profile_json(catalog.profiles[i], surveys[i]));
     json->Add(u"profiles", std::move(profiles));
     auto looked_in = TsxJSONlist::Generate();
     for (const profile::ProfilePlace& place : places) looked_in->Add(place_json(place));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/sessions/ProfileSurvey.h"
 #include "profile/ProfileCatalog.h"
 
 namespace nettoyer::cli {
@@ -19,10 +20,12 @@ namespace nettoyer::cli {
 //                  "next_start": {"file": PATH or null, "reason": S}}],
 //    "places": [{"browser": S, "package": S or null, "folder": PATH}],
 //    "problems": [S]}
-// each profile's folder read as `nettoyer profiles` reads it; "lock" and
-// "next_start" are null and "session_files" empty for a folder that does
-// not exist. "places" are the `places` looked in, found or not.
+// each profile's folder as its survey in `surveys` (one a profile, in the
+// catalog's order) found it; "exists" is false, "lock" and "next_start"
+// null and "session_files" empty for a folder that cannot be worked in.
+// "places" are the `places` looked in, found or not.
 // Raises std::bad_alloc only.
-std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places);
+std::string profiles_json(const profile::Catalog& catalog, const std::vector<profile::ProfilePlace>& places,
+                          const std::vector<ProfileSurvey>& surveys);
 
 }  // namespace nettoyer::cli

@@ -343,6 +343,39 @@ TEST(OwnerIdentityTest, AUsersListNamingRootsFolderIsRefused) {
     EXPECT_EQ(info.st_uid, place.nobody->pw_uid);
 }
 
+// Both listings of a user's profiles, the text and --json, read the
+// folders with that user's rights: of a folder of root's that the list
+// names, they show the same, that the user cannot enter it, and nothing it
+// holds; of the user's own profile, its session file.
+TEST(OwnerIdentityTest, BothListingsShowNothingOfRootsFolderThatAUsersListNames) {
+    if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
+    const Place place;
+    const fs::path roots = place.dir / "roots";
+    fs::create_directories(roots);
+    fs::permissions(roots, fs::perms(0700));
+    write_file(roots / "sessionstore.jsonlz4", pack_container(session("root's")));
+    const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
+    fs::create_directories(root / "mine");
+    write_file(root / "profiles.ini", "[Profile0]\nName=theirs\nIsRelative=0\nPath=" + roots.string() +
+                                          "\n[Profile1]\nName=mine\nIsRelative=1\nPath=mine\n");
+    write_file(root / "mine" / "sessionstore.jsonlz4", pack_container(session("the user's")));
+    place.give_to_nobody(place.dir / "home");
+    const std::string home = "HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" ";
+    const ToolRun text = place.run(home + "profiles");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Profile 'theirs'\n  folder: " + roots.string() + " (cannot enter: Permission denied)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  sessionstore.jsonlz4: "), std::string::npos) << text.out;
+    const ToolRun json = place.run(home + "profiles --json | jq -c '.profiles[] | [.name, .exists, .lock, "
+                                          "[.session_files[].path], .next_start]'");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::string mine = (root / "mine" / "sessionstore.jsonlz4").string();
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n') + 1), "[\"theirs\",false,null,[],null]\n");
+    EXPECT_NE(json.out.find(",[\"" + mine + "\"],{\"file\":\"" + mine + "\""), std::string::npos) << json.out;
+    EXPECT_EQ((text.out + json.out).find(roots.string() + "/"), std::string::npos) << text.out << json.out;
+}
+
 // In a sticky folder anyone may write, a .nettoyer-lock that a stranger
 // made and holds neither keeps a clean waiting nor is written through: the
 // run's lock lies where only the caller makes names.
