@@ -1,6 +1,7 @@
 #include "session/RunProducts.h"
 
 #include "platform/FileSystem.h"
+#include "platform/TemporaryRegistry.h"
 
 namespace nettoyer {
 
@@ -57,9 +58,12 @@ void RunProducts::finish_started(std::vector<std::u16string>& files_written) {
 }
 
 // Every flush ends before the first rename, so that a product the disk
-// could not take leaves all the names as they were.
+// could not take leaves all the names as they were; the interrupts wait
+// for the last rename, so that a signal finds all the products at their
+// names or none of them (its handler removes the temporaries still held).
 void RunProducts::complete(std::vector<std::u16string>& files_written) {
     for (auto& [temporary, name] : held_) replace_.end_flush(temporary);
+    const InterruptsDeferred deferred;
     while (!held_.empty()) {
         const Held held = std::move(held_.front());
         held_.erase(held_.begin());
