@@ -10,6 +10,7 @@
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "cli/sessions/SessionRestore.h"
+#include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 
 namespace nettoyer::cli {
@@ -39,17 +40,21 @@ Held profile_file(OwnerIdentities& identities, const RestoreOptions& options) {
     return held;
 }
 
-// The file the command line names. What refuses a restore is said before
-// any lock is taken beside it, so that a name in a folder that is not
-// there is told as such; "-" is a misuse.
+// The file the command line names. What refuses a restore is asked under
+// the run's lock (SessionRestore::run), which waits for a clean at work
+// there, as a clean meanwhile moves the names it asks about; only in a
+// folder that cannot be worked in, where no lock can be taken, is it
+// said before, so that a name there is told as such. "-" is a misuse.
 Held named_file(OwnerIdentities& identities, const RestoreOptions& options, ReplaceOperations& operations) {
     const std::string& argument = single_file(options.files);
     if (argument == kStandardStream) throw UsageError("-: a restore swaps two files' names, so it takes no standard input");
     Held held;
     held.file = to_path(argument);
     held.owner_identity = identities.work_as_owner(folder_holding(held.file));
-    if (const std::optional<std::string> refused = SessionRestore(operations, held.file, options.from).refusal()) {
-        throw CommandFailure(shown_name(argument) + ": " + *refused + "; nothing done");
+    if (folder_problem(folder_holding(held.file))) {
+        if (const std::optional<std::string> refused = SessionRestore(operations, held.file, options.from).refusal()) {
+            throw CommandFailure(shown_name(argument) + ": " + *refused + "; nothing done");
+        }
     }
     held.guard = InPlaceGuard::for_file(shown_name(argument), held.file, InPlaceGuard::Hold::RunLockAndProfile);
     return held;
