@@ -86,6 +86,29 @@ void SessionRestore::run(const Check& check) {
     }
 }
 
+// The second name is made as a temporary (a hard link, or a copy written
+// whole and flushed) and only then renamed to `held`: a copy written at
+// that name itself would leave a part of FILE there, a backup like any
+// other, should the process be killed while it writes.
+bool SessionRestore::keep_as(const std::u16string& held) {
+    const std::u16string second = replace_.second_name(file_);
+    try {
+        if (operations_.entry(held) != ReplaceOperations::Entry::None) {
+            operations_.remove(second);
+            return false;
+        }
+        operations_.rename_over(second, held);
+    } catch (...) {
+        try {
+            operations_.remove(second);
+        } catch (const std::exception&) {
+            // A temporary, which the next run's clean-up takes.
+        }
+        throw;
+    }
+    return true;
+}
+
 // What FILE holds first gets a second name before any name changes: the
 // next numbered backup's (a hard link, or a flushed copy where the file
 // system has none), so that once the backup has taken FILE's name it is
@@ -93,9 +116,7 @@ void SessionRestore::run(const Check& check) {
 // can take back, should the process be stopped before the last rename.
 void SessionRestore::swap_by_renames() {
     const std::u16string held = next_numbered_backup(operations_, backup_of(file_));
-    if (!operations_.hard_link(file_, held) && !replace_.write_new(held, operations_.read(file_), &file_)) {
-        throw CommandFailure(shown_path(held) + " appeared meanwhile; nothing restored");
-    }
+    if (!keep_as(held)) throw CommandFailure(shown_path(held) + " appeared meanwhile; nothing restored");
     try {
         operations_.rename_over(backup_, file_);
     } catch (...) {

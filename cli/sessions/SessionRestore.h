@@ -3,7 +3,8 @@
 // held becomes that backup, so that a second restore undoes the first.
 // The two names are swapped in one step where the system can; elsewhere
 // FILE first gets a second name, the next numbered backup FILE.bak.N (a
-// hard link, or a flushed copy), the backup is renamed over FILE, and that
+// hard link, or a flushed copy, made as a temporary and renamed to that
+// name once whole), the backup is renamed over FILE, and that
 // second name over the backup's, so that both states stay whole under a
 // name no clean-up takes at every instant, whenever the process is
 // stopped.
@@ -51,6 +52,10 @@ public:
 private:
     // The swap by renames, for a system that cannot swap two names.
     void swap_by_renames();
+    // Gives what FILE holds the further name `held`, through a temporary.
+    // Answers false, leaving nothing, when `held` is taken; raises the
+    // errors of the steps, the temporary removed.
+    bool keep_as(const std::u16string& held);
 
     ReplaceOperations& operations_;
     SafeReplace replace_;
