@@ -79,10 +79,13 @@ public:
 
     const std::string& subject() const noexcept { return subject_; }
     const std::string& cause() const noexcept { return cause_; }
+    // The system's reason alone ("No such file or directory").
+    const std::string& reason() const noexcept { return reason_; }
 
 private:
     std::string subject_;
     std::string cause_;
+    std::string reason_;
 };
 
 // A file that exists could not be opened for reading. The message names the

@@ -48,7 +48,8 @@ FileError::FileError(std::string_view verb, std::u16string_view path, std::strin
     : Error(file_error_text(verb, path, reason)),
       subject_(shown_path(path)),
       cause_(verb == "open" || verb == "read" ? std::string(reason)
-                                              : "cannot " + std::string(verb) + ": " + std::string(reason)) {}
+                                              : "cannot " + std::string(verb) + ": " + std::string(reason)),
+      reason_(reason) {}
 
 ByteBuffer read_whole_file(const std::u16string& path) {
     const std::unique_ptr<FileStream> file = FileStream::open_read(path);

@@ -58,9 +58,35 @@ std::unique_ptr<NewFile> SafeReplace::create_written(const std::u16string& path,
     return file;
 }
 
+// The name is given only to a file written whole and flushed: as a
+// second name of the temporary (a link, which a taken name refuses), or
+// where the file system has none, by a rename while the name is still
+// free. A process killed while it writes leaves a temporary, which the
+// next run removes, and never a part under the name.
 bool SafeReplace::write_new(const std::u16string& path, std::string_view bytes, const FileModel& model) {
-    if (!write_registered(path, bytes, model)) return false;
-    forget_temporary(path);
+    if (operations_.entry(path) != ReplaceOperations::Entry::None) return false;
+    std::u16string temporary;
+    try {
+        temporary = write_temporary(path, bytes, model);
+    } catch (const FileCreateError& e) {
+        // What keeps a file from being made beside the name keeps the name
+        // from being made, and the caller knows the name only.
+        throw FileCreateError("create", path, e.reason());
+    }
+    try {
+        if (operations_.hard_link(temporary, path)) {
+            operations_.remove(temporary);
+            return true;
+        }
+        if (operations_.entry(path) != ReplaceOperations::Entry::None) {
+            operations_.remove(temporary);
+            return false;
+        }
+        operations_.rename_over(temporary, path);
+    } catch (...) {
+        remove_quietly(operations_, temporary);
+        throw;
+    }
     return true;
 }
 

@@ -40,9 +40,10 @@ public:
     explicit SafeReplace(ReplaceOperations& operations, NameSource names = random_names());
 
     // Creates the file `path` exclusively, taking what `model` says,
-    // writes `bytes` and flushes it. Answers false,
-    // creating nothing, when the name is taken. When writing fails the file
-    // is removed again and the error passes on.
+    // holding `bytes`, flushed: written to a temporary beside it, which
+    // only then takes the name. Answers false, creating nothing, when the
+    // name is taken. When a step fails the temporary is removed again and
+    // the error passes on.
     bool write_new(const std::u16string& path, std::string_view bytes, const FileModel& model);
 
     // The temporaries below stay registered (TemporaryRegistry.h) until
@@ -87,8 +88,8 @@ private:
     // the name is taken. When writing fails the file is removed again and
     // the error passes on.
     std::unique_ptr<NewFile> create_written(const std::u16string& path, std::string_view bytes, const FileModel& model);
-    // write_new, leaving the file registered as a temporary still to be
-    // renamed.
+    // create_written, then the flush, leaving the file registered as a
+    // temporary still to be renamed; false when the name is taken.
     bool write_registered(const std::u16string& path, std::string_view bytes, const FileModel& model);
     // The name of the next temporary to try beside `target`.
     std::u16string temporary_name(const std::u16string& target);

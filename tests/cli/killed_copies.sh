@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# A restore where the file system can neither swap two names nor link
+# No file is written under its final name, so that a process killed while
+# it writes leaves no part there:
+# - a restore where the file system can neither swap two names nor link
 # (strace fails renameat2 with EINVAL and link with EPERM) copies FILE to
-# keep it under the next numbered backup. Killed (SIGKILL) at each of its
-# writes in turn: every name but a temporary's holds one whole state, the
-# cleaned session or the original, both still have a name, and a restore
-# --from N of every FILE.bak.N left installs a whole state.
-#   killed_restore_copies.sh TOOL
+#   keep it under the next numbered backup. Killed (SIGKILL) at each of its
+#   writes in turn: every name but a temporary's holds one whole state, the
+#   cleaned session or the original, both still have a name, and a restore
+#   --from N of every FILE.bak.N left installs a whole state;
+# - an output created exclusively (-o OUT), killed at its write: no OUT.
+#   killed_copies.sh TOOL
 set -euo pipefail
 tool=$1
 command -v strace >/dev/null || { echo "SKIPPED: strace is not installed"; exit 77; }
@@ -63,4 +66,15 @@ done
 [ "$killed" -gt 0 ] || fail "no restore was killed at a write"
 [ "$status" -eq 0 ] || fail "a restore with all its writes was still killed"
 cmp -s "$file" "$work/original" && cmp -s "$file.bak" "$work/cleaned" || fail "the restore did not swap the states"
-echo "a restore's copy, killed at each of its $killed writes, leaves every name whole"
+
+for command in "pack -" "unpack $work/original"; do
+  rm -f "$work/out"
+  # shellcheck disable=SC2086
+  {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+      strace -f -o /dev/null -e inject=write:signal=SIGKILL:when=1 "$tool" $command -o "$work/out" \
+      <"$work/cleaned" >/dev/null 2>&1 || true
+  } 2>/dev/null
+  [ ! -e "$work/out" ] || fail "$command -o OUT, killed at its write, left OUT of $(wc -c <"$work/out") bytes"
+done
+echo "killed at each write, a restore's copy leaves every name whole ($killed writes), and -o OUT no OUT"
