@@ -37,11 +37,13 @@ enum class ContainerFault {
 struct ContainerIssue {
     ContainerFault fault;
     std::string message;
-    // What the size field says: for SizeTooLarge and SizeMismatch.
+    // What the size field says: for SizeTooLarge and SizeMismatch, and for
+    // DamagedBlock where the file was longer than that field allows.
     std::optional<std::uint32_t> size_field = std::nullopt;
     // How many bytes there are: the container's for TooShort, the block's
     // for SizeMismatch, the input's for InputTooLarge, the output's that
-    // could not be had for NoMemory.
+    // could not be had for NoMemory; for DamagedBlock with a size field,
+    // the most a file with that field holds.
     std::optional<std::size_t> bytes = std::nullopt;
 };
 
@@ -76,6 +78,9 @@ public:
 class DamagedBlock : public ContainerError {
 public:
     DamagedBlock() : ContainerError({ContainerFault::DamagedBlock, "the LZ4 block is damaged"}) {}
+    // The block of a file longer than the `bound` its `size_field` allows.
+    DamagedBlock(std::uint32_t size_field, std::size_t bound)
+        : ContainerError({ContainerFault::DamagedBlock, "the LZ4 block is damaged", size_field, bound}) {}
 };
 
 // The file is a session the browser encrypted (Encrypted). Only a reader

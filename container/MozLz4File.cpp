@@ -47,7 +47,12 @@ ReadLimit moz_file_read_limit() {
             [](std::string_view header) { return largest_container_for(container_size_field(header).value()); }};
 }
 
-MozFileReport unpack_overlong_moz_file(std::string_view header) { return damaged(header, DamagedBlock()); }
+MozFileReport unpack_overlong_moz_file(std::string_view header) {
+    const std::optional<std::uint32_t> size_field = container_size_field(header);
+    const std::optional<std::size_t> bound = size_field ? largest_container_for(*size_field) : std::nullopt;
+    if (!bound) return damaged(header, DamagedBlock());
+    return damaged(header, DamagedBlock(*size_field, *bound));
+}
 
 MozFileReport unpack_moz_file(const ByteBuffer& source) {
     try {

@@ -55,7 +55,8 @@ ReadLimit moz_file_read_limit();
 // What unpack_moz_file answers for a file that held more than
 // moz_file_read_limit allows, of which only `header` is kept: its block
 // cannot end where the file does, so it is damaged, and the output is
-// empty.
+// empty. The finding holds the size field and the most a file with that
+// field holds.
 MozFileReport unpack_overlong_moz_file(std::string_view header);
 
 // Unpacks the container held whole in `source` (its position plays no

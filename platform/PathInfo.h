@@ -29,6 +29,11 @@ PathInfo path_info(const std::u16string& path) noexcept;
 // nothing.
 PathInfo target_info(const std::u16string& path) noexcept;
 
+// True when `path` is a symbolic link to nothing: nothing is where it
+// leads (rather than a place this process may not look into, which
+// target_info reports as Missing too). Raises nothing.
+bool leads_nowhere(const std::u16string& path) noexcept;
+
 // Why this process cannot work in the folder `path` (links followed), in
 // words to follow its name: "does not exist" when nothing is there (or
 // a name on the way is no folder), "is not a folder", "cannot enter: "

@@ -49,6 +49,17 @@ std::optional<std::u16string> link_target(const std::u16string& path) {
     return name_from_bytes(std::string_view(target, static_cast<std::size_t>(length)));
 }
 
+bool leads_nowhere(const std::u16string& path) noexcept {
+    if (path_info(path).kind != PathKind::Link) return false;
+    try {
+        const std::optional<std::string> native = posix::native_path(path);
+        struct stat info {};
+        return native && ::stat(native->c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 std::optional<std::string> folder_problem(const std::u16string& path) {
     const std::optional<std::string> native = posix::native_path(path);
     if (!native) return "does not exist";

@@ -61,6 +61,11 @@ PathInfo target_info(const std::u16string& path) noexcept {
 // so no caller needs a link's text there.
 std::optional<std::u16string> link_target(const std::u16string&) { return std::nullopt; }
 
+// The system says no more than that the target cannot be opened.
+bool leads_nowhere(const std::u16string& path) noexcept {
+    return path_info(path).kind == PathKind::Link && target_info(path).kind == PathKind::Missing;
+}
+
 std::optional<std::string> folder_problem(const std::u16string& path) {
     const std::optional<std::wstring> native = windows::native_path(path);
     if (!native) return "does not exist";

@@ -33,9 +33,12 @@ std::string list_text(const std::u16string& root, std::u16string_view name) {
     return text->take_bytes();
 }
 
-// Whether `root` has the list `name`: a link to nothing is none.
+// Whether `root` has the list `name`: a link to nothing is none, but one
+// that leads where the list's owner may not look is a list that cannot
+// be read, which its read then says.
 bool has_list(const std::u16string& root, std::u16string_view name) {
-    return target_info(join_path(root, name)).kind != PathKind::Missing;
+    const std::u16string path = join_path(root, name);
+    return path_info(path).kind != PathKind::Missing && !leads_nowhere(path);
 }
 
 // The lists are read with the rights of the root folder's owner, when the
@@ -155,8 +158,13 @@ std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std
         for (const std::string& problem : catalog.problems) message += "; " + problem;
         throw ProfileError(message);
     }
-    if (matches.size() == 1 && target_info(matches.front().folder).kind != PathKind::Folder) {
-        throw ProfileError("profile " + quoted + ": its folder " + shown_path(matches.front().folder) + " does not exist");
+    if (matches.size() == 1) {
+        if (const std::optional<std::string> problem = folder_problem(matches.front().folder)) {
+            // "... does not exist", but "...: cannot enter: REASON", as a cause follows a name.
+            const char* joint = problem->starts_with("cannot ") ? ": " : " ";
+            throw ProfileError("profile " + quoted + ": its folder " + shown_path(matches.front().folder) + joint +
+                               *problem);
+        }
     }
     return matches;
 }

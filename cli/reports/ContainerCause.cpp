@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/reports/TextLayout.h"
 #include "container/MozLz4.h"
 
 namespace nettoyer::cli {
@@ -13,6 +14,10 @@ bool stops_unpacking(ContainerFault fault) {
 
 }  // namespace
 
+std::string size_bound(std::uint32_t size_field) {
+    return "the most a mozLz4 file whose size field says " + shown_number(size_field) + " bytes can hold";
+}
+
 const ContainerIssue* find_fault(const std::vector<ContainerIssue>& issues, ContainerFault fault) {
     const auto found = std::find_if(issues.begin(), issues.end(),
                                     [fault](const ContainerIssue& issue) { return issue.fault == fault; });
@@ -23,7 +28,10 @@ std::string container_cause(const ContainerIssue& issue) {
     switch (issue.fault) {
         case ContainerFault::WrongMagic: return "not a mozLz4 file: wrong magic";
         case ContainerFault::TooShort: return "shorter than its " + std::to_string(kMozLz4HeaderSize) + "-byte header";
-        case ContainerFault::DamagedBlock: return "damaged LZ4 block";
+        case ContainerFault::DamagedBlock:
+            if (!issue.size_field || !issue.bytes) return "damaged LZ4 block";
+            return "more than " + shown_number(static_cast<std::int64_t>(*issue.bytes)) + " bytes, " +
+                   size_bound(*issue.size_field);
         case ContainerFault::SizeMismatch:
             if (!issue.size_field || !issue.bytes) break;
             return "size field says " + std::to_string(*issue.size_field) + " bytes, the block holds " +

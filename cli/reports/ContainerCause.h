@@ -14,9 +14,13 @@ namespace nettoyer::cli {
 // The first finding of the kind `fault`, or nothing.
 const ContainerIssue* find_fault(const std::vector<ContainerIssue>& issues, ContainerFault fault);
 
+// "the most a mozLz4 file whose size field says N bytes can hold".
+std::string size_bound(std::uint32_t size_field);
+
 // "not a mozLz4 file: wrong magic", "shorter than its 12-byte header",
-// "damaged LZ4 block", "size field says N bytes, the block holds M"; the
-// finding's own message for the rest.
+// "damaged LZ4 block" ("more than N bytes, " and the size bound, for a
+// file longer than its size field allows), "size field says N bytes, the
+// block holds M"; the finding's own message for the rest.
 std::string container_cause(const ContainerIssue& issue);
 
 // The cause of a file whose bytes could not be had, when a finding says

@@ -32,8 +32,7 @@ std::optional<InputLimit> limit_of(const std::string& name, std::string_view hea
     }
     const std::optional<std::size_t> largest = largest_container_for(text_size);
     if (!largest) return std::nullopt;
-    return InputLimit{*largest, "the most a mozLz4 file whose size field says " + shown_number(text_size) +
-                                    " bytes can hold"};
+    return InputLimit{*largest, size_bound(text_size)};
 }
 
 }  // namespace

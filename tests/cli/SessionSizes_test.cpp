@@ -172,7 +172,8 @@ TEST_F(SessionSizesTest, AFileSparseTo10GBBehindASmallHeaderIsAnsweredInBoundedM
         {"clean --profile p", 1, kDamaged},
         {"clean --profile p --in-place", 1, kDamaged},
         {"info p/sessionstore.jsonlz4", 1, "the most a mozLz4 file whose size field says 3000 bytes can hold"},
-        {"clean p/sessionstore.jsonlz4", 1, "damaged LZ4 block"},
+        {"clean p/sessionstore.jsonlz4", 1,
+         "unpacking failed: more than 3039 bytes, the most a mozLz4 file whose size field says 3000 bytes can hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -324,5 +324,54 @@ TEST(ToolCauses, AFileWithoutReadPermissionSaysSo) {
     EXPECT_FALSE(entry_exists(dir / "s.decompress.txt"));
 }
 
+// What the user cannot reach is said with the system's reason: a listed
+// folder behind a folder closed to the user cannot be entered (it may well
+// exist), and a profiles.ini that is a link into one cannot be read (it is
+// no missing list). Root reaches everything, so as root the tool runs as
+// nobody.
+TEST(ToolCauses, WhatTheUserCannotReachIsSaidWithTheReason) {
+    const TempDir dir;
+    const TempDir scratch;
+    fs::permissions(dir.path(), fs::perms(0755));
+    const fs::path root = dir / "home" / ".mozilla" / "firefox";
+    fs::create_directories(root);
+    fs::create_directories(dir / "closed" / "work");
+    write_file(dir / "closed" / "profiles.ini", "[Profile0]\nName=work\nIsRelative=1\nPath=work\n");
+    fs::permissions(dir.path() / "home", fs::perms(0755));
+    fs::permissions(dir.path() / "home" / ".mozilla", fs::perms(0755));
+    fs::permissions(root, fs::perms(0755));
+    const std::string as_user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string folder = (dir / "closed" / "work").string();
+    const std::string list = root.string() + ": Cannot open file \"" + (root / "profiles.ini").string() +
+                             "\": Permission denied";
+    const struct {
+        const char* what;
+        std::string profiles_ini;  // empty: a link to the closed folder's list
+        const char* command;
+        int status;
+        std::string says;  // a part of standard output and error
+    } cases[] = {
+        {"a listed folder behind a closed one", "[Profile0]\nName=work\nIsRelative=0\nPath=" + folder + "\n",
+         "clean --profile work", 1, "nettoyer: profile 'work': its folder " + folder + ": cannot enter: Permission denied\n"},
+        {"a listed folder behind a closed one, listed", "[Profile0]\nName=work\nIsRelative=0\nPath=" + folder + "\n",
+         "profiles", 0, "  folder: " + folder + " (cannot enter: Permission denied)\n"},
+        {"a list linked into a closed folder", "", "profiles", 1, "nettoyer: " + list + "\n"},
+        {"a list linked into a closed folder, a profile named", "", "clean --profile work", 1,
+         "nettoyer: no profile or folder named 'work' (profiles: none); " + list + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / "profiles.ini");
+        if (c.profiles_ini.empty()) fs::create_symlink(dir / "closed" / "profiles.ini", root / "profiles.ini");
+        else write_file(root / "profiles.ini", c.profiles_ini);
+        fs::permissions(dir / "closed", fs::perms::none);
+        const ToolRun result =
+            run_tool(scratch.path(), "HOME=" + quoted(dir / "home") + " " + as_user + "\"$NETTOYER_TOOL\" " + c.command);
+        fs::permissions(dir / "closed", fs::perms(0755));
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE((result.out + result.err).find(c.says), std::string::npos) << result.out << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace nettoyer
