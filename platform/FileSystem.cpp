@@ -51,8 +51,8 @@ FileError::FileError(std::string_view verb, std::u16string_view path, std::strin
                                               : "cannot " + std::string(verb) + ": " + std::string(reason)),
       reason_(reason) {}
 
-ByteBuffer read_whole_file(const std::u16string& path) {
-    const std::unique_ptr<FileStream> file = FileStream::open_read(path);
+ByteBuffer read_whole_file(const std::u16string& path, FileStream::Sharing sharing) {
+    const std::unique_ptr<FileStream> file = FileStream::open_read(path, sharing);
     return ByteBuffer(*read_to_end(*file, kUnlimited, path));
 }
 

@@ -29,11 +29,11 @@ std::optional<std::int64_t> file_size(const std::u16string& path) noexcept;
 // deleted (a missing one included) is no error.
 bool delete_file(const std::u16string& path) noexcept;
 
-// Opens the file for reading without sharing and reads it whole, from its
-// first byte to its end, into a new buffer. Raises FileOpenError when it
-// cannot be opened, InOutError when it cannot be read, std::bad_alloc when
-// memory runs out.
-ByteBuffer read_whole_file(const std::u16string& path);
+// Opens the file for reading, shared as `sharing` says (with no one by
+// default), and reads it whole, from its first byte to its end, into a
+// new buffer. Raises FileOpenError when it cannot be opened, InOutError
+// when it cannot be read, std::bad_alloc when memory runs out.
+ByteBuffer read_whole_file(const std::u16string& path, FileStream::Sharing sharing = FileStream::Sharing::None);
 
 // Reads the file whole as read_whole_file does, opened with
 // FileStream::open_read_regular: never through a symbolic link, never a

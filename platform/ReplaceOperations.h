@@ -61,8 +61,10 @@ class ReplaceOperations {
 public:
     virtual ~ReplaceOperations() = default;
 
-    // The whole contents of the file `path`, read without sharing. Raises
-    // when it cannot be read.
+    // The whole contents of the file `path`, shared with everyone
+    // (FileStream::Sharing::Everyone): a replace reads only what its
+    // caller's locks guard, and no reader's lock may stop it. Raises when
+    // it cannot be read.
     virtual std::string read(const std::u16string& path) = 0;
     // Creates the file `path`, which must not exist yet, and opens it for
     // writing. Nothing already at the name is ever opened: a link there,

@@ -87,7 +87,9 @@ struct stat stat_of_nothing() {
 
 class PosixReplaceOperations final : public ReplaceOperations {
 public:
-    std::string read(const std::u16string& path) override { return read_whole_file(path).take_bytes(); }
+    std::string read(const std::u16string& path) override {
+        return read_whole_file(path, FileStream::Sharing::Everyone).take_bytes();
+    }
 
     // O_EXCL with O_CREAT fails on any name that is taken, a dangling link
     // included, and O_NOFOLLOW keeps a link from being followed in any case.

@@ -41,7 +41,9 @@ private:
 // part: access rights live in the folder's inherited lists here).
 class WindowsReplaceOperations final : public ReplaceOperations {
 public:
-    std::string read(const std::u16string& path) override { return read_whole_file(path).take_bytes(); }
+    std::string read(const std::u16string& path) override {
+        return read_whole_file(path, FileStream::Sharing::Everyone).take_bytes();
+    }
 
     // CREATE_NEW fails on any name that is taken, a link included, so
     // nothing already there is opened.

@@ -8,7 +8,9 @@
 #     root) holds a shared flock on the session file, and while dry runs
 #     of it loop beside it;
 #   - a clean of a profile succeeds while that user holds an exclusive
-#     flock on the profiles.ini that lists it.
+#     flock on the profiles.ini that lists it;
+#   - a restore that must copy the file (strace fails the swap and the
+#     link) succeeds while that user holds a shared flock on it.
 #   reader_locks.sh TOOL
 set -euo pipefail
 tool=$1
@@ -119,4 +121,20 @@ hold -x "$root/profiles.ini"
   fail "a profile's clean under a reader's flock on profiles.ini: $(cat "$work/err")"
 cmp -s "$profile/sessionstore.jsonlz4.bak" "$work/original" || fail "the profile's original is not the backup"
 release
-echo "no reader's lock stops a clean, and a dry run takes none"
+
+# 5. A restore's copy of the file while the reader holds a shared flock
+# on it, where the names can be neither swapped nor linked.
+if command -v strace >/dev/null; then
+  fresh "$session"
+  "$tool" clean -q --in-place "$session"
+  cp "$session" "$work/cleaned"
+  hold -s "$session"
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -o /dev/null -e inject=renameat2:error=EINVAL -e inject=link,linkat:error=EPERM \
+    "$tool" restore -q "$session" 2>"$work/err" ||
+    fail "a restore's copy under a reader's shared flock: $(cat "$work/err")"
+  cmp -s "$session" "$work/original" && cmp -s "$session.bak" "$work/cleaned" ||
+    fail "the restore under a reader's flock did not swap the states"
+  release
+fi
+echo "no reader's lock stops a clean or a restore, and a dry run takes none"
