@@ -41,6 +41,15 @@ std::optional<std::string> not_a_regular_file(ReplaceOperations& operations, con
     return "no regular file";
 }
 
+// Removes the name `path` on the way out of a failed step; one that
+// cannot be removed stays, and the step's own failure is the one said.
+void remove_if_can(ReplaceOperations& operations, const std::u16string& path) noexcept {
+    try {
+        operations.remove(path);
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 SessionRestore::SessionRestore(ReplaceOperations& operations, std::u16string file,
@@ -99,11 +108,7 @@ bool SessionRestore::keep_as(const std::u16string& held) {
         }
         operations_.rename_over(second, held);
     } catch (...) {
-        try {
-            operations_.remove(second);
-        } catch (const std::exception&) {
-            // A temporary, which the next run's clean-up takes.
-        }
+        remove_if_can(operations_, second);  // else a temporary, which the next run's clean-up takes
         throw;
     }
     return true;
@@ -120,12 +125,9 @@ void SessionRestore::swap_by_renames() {
     try {
         operations_.rename_over(backup_, file_);
     } catch (...) {
-        try {
-            operations_.remove(held);
-        } catch (const std::exception&) {
-            // It is one more name of what FILE still holds, a numbered
-            // backup like any other.
-        }
+        // Else it is one more name of what FILE still holds, a numbered
+        // backup like any other.
+        remove_if_can(operations_, held);
         throw;
     }
     try {

@@ -305,6 +305,24 @@ TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
     }
 }
 
+// A home of nobody's whose list names "theirs", a folder only root may
+// enter that holds a session, and "mine", the user's own profile.
+struct UsersListNamingRoots {
+    explicit UsersListNamingRoots(const Place& place)
+        : roots(place.dir / "roots"), root(place.dir / "home" / ".mozilla" / "firefox") {
+        fs::create_directories(roots);
+        fs::permissions(roots, fs::perms(0700));
+        write_file(roots / "sessionstore.jsonlz4", pack_container(session("root's")));
+        fs::create_directories(root / "mine");
+        write_file(root / "profiles.ini", "[Profile0]\nName=theirs\nIsRelative=0\nPath=" + roots.string() +
+                                              "\n[Profile1]\nName=mine\nIsRelative=1\nPath=mine\n");
+        write_file(root / "mine" / "sessionstore.jsonlz4", pack_container(session("the user's")));
+        place.give_to_nobody(place.dir / "home");
+    }
+    const fs::path roots;
+    const fs::path root;
+};
+
 // A user's profiles.ini decides whose rights the work in the folders it
 // names takes: the user's. A folder of root's that it names is refused,
 // read or cleaned, and stays byte for byte as it was, no lock file made;
@@ -312,16 +330,9 @@ TEST(OwnerIdentityTest, AFolderLinkIntoRootsFolderWritesNothingThere) {
 TEST(OwnerIdentityTest, AUsersListNamingRootsFolderIsRefused) {
     if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
     const Place place;
-    const fs::path roots = place.dir / "roots";
-    fs::create_directories(roots);
-    fs::permissions(roots, fs::perms(0700));
-    write_file(roots / "sessionstore.jsonlz4", pack_container(session("root's")));
-    const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
-    fs::create_directories(root / "mine");
-    write_file(root / "profiles.ini", "[Profile0]\nName=theirs\nIsRelative=0\nPath=" + roots.string() +
-                                          "\n[Profile1]\nName=mine\nIsRelative=1\nPath=mine\n");
-    write_file(root / "mine" / "sessionstore.jsonlz4", pack_container(session("the user's")));
-    place.give_to_nobody(place.dir / "home");
+    const UsersListNamingRoots listed(place);
+    const fs::path& roots = listed.roots;
+    const fs::path& root = listed.root;
     const std::string nobody = "user nobody (uid " + std::to_string(place.nobody->pw_uid) + ")";
     const std::map<std::string, std::string> before = contents(roots);
     for (const char* command : {"clean --in-place --profile theirs", "clean --profile theirs",
@@ -350,16 +361,9 @@ TEST(OwnerIdentityTest, AUsersListNamingRootsFolderIsRefused) {
 TEST(OwnerIdentityTest, BothListingsShowNothingOfRootsFolderThatAUsersListNames) {
     if (!can_run()) GTEST_SKIP() << "needs root, the user nobody and a temporary folder others can reach";
     const Place place;
-    const fs::path roots = place.dir / "roots";
-    fs::create_directories(roots);
-    fs::permissions(roots, fs::perms(0700));
-    write_file(roots / "sessionstore.jsonlz4", pack_container(session("root's")));
-    const fs::path root = place.dir / "home" / ".mozilla" / "firefox";
-    fs::create_directories(root / "mine");
-    write_file(root / "profiles.ini", "[Profile0]\nName=theirs\nIsRelative=0\nPath=" + roots.string() +
-                                          "\n[Profile1]\nName=mine\nIsRelative=1\nPath=mine\n");
-    write_file(root / "mine" / "sessionstore.jsonlz4", pack_container(session("the user's")));
-    place.give_to_nobody(place.dir / "home");
+    const UsersListNamingRoots listed(place);
+    const fs::path& roots = listed.roots;
+    const fs::path& root = listed.root;
     const std::string home = "HOME=" + quoted(place.dir / "home") + " \"$NETTOYER_TOOL\" ";
     const ToolRun text = place.run(home + "profiles");
     ASSERT_EQ(text.status, 0) << text.err;
