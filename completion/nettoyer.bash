@@ -11,21 +11,21 @@
 
 _nettoyer_commands="clean info profiles unpack pack json restore start desktop-entry"
 # The browsers whose places the tool knows, as `--browser` takes them.
-_nettoyer_browsers="Firefox firefox-snap firefox-flatpak firefox-store LibreWolf librewolf-flatpak Waterfox Floorp floorp-flatpak"
+_nettoyer_browsers="Firefox firefox-esr firefox-snap firefox-flatpak firefox-store LibreWolf librewolf-flatpak Waterfox Floorp floorp-flatpak"
 
 # The options of one command, --help and those every command takes
 # included; with no command, the tool's own and those every command takes.
 _nettoyer_options() {
     local every="-q --quiet -v --verbose --help"
     case $1 in
-        clean) echo "--in-place -f --force --backup -n --dry-run --json --profile --browser --all-session-files --max-size --unattended $every" ;;
+        clean) echo "--in-place -f --force --backup --keep -n --dry-run --json --profile --browser --all-session-files --max-size --unattended $every" ;;
         info) echo "--profile --browser --json --max-size $every" ;;
         profiles) echo "--names --json --browser $every" ;;
         unpack) echo "-o --output -f --force --max-size $every" ;;
         pack) echo "-o --output -f --force $every" ;;
         json) echo "--compact --strict --max-size $every" ;;
-        restore) echo "--profile --browser --from $every" ;;
-        start) echo "--profile --browser --program $every" ;;
+        restore) echo "--profile --browser --from --list --json $every" ;;
+        start) echo "--profile --browser --program --backup --keep $every" ;;
         desktop-entry) echo "--browser --profile $every" ;;
         "") echo "--help --version -V -q --quiet -v --verbose" ;;
     esac
@@ -89,7 +89,7 @@ _nettoyer() {
             mapfile -t COMPREPLY < <(compgen -W "$_nettoyer_browsers" -- "$cur")
             return
             ;;
-        -o | --output | --max-size | --from | --program) return ;;  # a file name or a number: nothing of ours
+        -o | --output | --max-size | --from | --program | --keep) return ;;  # a file name or a number: nothing of ours
     esac
 
     if [[ -z $command ]]; then

@@ -1,7 +1,7 @@
 #include "profile/BrowserProgram.h"
 
-#include "platform/tool/Environment.h"
 #include "platform/tool/ProgramStart.h"
+#include "platform/tool/WindowsFolders.h"
 
 namespace nettoyer::profile {
 namespace {
@@ -29,14 +29,12 @@ ProgramSearch find_browser_program(const Installation& installation) {
         if (std::optional<std::u16string> program = registered_program(name)) return found(*program);
     }
     if (!ways.program_files.empty()) {
-        for (const std::u16string_view variable : {u"ProgramFiles", u"ProgramW6432", u"ProgramFiles(x86)"}) {
-            const std::optional<std::u16string> base = environment_variable(variable);
-            if (!base) continue;
-            if (auto program = in_folder(*base, ways.program_files, search.looked)) return found(*program);
+        for (const std::u16string& base : program_files_folders()) {
+            if (auto program = in_folder(base, ways.program_files, search.looked)) return found(*program);
         }
     }
     if (!ways.store_alias.empty()) {
-        if (const std::optional<std::u16string> base = environment_variable(u"LOCALAPPDATA")) {
+        if (const std::optional<std::u16string> base = settings_folder(SettingsFolder::Local)) {
             if (auto program = in_folder(*base, ways.store_alias, search.looked)) return found(*program);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "platform/PathInfo.h"
 #include "platform/tool/Environment.h"
+#include "platform/tool/WindowsFolders.h"
 #include "profile/PathJoin.h"
 
 namespace nettoyer::profile {
@@ -27,6 +28,10 @@ struct PlaceLine {
 };
 
 constexpr Installation kFirefox{"Firefox", "", ""};
+// Debian's package of the browser's extended support release, which
+// bears the name firefox-esr (its program, its icon, the profile
+// default-esr) and keeps the browser's own places.
+constexpr Installation kFirefoxEsr{"Firefox", "ESR", "firefox-esr"};
 constexpr Installation kFirefoxSnap{"Firefox", "Snap", "firefox-snap"};
 constexpr Installation kFirefoxFlatpak{"Firefox", "Flatpak", "firefox-flatpak"};
 constexpr Installation kFirefoxStore{"Firefox", "Microsoft Store", "firefox-store"};
@@ -42,6 +47,10 @@ constexpr PlaceLine kPlaces[] = {
     {kFirefox, Base::AppData, u"Mozilla/Firefox"},
     {kFirefox, Base::ConfigHome, u"mozilla/firefox"},
     {kFirefox, Base::Home, u".mozilla/firefox"},
+    // Looked in only when --browser firefox-esr names it: the browser's own
+    // lines above take these folders first.
+    {kFirefoxEsr, Base::ConfigHome, u"mozilla/firefox"},
+    {kFirefoxEsr, Base::Home, u".mozilla/firefox"},
     {kFirefoxSnap, Base::Home, u"snap/firefox/common/.mozilla/firefox"},
     {kFirefoxFlatpak, Base::Home, u".var/app/org.mozilla.firefox/.mozilla/firefox"},
     {kFirefoxFlatpak, Base::Home, u".var/app/org.mozilla.firefox/config/mozilla/firefox"},
@@ -57,25 +66,29 @@ constexpr PlaceLine kPlaces[] = {
 };
 
 // How each installation's program is found, one line an installation: a
-// package's launcher is found on PATH and given the package's id.
+// package's launcher is found on PATH and given the package's id. The
+// name a Linux distribution gives the program is looked for after the
+// others, and not on Windows, where no package bears it.
 struct ProgramLine {
     Installation installation;
     std::array<std::u16string_view, 2> names;
+    std::u16string_view distribution_name = {};
     std::array<std::u16string_view, 2> launch = {};
     std::u16string_view program_files = {};
     std::u16string_view store_alias = {};
 };
 
 constexpr ProgramLine kPrograms[] = {
-    {kFirefox, {u"firefox", u"firefox-esr"}, {}, u"Mozilla Firefox\\firefox.exe"},
-    {kFirefoxSnap, {u"snap"}, {u"run", u"firefox"}},
-    {kFirefoxFlatpak, {u"flatpak"}, {u"run", u"org.mozilla.firefox"}},
-    {kFirefoxStore, {}, {}, {}, u"Microsoft\\WindowsApps\\firefox.exe"},
-    {kLibreWolf, {u"librewolf"}, {}, u"LibreWolf\\librewolf.exe"},
-    {kLibreWolfFlatpak, {u"flatpak"}, {u"run", u"io.gitlab.librewolf-community"}},
-    {kWaterfox, {u"waterfox"}, {}, u"Waterfox\\waterfox.exe"},
-    {kFloorp, {u"floorp"}, {}, u"Ablaze Floorp\\floorp.exe"},
-    {kFloorpFlatpak, {u"flatpak"}, {u"run", u"one.ablaze.floorp"}},
+    {kFirefox, {u"firefox"}, u"firefox-esr", {}, u"Mozilla Firefox\\firefox.exe"},
+    {kFirefoxEsr, {}, u"firefox-esr"},
+    {kFirefoxSnap, {u"snap"}, {}, {u"run", u"firefox"}},
+    {kFirefoxFlatpak, {u"flatpak"}, {}, {u"run", u"org.mozilla.firefox"}},
+    {kFirefoxStore, {}, {}, {}, {}, u"Microsoft\\WindowsApps\\firefox.exe"},
+    {kLibreWolf, {u"librewolf"}, {}, {}, u"LibreWolf\\librewolf.exe"},
+    {kLibreWolfFlatpak, {u"flatpak"}, {}, {u"run", u"io.gitlab.librewolf-community"}},
+    {kWaterfox, {u"waterfox"}, {}, {}, u"Waterfox\\waterfox.exe"},
+    {kFloorp, {u"floorp"}, {}, {}, u"Ablaze Floorp\\floorp.exe"},
+    {kFloorpFlatpak, {u"flatpak"}, {}, {u"run", u"one.ablaze.floorp"}},
 };
 
 // How each installation shows on a desktop, as its package's own desktop
@@ -146,9 +159,9 @@ std::optional<std::u16string> base_folder(Base base) {
             return std::nullopt;
         }
         case Base::AppData:
-            return environment_variable(u"APPDATA");
+            return settings_folder(SettingsFolder::Roaming);
         case Base::LocalAppData:
-            return environment_variable(u"LOCALAPPDATA");
+            return settings_folder(SettingsFolder::Local);
     }
     return std::nullopt;
 }
@@ -222,7 +235,9 @@ ProgramWays program_ways(const Installation& installation) {
         }
         return kept;
     };
-    return {line->installation, given(line->names), given(line->launch), line->program_files, line->store_alias};
+    std::vector<std::u16string_view> names = given(line->names);
+    if (!line->distribution_name.empty() && !windows_system()) names.push_back(line->distribution_name);
+    return {line->installation, std::move(names), given(line->launch), line->program_files, line->store_alias};
 }
 
 DesktopLook desktop_look(const Installation& installation) {

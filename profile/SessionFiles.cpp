@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::u16string_view kBackups = u"sessionstore-backups";
 constexpr std::u16string_view kUpgradePrefix = u"upgrade.jsonlz4-";
+constexpr std::u16string_view kZenSessions = u"zen-sessions.jsonlz4";
 
 struct Candidate {
     std::u16string_view relative;
@@ -120,6 +121,20 @@ NextSession next_session(const std::u16string& folder, const SessionCheck& check
         passed += (passed.empty() ? "" : "; ") + file.label + " " + *problem;
     }
     return {std::nullopt, "no session file the browser would read: " + passed};
+}
+
+std::optional<std::u16string> companion_session(const std::u16string& session) {
+    std::u16string_view folder = folder_part(session);  // its separator kept
+    for (int level = 0; level < 2; ++level) {
+        std::u16string companion = std::u16string(folder) + std::u16string(kZenSessions);
+        if (target_info(companion).kind != PathKind::Missing) return companion;
+        if (folder.empty()) break;
+        const std::u16string_view named = folder.substr(0, folder.size() - 1);
+        const std::size_t before = named.size() - std::min(named.size(), kBackups.size());
+        if (!named.ends_with(kBackups) || (before > 0 && !is_path_separator(named[before - 1]))) break;
+        folder = folder_part(named);
+    }
+    return std::nullopt;
 }
 
 }  // namespace nettoyer::profile

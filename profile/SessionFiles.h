@@ -48,4 +48,12 @@ struct NextSession {
 // symbolic link, a FIFO, a device), there is none: the reason says so.
 NextSession next_session(const std::u16string& folder, const SessionCheck& check);
 
+// The file beside the session `session` (in its folder, or in the
+// profile folder above sessionstore-backups/) in which a browser built on
+// this one keeps what the session alone does not: Zen keeps its pinned
+// tabs in zen-sessions.jsonlz4, matched tab by tab with the session, so a
+// clean of the session alone would lose them. Nothing when there is none.
+// Raises std::bad_alloc only.
+std::optional<std::u16string> companion_session(const std::u16string& session);
+
 }  // namespace nettoyer::profile

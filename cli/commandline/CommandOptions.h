@@ -27,6 +27,7 @@ struct CleanOptions {
     bool all_session_files = false;      // --all-session-files
     bool unattended = false;             // --unattended: nothing to clean now is no failure
     BackupScheme backup = BackupScheme::Single;  // --backup=simple|numbered
+    std::optional<std::uint64_t> keep;           // --keep N: backups kept in all (with --backup=numbered)
     std::optional<std::size_t> max_size;         // --max-size N[K|M|G]
     bool dry_run = false;                        // -n, --dry-run
     bool json = false;                           // --json (with --dry-run)
@@ -60,12 +61,20 @@ struct RestoreOptions {
     std::optional<std::string> profile;  // --profile NAME|DIR
     std::optional<std::string> browser;  // --browser NAME, as the places name it
     std::optional<std::uint64_t> from;   // --from N: FILE.bak.N rather than FILE.bak
+    bool list = false;                   // --list: show the backups instead
+    bool json = false;                   // --json (with --list)
 };
+
+// How many backups a start keeps unless told otherwise: a week of
+// starts, at one or two a day, leaves the sessions of its last few.
+constexpr std::uint64_t kStartKeeps = 5;
 
 struct StartOptions {
     std::optional<std::string> profile;  // --profile NAME|DIR
     std::optional<std::string> browser;  // --browser NAME, as the places name it
-    std::optional<std::string> program;  // --program PATH
+    std::optional<std::string> program;  // --program NAME|PATH
+    BackupScheme backup = BackupScheme::Numbered;  // --backup=simple|numbered
+    std::optional<std::uint64_t> keep;             // --keep N: backups kept in all, kStartKeeps unless given
     std::vector<std::string> browser_arguments;  // after --
 };
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,17 @@ CLI::Option* add_byte_count(CLI::App& app, const std::string& name, std::optiona
     });
 }
 
+// --keep N: how many backups are kept in all, FILE.bak among them.
+CLI::Option* add_keep(CLI::App& app, std::function<void(std::uint64_t)> keep) {
+    return app.add_option_function<std::string>("--keep", [keep = std::move(keep)](const std::string& text) {
+        const std::optional<std::uint64_t> count = backup_number(text);
+        if (!count) {
+            throw UsageError("--keep takes how many backups to keep, a number from 1 on, not '" + shown_text(text) + "'");
+        }
+        keep(*count);
+    });
+}
+
 void bind_clean(CLI::App& app, CleanOptions& options) {
     CLI::Option* files = app.add_option("FILE...", options.files);
     CLI::Option* in_place = add_flag(app, "--in-place", options.in_place);
@@ -96,6 +108,7 @@ void bind_clean(CLI::App& app, CleanOptions& options) {
     app.add_option_function<std::string>("--backup", [&options](const std::string& name) {
            options.backup = backup_scheme(name);
        })->needs(in_place);
+    add_keep(app, [&options](std::uint64_t count) { options.keep = count; })->needs(app.get_option("--backup"));
     CLI::Option* profile = app.add_option("--profile", options.profile)->excludes(files);
     add_flag(app, "--all-session-files", options.all_session_files)->needs(profile);
     add_byte_count(app, "--max-size", options.max_size);
@@ -147,18 +160,24 @@ void bind_restore(CLI::App& app, RestoreOptions& options) {
     CLI::Option* file = app.add_option("FILE", options.files);
     app.add_option("--profile", options.profile)->excludes(file);
     add_browser(app, options.browser)->needs(app.get_option("--profile"));
-    app.add_option_function<std::string>("--from", [&options](const std::string& text) {
+    CLI::Option* from = app.add_option_function<std::string>("--from", [&options](const std::string& text) {
         options.from = backup_number(text);
         if (!options.from) {
             throw UsageError("--from takes the N of a FILE.bak.N, a number from 1 on, not '" + shown_text(text) + "'");
         }
     });
+    CLI::Option* list = add_flag(app, "--list", options.list)->excludes(from);
+    add_flag(app, "--json", options.json)->needs(list);
 }
 
 void bind_start(CLI::App& app, StartOptions& options) {
     app.add_option("--profile", options.profile);
     add_browser(app, options.browser);
     app.add_option("--program", options.program);
+    app.add_option_function<std::string>("--backup", [&options](const std::string& name) {
+        options.backup = backup_scheme(name);
+    });
+    add_keep(app, [&options](std::uint64_t count) { options.keep = count; });
     app.add_option("BROWSER-ARGUMENTS", options.browser_arguments);
 }
 
@@ -184,17 +203,19 @@ const Command kCommands[] = {
      "object; --browser NAME only that browser's, or that package's",
      declare<ProfilesOptions, bind_profiles, run_profiles>},
     {"clean",
-     "clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE... | "
-     "clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] [--dry-run "
-     "[--json]] [--all-session-files] [--max-size N[K|M|G]] [--unattended]",
+     "clean [--in-place [--force] [--backup=simple|numbered [--keep N]]] [--dry-run [--json]] [--max-size N[K|M|G]] "
+     "FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered [--keep N]]] "
+     "[--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]] [--unattended]",
      "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
      "with --all-session-files); in place or of a profile it keeps what the browser reads back (saved groups, "
      "cookies, each window's place, the crash count, the pinned tabs in order), the three files beside a FILE what the "
      "library keeps; --in-place replaces it, keeping the original as FILE.bak (a profile's own session file: in its "
      "sessionstore-backups/), which replaces an "
      "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
-     "FILE.bak.1 is the oldest); a session with nothing to remove is left as it is, FILE.bak too (--force: also "
-     "replace a file that is no mozLz4 file); a clean that fails leaves a profile's folder as it was; at most "
+     "FILE.bak.1 is the oldest; --keep N then removes the oldest beyond N backups in all); a backup is never made "
+     "twice of the same bytes; a session with nothing to remove is left as it is, FILE.bak too (--force: also "
+     "replace a file that is no mozLz4 file); a session beside Zen's zen-sessions.jsonlz4 is refused; a clean that "
+     "fails leaves a profile's folder as it was; at most "
      "--max-size bytes of text (by default any a mozLz4 container can declare); --dry-run (-n) writes nothing and takes no lock, "
      "even while a browser runs, and tells what a clean would keep and remove (-v: also the titles of the tabs it "
      "would remove; --json: all of it as one JSON object a line); --unattended, for a login unit or a script: a "
@@ -222,19 +243,27 @@ const Command kCommands[] = {
      "--strict makes an error; at most "
      "--max-size bytes (by default the most a mozLz4 container can declare)",
      declare<JsonOptions, bind_json, run_json>},
-    {"restore", "restore [--from N] FILE | restore --profile NAME|DIR [--browser NAME] [--from N]",
+    {"restore",
+     "restore [--from N|--list [--json]] FILE | restore --profile NAME|DIR [--browser NAME] [--from N|--list "
+     "[--json]]",
      "take the last in-place clean back: FILE.bak (FILE.bak.N with --from N) becomes FILE again, or the file the "
      "profile's browser reads next, and what FILE held becomes FILE.bak (or FILE.bak.N), so that a second restore "
      "undoes the first; the two names are swapped in one step where the system can; refused while a browser holds "
-     "the profile",
+     "the profile; --list restores nothing but shows each backup, newest first: its N, date, size, windows, tabs "
+     "and pinned tabs (--json: as one JSON object)",
      declare<RestoreOptions, bind_restore, run_restore>},
-    {"start", "start [--profile NAME|DIR] [--browser NAME] [--program PATH] [-- BROWSER-ARGUMENTS...]",
+    {"start",
+     "start [--profile NAME|DIR] [--browser NAME] [--program NAME|PATH] [--backup=simple|numbered] [--keep N] "
+     "[-- BROWSER-ARGUMENTS...]",
      "clean in place the session the profile's browser reads next, by the rules of a profile's clean, then start the "
      "browser on that profile with BROWSER-ARGUMENTS; without --profile the default profile of the browser's "
      "installation; a browser that holds the profile gets no clean but the start all the same, and so does a "
-     "session whose clean fails (said in one line); the program is the installation's own (on PATH, its Snap's "
+     "session whose clean fails (said in one line); with no profiles.ini, no such profile or no session file yet "
+     "nothing is cleaned and the browser started, which makes its profile (-v says why); the backups are numbered, "
+     "the last --keep N (5) kept; the program is the installation's own (on PATH, its Snap's "
      "or Flatpak's launcher; on Windows the one it registers, in Program Files, or the Store's alias), or "
-     "--program PATH; on POSIX the tool becomes the browser, which gives the exit status; on Windows it starts "
+     "--program NAME|PATH, a bare NAME looked up in PATH (the system's default search path when it is unset); "
+     "--browser firefox-esr is Debian's; on POSIX the tool becomes the browser, which gives the exit status; on Windows it starts "
      "the browser and ends with 0; 1 when no program is found, nothing cleaned",
      declare<StartOptions, bind_start, run_start>},
     {"desktop-entry", "desktop-entry [--browser NAME] [--profile NAME]",

@@ -15,6 +15,7 @@
 #include "cli/reports/TextLayout.h"
 #include "cli/sessions/InPlaceGuard.h"
 #include "cli/sessions/InPlaceReplace.h"
+#include "cli/sessions/NumberedBackups.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "platform/FileSystem.h"
@@ -98,16 +99,46 @@ RunSettings run_settings(const CleanOptions& options) {
     return settings;
 }
 
-// An in-place clean's replacement of its source and the guard it works
-// under.
+// An in-place clean's replacement of its source, the guard it works
+// under, and how many backups it keeps in all (every one when none).
 struct InPlace {
     InPlaceReplace& replacement;
     const InPlaceGuard& guard;
+    ReplaceOperations& operations;
+    std::optional<std::uint64_t> keep;
 };
+
+// The oldest numbered backups beyond --keep go once the new backup is in
+// place, each said; one that cannot go is said and left, as the clean
+// itself is done.
+void remove_beyond_keep(const std::string& name, const InPlace& in_place) {
+    if (!in_place.keep) return;
+    std::string lines;
+    try {
+        for (const std::u16string& removed :
+             remove_oldest_backups(in_place.operations, in_place.replacement.backup(), *in_place.keep)) {
+            lines += "  removed " + shown_path(removed) + ", the oldest beyond --keep " +
+                     std::to_string(*in_place.keep) + "\n";
+        }
+    } catch (const Error& e) {
+        print_warning(name + ": " + e.what() + "; the older backups are left");
+    }
+    report(lines);
+}
+
+// A session whose pinned tabs another file keeps (Zen's) is not this
+// tool's to clean: the session alone would lose them.
+void refuse_companion(const std::string& name, const std::u16string& path) {
+    const std::optional<std::u16string> companion = profile::companion_session(path);
+    if (!companion) return;
+    throw CommandFailure(name + ": " + shown_path(*companion) + " beside it holds Zen's pinned tabs, which nettoyer " +
+                         "does not read, so a clean of the session alone would lose them; nothing done");
+}
 
 // The run of `path`, which completed. Raises CommandFailure with the one
 // line of a run that did not.
 RunOutcome completed_run(const std::string& name, const std::u16string& path, const RunSettings& settings) {
+    refuse_companion(name, path);
     say_removed_temporaries(name, path);
     const RunOutcome outcome = clean_moz_file(path, settings);
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
@@ -159,6 +190,7 @@ void clean_in_place(const std::string& name, const InPlace& in_place, bool force
     report_run(name, outcome);
     if (already_clean(outcome.counts)) return keep_clean_source(name, replacement);
     replace_source(name, replacement, outcome, in_place.guard);
+    remove_beyond_keep(name, in_place);
 }
 
 // Every session file of the profile, the backups the browser falls back
@@ -250,7 +282,8 @@ int clean_files(const CleanOptions& options) {
             return clean_beside(name, path, settings);
         }
         InPlaceReplace replacement(*operations, path, options.backup);
-        clean_in_place(name, {replacement, files.guard ? *files.guard : *own}, options.force, settings);
+        clean_in_place(name, {replacement, files.guard ? *files.guard : *own, *operations, options.keep}, options.force,
+                       settings);
     });
 }
 
@@ -261,6 +294,9 @@ int clean_files(const CleanOptions& options) {
 // failure, so that only a clean that fails marks the unit failed.
 int run_clean(const CleanOptions& options) {
     if (options.dry_run) return run_dry_clean(options);
+    if (options.keep && options.backup != BackupScheme::Numbered) {
+        throw UsageError("--keep counts numbered backups; give --backup=numbered");
+    }
     try {
         return clean_files(options);
     } catch (const NothingToClean& e) {

@@ -1,17 +1,23 @@
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commands/Commands.h"
+#include "cli/reports/BackupsReport.h"
 #include "cli/reports/Messages.h"
+#include "cli/sessions/BackupList.h"
 #include "cli/sessions/InPlaceGuard.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "cli/sessions/SessionRestore.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
+#include "platform/tool/Identity.h"
+#include "platform/tool/StandardStreams.h"
+#include "profile/PathJoin.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -60,11 +66,41 @@ Held named_file(OwnerIdentities& identities, const RestoreOptions& options, Repl
     return held;
 }
 
+// The file whose backups --list shows: the one named, or the one the
+// profile's browser reads next (sessionstore.jsonlz4 when it reads none,
+// as that is the one a start after a clean shutdown cleans).
+std::u16string file_to_list(const SelectedProfile* selected, const RestoreOptions& options) {
+    if (!selected) {
+        const std::string& argument = single_file(options.files);
+        if (argument == kStandardStream) throw UsageError("-: --list shows the backups beside a FILE, not of standard input");
+        return to_path(argument);
+    }
+    const profile::NextSession next = next_session_of(selected->profile);
+    return next.file ? next.file->path : profile::join_path(selected->profile.folder, u"sessionstore.jsonlz4");
+}
+
+// The backups are only read: no lock is taken, and a browser holding the
+// profile keeps nobody from seeing them.
+int list_backups_of(const RestoreOptions& options) {
+    OwnerIdentities identities;
+    std::optional<SelectedProfile> selected;
+    if (options.profile) selected = select_profile(identities, *options.profile, options.browser);
+    const std::u16string file = file_to_list(selected ? &*selected : nullptr, options);
+    const std::unique_ptr<AssumedUser> owner_identity =
+        selected ? nullptr : identities.work_as_owner(folder_holding(file));
+    const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
+    const std::vector<ListedBackup> backups = list_backups(*operations, file);
+    write_standard_output(options.json ? backups_json(file, backups) + std::string(kLineEnd)
+                                       : backups_lines(file, backups));
+    return kExitSuccess;
+}
+
 }  // namespace
 
 // The restore works with the rights of the folder's owner and under the
 // guard of an in-place clean, as the clean it takes back did.
 int run_restore(const RestoreOptions& options) {
+    if (options.list) return list_backups_of(options);
     OwnerIdentities identities;
     const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
     const Held held =

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ReplaceOperations.h"
 
@@ -21,5 +22,23 @@ std::optional<std::uint64_t> backup_number(std::string_view digits);
 // through `operations`. Raises CommandFailure, naming the backups, when
 // the highest leaves none above it, and as list_folder.
 std::u16string next_numbered_backup(ReplaceOperations& operations, const std::u16string& backup);
+
+struct NumberedBackup {
+    std::uint64_t number;
+    std::u16string path;
+};
+
+// The numbered backups of `backup` its folder holds, asked through
+// `operations`, the oldest (the lowest N) first; a name whose N
+// backup_number does not take is none. Raises as list_folder.
+std::vector<NumberedBackup> numbered_backups(ReplaceOperations& operations, const std::u16string& backup);
+
+// Removes the oldest numbered backups of `backup` until `keep` backups
+// are left in all, `backup` itself among them when it is there; only
+// regular files are removed (a link at such a name is no backup of ours
+// to judge). Answers the names removed. Raises as remove, the names
+// removed until then gone.
+std::vector<std::u16string> remove_oldest_backups(ReplaceOperations& operations, const std::u16string& backup,
+                                                  std::uint64_t keep);
 
 }  // namespace nettoyer::cli

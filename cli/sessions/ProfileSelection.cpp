@@ -6,6 +6,7 @@
 #include "cli/sessions/OwnerIdentity.h"
 #include "platform/ShownText.h"
 #include "platform/tool/StandardStreams.h"
+#include "profile/ProfileError.h"
 
 namespace nettoyer::cli {
 
@@ -68,7 +69,7 @@ SelectedProfile select_default_profile(OwnerIdentities& identities, const std::o
     if (defaults.empty()) {
         std::string lists;
         for (const std::u16string& list : catalog.lists) lists += (lists.empty() ? "" : ", ") + shown_path(list);
-        throw CommandFailure("no profile is marked as the default in " + lists + "; give --profile NAME|DIR");
+        throw profile::ProfileError("no profile is marked as the default in " + lists + "; give --profile NAME|DIR");
     }
     return selected(identities, std::move(defaults.front()));
 }

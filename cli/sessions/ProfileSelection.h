@@ -35,7 +35,7 @@ SelectedProfile select_profile(OwnerIdentities& identities, const std::string& w
 // The profile the browser starts with when it is given none: the one its
 // installation's list marks as the default (only `browser`'s lists when
 // given), as select_profile holds it. Raises UsageError naming them when
-// more than one installation has a default, CommandFailure when none has,
+// more than one installation has a default, ProfileError when none has,
 // and as read_catalog.
 SelectedProfile select_default_profile(OwnerIdentities& identities, const std::optional<std::string>& browser);
 

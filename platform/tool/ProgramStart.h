@@ -15,11 +15,31 @@ namespace nettoyer {
 // Windows. Raises nothing.
 bool runnable_program(const std::u16string& path) noexcept;
 
-// The program `name` (a bare name, "firefox") in the first folder of PATH
-// that holds one runnable_program accepts; on Windows the name takes
-// ".exe". Nothing when no folder does or PATH is unset. Raises
+// The program `name` (a bare name, "firefox") in the first folder of the
+// search path that holds one runnable_program accepts; on Windows the
+// name takes ".exe". The search path is PATH, or where PATH is unset the
+// system's default (POSIX's confstr(_CS_PATH), "/bin:/usr/bin" on
+// Debian); nothing on Windows. Nothing when no folder holds it. Raises
 // std::bad_alloc only.
 std::optional<std::u16string> program_on_path(std::u16string_view name);
+
+// What a program the command line names was found to be.
+struct ProgramLookup {
+    enum class Outcome {
+        Runnable,       // `program` may be run
+        NotFound,       // no file of that name (in no folder of the search path)
+        NotExecutable,  // `program` is there, but no file this user may run
+    };
+    Outcome outcome = Outcome::NotFound;
+    std::u16string program;  // the file found; the name as given when none was
+    std::u16string searched; // the search path a bare name was looked up in; empty for a path
+};
+
+// The program `name` means as env(1) takes it: a name with a folder
+// separator is that file; a bare name is looked up as program_on_path
+// does, and where no folder holds one that may be run, the first file of
+// that name that may not is named. Raises std::bad_alloc only.
+ProgramLookup look_up_program(const std::u16string& name);
 
 // The program a Windows installation registers for `name` ("firefox"):
 // the default value of the App Paths key of "NAME.exe", the user's before

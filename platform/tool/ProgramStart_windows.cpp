@@ -68,6 +68,19 @@ std::optional<std::u16string> program_on_path(std::u16string_view name) {
     return std::nullopt;
 }
 
+ProgramLookup look_up_program(const std::u16string& name) {
+    using Outcome = ProgramLookup::Outcome;
+    if (name.find_first_of(u"\\/:") != std::u16string::npos) {
+        return {runnable_program(name) ? Outcome::Runnable : Outcome::NotFound, name, {}};
+    }
+    const std::u16string searched = environment_variable(u"PATH").value_or(u"");
+    std::u16string bare = name;
+    // A name given with its ".exe" is looked for as it stands.
+    if (bare.size() > 4 && bare.ends_with(u".exe")) bare.resize(bare.size() - 4);
+    if (std::optional<std::u16string> program = program_on_path(bare)) return {Outcome::Runnable, *program, searched};
+    return {Outcome::NotFound, name, searched};
+}
+
 std::optional<std::u16string> registered_program(std::u16string_view name) {
     const std::u16string key =
         u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + std::u16string(name) + u".exe";

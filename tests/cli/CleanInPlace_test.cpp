@@ -182,6 +182,47 @@ TEST_F(CleanInPlaceTest, EachCleanKeepsTheStateBeforeIt) {
     }
 }
 
+// --keep N leaves N backups in all after each clean: FILE.bak and the
+// newest numbered ones, the oldest removed and each removal said. A
+// name that only looks numbered, and a link at a numbered name, are no
+// backups of ours and stay.
+TEST_F(CleanInPlaceTest, KeepRemovesTheOldestBackupsBeyondItsCount) {
+    const struct {
+        int keep;
+        std::set<int> numbered;  // the N of each FILE.bak.N left after four cleans
+    } cases[] = {{1, {}}, {2, {3}}, {3, {2, 3}}, {10, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keep);
+        fs::remove_all(dir_.path());
+        fs::create_directory(dir_.path());
+        const fs::path file = dir_ / "sessionstore.jsonlz4";
+        write_file(dir_ / "sessionstore.jsonlz4.bak.x", "not numbered");
+        fs::create_symlink("elsewhere", dir_ / "sessionstore.jsonlz4.bak.0");
+        std::vector<std::string> sessions;
+        ToolRun result;
+        for (int round = 0; round < 4; ++round) {
+            sessions.push_back(R"({"windows":[{"tabs":[{"pinned":true},{"id":)" + std::to_string(round) + "}]}]}");
+            source("sessionstore.jsonlz4", sessions.back());
+            result = run("nettoyer clean --in-place --backup=numbered --keep " + std::to_string(c.keep) + " " +
+                         quoted(file));
+            ASSERT_EQ(result.status, 0) << result.err;
+        }
+        std::set<std::string> expected = {"sessionstore.jsonlz4", "sessionstore.jsonlz4.bak",
+                                          "sessionstore.jsonlz4.bak.x", "sessionstore.jsonlz4.bak.0"};
+        EXPECT_EQ(read_file(file.string() + ".bak"), pack_container(sessions[3]));
+        for (const int n : c.numbered) {
+            const std::string numbered = "sessionstore.jsonlz4.bak." + std::to_string(n);
+            EXPECT_EQ(read_file(dir_ / numbered), pack_container(sessions[n - 1])) << numbered;
+            expected.insert(numbered);
+        }
+        EXPECT_EQ(names(), expected);
+        const bool removed_one = c.keep < 4;
+        EXPECT_EQ(result.out.find(", the oldest beyond --keep " + std::to_string(c.keep) + "\n") != std::string::npos,
+                  removed_one)
+            << result.out;
+    }
+}
+
 // A session with nothing to remove (cleaned before, and not run since) is
 // left as it is: neither it nor its FILE.bak is written, not even touched.
 TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {

@@ -223,10 +223,11 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(result.status, 0);
     for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]",
                               "nettoyer pack [FILE] [-o OUT] [-f]",
-                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE...",
+                              "nettoyer clean [--in-place [--force] [--backup=simple|numbered [--keep N]]] [--dry-run [--json]] "
+                              "[--max-size N[K|M|G]] FILE...",
                               "nettoyer info [--json] [--max-size N[K|M|G]] FILE...",
                               "nettoyer profiles [--names|--json] [--browser NAME]",
-                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered]] "
+                              "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered [--keep N]]] "
                               "[--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]]",
                               "nettoyer info --profile NAME|DIR [--browser NAME] [--json] [--max-size N[K|M|G]]"}) {
         EXPECT_NE(result.out.find(usage), std::string::npos) << usage;

@@ -172,6 +172,12 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          0, "", {{"t.jsonlz4", pack_container(kCleanedInPlace)}, {"t.jsonlz4.bak", pack_container(kSession)}}, ""},
         {"an enumerated value that is none", "nettoyer clean --in-place --backup=twice s.jsonlz4", 2,
          "nettoyer: clean: --backup takes simple or numbered, not 'twice'" + usage_clean, {}},
+        {"--keep counts backups from 1 on", "nettoyer clean --in-place --backup=numbered --keep 0 s.jsonlz4", 2,
+         "nettoyer: clean: --keep takes how many backups to keep, a number from 1 on, not '0'" + usage_clean, {}},
+        {"--keep counts numbered backups", "nettoyer clean --in-place --backup=simple --keep 2 s.jsonlz4", 2,
+         "nettoyer: clean: --keep counts numbered backups; give --backup=numbered" + usage_clean, {}},
+        {"--list restores nothing, so takes no --from", "nettoyer restore --list --from 2 s.jsonlz4", 2,
+         "nettoyer: restore: give --from or --list, not both\nTry 'nettoyer restore --help'.\n", {}},
     };
     const std::map<std::string, std::string> before = files();
     for (const auto& c : cases) {

@@ -164,7 +164,7 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         {"a browser of no place", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "info --profile work --browser Zen", 2,
          [](const ProfileCommandsTest&) {
-             return std::string("info: --browser takes Firefox, firefox-snap, firefox-flatpak, firefox-store, LibreWolf, "
+             return std::string("info: --browser takes Firefox, firefox-esr, firefox-snap, firefox-flatpak, firefox-store, LibreWolf, "
                                "librewolf-flatpak, Waterfox, Floorp or floorp-flatpak, not 'Zen'");
          }},
         {"--browser without --profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },

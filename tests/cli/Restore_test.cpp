@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "container/MozLz4.h"
@@ -154,6 +155,57 @@ TEST_F(RestoreTest, FromTakesTheNumberedBackup) {
         EXPECT_EQ(read_file(bak()), "latest backup");
         fs::remove(bak(std::string(".") + c.number));
     }
+}
+
+// --list shows every backup, newest first, read as the browser reads
+// it, and changes nothing, a browser holding the profile or not; names
+// that only look numbered, and links, are no backups.
+TEST_F(RestoreTest, ListShowsEachBackupNewestFirst) {
+    write_file(session_, pack_container(kSession));
+    write_file(bak(), pack_container(kSession));
+    write_file(bak(".2"), pack_container(R"({"windows":[{"tabs":[{"pinned":true}]},{"tabs":[{},{}]}]})"));
+    write_file(bak(".10"), "damaged");
+    write_file(bak(".x"), "no backup");
+    fs::create_symlink(bak(".2"), bak(".11"));
+    const test_support::LockHolder browser(profile_ / ".parentlock");
+    const std::map<std::string, std::string> before = folder_snapshot(home_);
+
+    const ToolRun listed = run("restore --list --profile p");
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    const std::regex lines("Backups of " + session_.string() + ", newest first .*\n"
+                           "  -  " + bak() + "  [-0-9]+ [0-9:]+ UTC  [0-9,.]+ bytes  1 window, 2 tabs, 1 pinned\n"
+                           "  10  " + bak(".10") + "  .* UTC  7 bytes  cannot be read: not a mozLz4 container\n"
+                           "  2  " + bak(".2") + "  .* UTC  [0-9,.]+ bytes  2 windows, 3 tabs, 1 pinned\n");
+    EXPECT_TRUE(std::regex_match(listed.out, lines)) << listed.out;
+
+    const ToolRun json = run("restore --list --json " + quoted(session_));
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find(R"("number":10,"path":")" + bak(".10") + R"(","size":7,)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("problem":"cannot be read: not a mozLz4 container","windows":null,"tabs":null,"pinned":null})"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(R"("number":2,"path":")" + bak(".2") + R"(",)"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(R"("problem":null,"windows":2,"tabs":3,"pinned":1})"), std::string::npos) << json.out;
+    EXPECT_EQ(folder_snapshot(home_), before);
+
+    for (const std::string& name : {bak(), bak(".2"), bak(".10")}) fs::remove(name);
+    const ToolRun none = run("restore --list " + quoted(session_));
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "No backups of " + session_.string() + " (an in-place clean keeps one)\n");
+
+    // Where a clean puts them now (the profile's sessionstore-backups/)
+    // first, then the one an earlier version left beside the file.
+    const fs::path kept = profile_ / "sessionstore-backups" / "sessionstore.jsonlz4.bak";
+    fs::create_directories(kept.parent_path());
+    write_file(kept, pack_container(kSession));
+    write_file(bak(), pack_container(kSession));
+    const ToolRun both = run("restore --list " + quoted(session_));
+    EXPECT_EQ(both.status, 0) << both.err;
+    const std::size_t now_at = both.out.find("  -  " + kept.string() + "  ");
+    const std::size_t earlier_at = both.out.find("  -  " + bak() + "  ");
+    EXPECT_NE(now_at, std::string::npos) << both.out;
+    EXPECT_NE(earlier_at, std::string::npos) << both.out;
+    EXPECT_LT(now_at, earlier_at) << both.out;
 }
 
 TEST_F(RestoreTest, RefusedWhileABrowserHoldsTheProfile) {

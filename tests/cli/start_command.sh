@@ -141,7 +141,7 @@ while IFS='|' read -r expected_status cause setup arguments; do
   [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$cause: the home changed"
 done <<TABLE
 1|looked for .*firefox on PATH, firefox-esr on PATH|:|
-1|not-a-program: no program this user may run|touch "$work/not-a-program"|--program $work/not-a-program
+1|not-a-program: not executable|touch "$work/not-a-program"|--program $work/not-a-program
 2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
 TABLE
 # 6. A profile whose path begins with '-' (Path=--remote-debugging-port=9222,

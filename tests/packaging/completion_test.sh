@@ -74,11 +74,11 @@ while IFS= read -r row; do
 done <<'TABLE'
 clean,desktop-entry,info,json,pack,profiles,restore,start,unpack|P|
 pack,profiles|P|p
---browser,--from,--help,--profile,--quiet,--verbose|P|restore|--
+--browser,--from,--help,--json,--list,--profile,--quiet,--verbose|P|restore|--
 --help,--quiet,--verbose,--version,-V,-q,-v|P|-
 clean,desktop-entry,info,json,pack,profiles,restore,start,unpack|P|-q|
---all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--unattended,--verbose|P|-q|clean|--
---all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--max-size,--profile,--quiet,--unattended,--verbose|P|clean|--
+--all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--keep,--max-size,--profile,--quiet,--unattended,--verbose|P|-q|clean|--
+--all-session-files,--backup,--browser,--dry-run,--force,--help,--in-place,--json,--keep,--max-size,--profile,--quiet,--unattended,--verbose|P|clean|--
 numbered,simple|P|clean|--in-place|--backup|=|
 numbered|P|clean|--in-place|--backup|=|n
 --force|P|clean|--in-place|--f
@@ -87,7 +87,7 @@ numbered|P|clean|--in-place|--backup|=|n
 --compact|P|json|--max-size|100|--c
 --force,--help,--max-size,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
 --browser,--help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
-Firefox,Floorp,LibreWolf,Waterfox,firefox-flatpak,firefox-snap,firefox-store,floorp-flatpak,librewolf-flatpak|P|profiles|--browser|
+Firefox,Floorp,LibreWolf,Waterfox,firefox-esr,firefox-flatpak,firefox-snap,firefox-store,floorp-flatpak,librewolf-flatpak|P|profiles|--browser|
 Firefox,Floorp|P|info|--browser|=|F
 wolf|P|clean|--browser|LibreWolf|--profile|
 wolf|P|clean|--browser|=|LibreWolf|--in-place|--profile|=|
@@ -105,7 +105,7 @@ Bob's (default)|L|info|--profile|B
 |P|unpack|-o|
 |P|pack|--output|
 |P|json|--max-size|
---browser,--help,--profile,--program,--quiet,--verbose|P|start|--
+--backup,--browser,--help,--keep,--profile,--program,--quiet,--verbose|P|start|--
 |P|start|--program|
 wolf|P|start|--browser|LibreWolf|--profile|
 |P|nosuchcommand|--

@@ -79,11 +79,11 @@ TEST(ProfilePlacesTest, ThePlacesComeFromTheEnvironment) {
          {"Firefox /h/.var/app/org.mozilla.firefox/config/mozilla/firefox", "Firefox /h/.mozilla/firefox",
           "Firefox (Snap) /h/snap/firefox/common/.mozilla/firefox",
           "Firefox (Flatpak) /h/.var/app/org.mozilla.firefox/.mozilla/firefox"}},
-        {"Windows", nullptr, nullptr, "C:\\U\\AppData\\Roaming", "C:\\U\\AppData\\Local", std::nullopt,
-         {"Firefox C:\\U\\AppData\\Roaming\\Mozilla\\Firefox",
-          "Firefox (Microsoft Store) C:\\U\\AppData\\Local\\Packages\\Mozilla.Firefox_*\\LocalCache\\Roaming\\Mozilla\\Firefox",
-          "LibreWolf C:\\U\\AppData\\Roaming\\librewolf", "Waterfox C:\\U\\AppData\\Roaming\\Waterfox",
-          "Floorp C:\\U\\AppData\\Roaming\\Floorp"}},
+        // Windows's own words are anyone's elsewhere: the Windows host test
+        // has the places they name.
+        {"APPDATA and LOCALAPPDATA off Windows", nullptr, nullptr, "/a", "/l", std::nullopt, {}},
+        {"Debian's firefox-esr, the browser's own places", "/h", nullptr, nullptr, nullptr, "firefox-esr",
+         {"Firefox (ESR) /h/.config/mozilla/firefox", "Firefox (ESR) /h/.mozilla/firefox"}},
         {"nothing set", "", "", "", "", std::nullopt, {}},
     };
     for (const auto& c : cases) {
@@ -98,7 +98,7 @@ TEST(ProfilePlacesTest, ThePlacesComeFromTheEnvironment) {
 // every name once.
 TEST(ProfilePlacesTest, EachBrowserAndPackageHasAChoice) {
     EXPECT_EQ(browser_choices(),
-              (std::vector<std::string_view>{"Firefox", "firefox-snap", "firefox-flatpak", "firefox-store", "LibreWolf",
+              (std::vector<std::string_view>{"Firefox", "firefox-esr", "firefox-snap", "firefox-flatpak", "firefox-store", "LibreWolf",
                                              "librewolf-flatpak", "Waterfox", "Floorp", "floorp-flatpak"}));
 }
 
