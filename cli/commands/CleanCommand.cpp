@@ -23,6 +23,7 @@
 #include "platform/Temporaries.h"
 #include "platform/tool/StandardStreams.h"
 #include "profile/ProfileHold.h"
+#include "profile/PathJoin.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
 #include "session/CleaningRun.h"
@@ -127,7 +128,8 @@ void remove_beyond_keep(const std::string& name, const InPlace& in_place) {
 }
 
 // A session whose pinned tabs another file keeps (Zen's) is not this
-// tool's to clean: the session alone would lose them.
+// tool's to clean: the session alone would lose them. Asked before any
+// lock is taken, so that nothing in the folder changes.
 void refuse_companion(const std::string& name, const std::u16string& path) {
     const std::optional<std::u16string> companion = profile::companion_session(path);
     if (!companion) return;
@@ -138,7 +140,6 @@ void refuse_companion(const std::string& name, const std::u16string& path) {
 // The run of `path`, which completed. Raises CommandFailure with the one
 // line of a run that did not.
 RunOutcome completed_run(const std::string& name, const std::u16string& path, const RunSettings& settings) {
-    refuse_companion(name, path);
     say_removed_temporaries(name, path);
     const RunOutcome outcome = clean_moz_file(path, settings);
     if (!run_completed(outcome)) throw CommandFailure(run_failure(name, path, outcome));
@@ -222,6 +223,7 @@ Files profile_files(OwnerIdentities& identities, const CleanOptions& options) {
     Files files;
     files.owner_identity = std::move(selected.owner_identity);
     const std::string heading = profile_heading(selected.profile);
+    refuse_companion(heading, profile::join_path(selected.profile.folder, u"sessionstore.jsonlz4"));
     files.guard = InPlaceGuard::for_profile(heading, selected.profile.folder,
                                             options.in_place ? InPlaceGuard::Hold::RunLockAndProfile
                                                              : InPlaceGuard::Hold::RunLock);
@@ -275,6 +277,7 @@ int clean_files(const CleanOptions& options) {
         // A name that is no file gets no lock beside it: its run says why
         // it cannot be cleaned, writing nothing.
         if (!file_exists(path)) return clean_beside(name, path, settings);
+        refuse_companion(name, path);
         const auto hold = operations ? InPlaceGuard::Hold::RunLockAndProfile : InPlaceGuard::Hold::RunLock;
         const std::unique_ptr<InPlaceGuard> own = files.guard ? nullptr : InPlaceGuard::for_file(name, path, hold);
         if (!operations) {

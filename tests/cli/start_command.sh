@@ -10,9 +10,18 @@
 #   - a profile a browser holds is not cleaned, and the browser is started;
 #   - a damaged session is left as it was, said in one line, and the
 #     browser is started;
-#   - no program found, a --program that cannot run, two installations'
-#     defaults: one line, status 1 (2 for the defaults), nothing touched;
-#   - a profile path that begins with "-" reaches the browser absolute.
+#   - no program found, a --program that is not there or cannot run, two
+#     installations' defaults: one line, status 1 (2 for the defaults),
+#     nothing touched;
+#   - a profile path that begins with "-" reaches the browser absolute;
+#   - a browser is started with nothing cleaned where there is nothing
+#     to clean: no profiles.ini (a new account), no such profile, no
+#     session file; a bare --program is found in PATH, or without PATH
+#     in the system's; ProgramFiles on Linux picks nothing; --browser
+#     firefox-esr starts Debian's program;
+#   - a Zen profile is not cleaned, said in one line, and started;
+#   - a browser that leaves the session as the last backup holds it gets
+#     no second backup of it.
 #   start_command.sh TOOL
 set -euo pipefail
 tool=$1
@@ -142,6 +151,8 @@ while IFS='|' read -r expected_status cause setup arguments; do
 done <<TABLE
 1|looked for .*firefox on PATH, firefox-esr on PATH|:|
 1|not-a-program: not executable|touch "$work/not-a-program"|--program $work/not-a-program
+1|$work/missing: not found; nothing done|:|--program $work/missing
+1|stand-in: not found in the search path $work/empty; nothing done|:|--program stand-in
 2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
 TABLE
 # 6. A profile whose path begins with '-' (Path=--remote-debugging-port=9222,
@@ -162,4 +173,89 @@ done <<TABLE
 $work|
 $root|--profile=--remote-debugging-port=9222
 TABLE
-echo "start: cleaned and started, found on PATH and through a launcher, held, damaged, refusals, a path like an option"
+
+# 7. Nothing to clean, or a program found another way (with no session
+# to clean, so that the home stays as it was): the browser is started
+# all the same, with the words that name its profile. The
+# recorder notes only its words; `firefox` on PATH would be the wrong
+# program where Debian's is asked for, and so would a Windows program
+# that a ProgramFiles set on Linux leads to.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/words"\n' "$work" >"$work/bin/recorder"
+printf '#!/bin/sh\necho wrong >"%s/wrong"\n' "$work" >"$work/bin/wrong"
+chmod +x "$work/bin/recorder" "$work/bin/wrong"
+mkdir "$work/pf"
+cp "$work/bin/wrong" "$work/pf/Mozilla Firefox\\firefox.exe"
+while IFS='|' read -r what setup arguments expected said; do
+  fresh
+  rm -f "$work/wrong" "$work/bin/firefox" "$work/bin/firefox-esr"
+  ln -s recorder "$work/bin/firefox-esr"
+  eval "$setup"
+  before=$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)
+  eval "run -v $arguments"
+  [ "$status" -eq 0 ] || fail "$what: status $status: $(cat "$work/err")"
+  [ ! -s "$work/err" ] || fail "$what: standard error: $(cat "$work/err")"
+  [ ! -e "$work/wrong" ] || fail "$what: the wrong program was started"
+  [ "$(words)" = "$(eval "echo \"$expected\"")" ] || fail "$what: the browser got '$(words)'"
+  said=$(eval "echo \"$said\"")
+  grep -q -- "$said" "$work/out" || fail "$what: -v does not say '$said': $(cat "$work/out")"
+  [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$what: the home changed"
+done <<'TABLE'
+no profiles.ini, a bare --program|rm -rf "$HOME" && mkdir "$HOME"|--program recorder||no profiles.ini found .*: nothing to clean
+no such profile|:|--profile nosuch|-P nosuch|no profile or folder named 'nosuch'
+no such folder|:|--profile "$work/new/folder"|--profile $work/new/folder|nothing to clean
+no session file yet|rm "$session"|--program recorder|--profile $profile|holds no session file yet: nothing to clean
+ProgramFiles on Linux|rm "$session"; export ProgramFiles="$work/pf"; ln -s recorder "$work/bin/firefox"|-- --new|--profile $profile --new|Starting $work/bin/firefox$
+Debian's firefox-esr|rm "$session"; ln -s wrong "$work/bin/firefox"|--browser firefox-esr|--profile $profile|Starting $work/bin/firefox-esr
+TABLE
+unset ProgramFiles
+
+# Without PATH the system's default search path is looked in (true lies
+# there), and the folder of our PATH is not.
+env -i "$tool" start --program true >"$work/out" 2>"$work/err" || fail "env -i: $(cat "$work/err")"
+status=0
+env -i "$tool" start --program recorder >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] && grep -qx "nettoyer: recorder: not found in the search path $(getconf PATH); nothing done" "$work/err" ||
+  fail "env -i: a program off the default search path: $status $(cat "$work/err")"
+
+# The one name no browser takes is the empty one.
+rm -f "$work/words"
+run --profile '' --program recorder
+[ "$status" -eq 2 ] && grep -q "^nettoyer: start: --profile takes a profile's name or folder, not an empty word$" "$work/err" ||
+  fail "an empty --profile: $status $(cat "$work/err")"
+[ ! -e "$work/words" ] || fail "an empty --profile: a program was started"
+
+# 8. Zen's profile: its pinned tabs are in zen-sessions.jsonlz4, which a
+# clean of the session alone would lose; one line, nothing changed, and
+# the browser started.
+fresh
+touch "$profile/zen-sessions.jsonlz4"
+before=$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)
+run --program "$work/bin/stand-in"
+[ "$status" -eq 7 ] || fail "zen: the start ended with $status: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "zen-sessions.jsonlz4 beside it holds Zen's pinned tabs" "$work/err" ||
+  fail "zen: standard error is not one line saying why: $(cat "$work/err")"
+[ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "zen: the profile changed"
+# A clean of the session named by its path is refused alike, plain or in
+# place, and so is one of the recovery file below it.
+mkdir "$profile/sessionstore-backups"
+cp "$session" "$profile/sessionstore-backups/recovery.jsonlz4"
+before=$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)
+for file in "$session" "$profile/sessionstore-backups/recovery.jsonlz4"; do
+  for how in "" --in-place; do
+    status=0
+    "$tool" clean $how "$file" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 1 ] && [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "zen-sessions.jsonlz4 beside it" "$work/err" ||
+      fail "zen: clean $how $file: status $status: $(cat "$work/err")"
+  done
+done
+[ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "zen: a clean changed the profile"
+
+# 9. A browser that leaves the session as the last backup holds it (this
+# one puts the backup back) gets no second backup of the same bytes.
+fresh
+printf '#!/bin/sh\ncp "%s.bak" "%s"\n' "$session" "$session" >"$work/bin/put-back"
+chmod +x "$work/bin/put-back"
+for _ in 1 2 3; do run --program put-back; done
+[ "$(cd "$profile" && ls -A | tr '\n' ' ')" = "sessionstore.jsonlz4 sessionstore.jsonlz4.bak " ] ||
+  fail "a backup of the same bytes was made again: $(ls -A "$profile")"
+echo "start: cleaned and started, found on PATH and through a launcher, held, damaged, refusals, a path like an option, nothing to clean, Zen"
