@@ -12,6 +12,7 @@
 #include "platform/tool/Identity.h"
 #include "profile/PathJoin.h"
 #include "profile/ProfileError.h"
+#include "profile/ProfileGroup.h"
 #include "profile/ProfileList.h"
 
 namespace nettoyer::profile {
@@ -41,6 +42,49 @@ bool has_list(const std::u16string& root, std::u16string_view name) {
     return path_info(path).kind != PathKind::Missing && !leads_nowhere(path);
 }
 
+// `path` as a group's database holds it, relative to `root` unless it is
+// absolute.
+std::u16string member_folder(const std::u16string& root, const std::string& path) {
+    const std::u16string folder = name_from_bytes(path);
+    if (!folder.empty() && is_path_separator(folder.front())) return folder;
+    return join_path(root, folder);
+}
+
+// `path` without the separators that may end a folder's name ("DIR/"),
+// a root left whole.
+std::u16string_view without_final_separators(std::u16string_view path) {
+    while (path.size() > 1 && is_path_separator(path.back())) path.remove_suffix(1);
+    return path;
+}
+
+// The profiles of each group the list's profiles name, after them, but
+// none that profiles.ini lists already (the one that opens the group). A
+// database that cannot be read is a problem of its own; the list's
+// profiles stand.
+void read_groups(Catalog& catalog, std::size_t first, const std::u16string& root,
+                 const std::vector<std::string>& store_ids) {
+    for (const std::string& store_id : store_ids) {
+        std::u16string database;
+        try {
+            database = group_database(root, store_id);
+            for (const GroupMember& member : group_members(database)) {
+                std::u16string folder = member_folder(root, member.path);
+                const bool listed = std::any_of(catalog.profiles.begin() + static_cast<std::ptrdiff_t>(first),
+                                                catalog.profiles.end(), [&](const Profile& profile) {
+                                                    return without_final_separators(profile.folder) ==
+                                                           without_final_separators(folder);
+                                                });
+                if (listed) continue;
+                const Profile& opener = catalog.profiles[first];
+                catalog.profiles.push_back({member.name, std::move(folder), false, root, opener.installation,
+                                            opener.list, store_id});
+            }
+        } catch (const Error& e) {
+            catalog.problems.push_back((database.empty() ? shown_path(root) : shown_path(database)) + ": " + e.what());
+        }
+    }
+}
+
 // The lists are read with the rights of the root folder's owner, when the
 // tool runs as root and another user owns it (Identity.h): a link at a
 // list's name leads only where that user could read.
@@ -52,10 +96,17 @@ void read_root(Catalog& catalog, const Installation& installation, const std::u1
     try {
         const std::string profiles_ini = list_text(root, u"profiles.ini");
         const std::string installs_ini = has_list(root, u"installs.ini") ? list_text(root, u"installs.ini") : "";
+        const std::size_t first = catalog.profiles.size();
+        std::vector<std::string> store_ids;
         for (ListedProfile& listed : list_profiles(root, profiles_ini, installs_ini)) {
             catalog.profiles.push_back({std::move(listed.name), std::move(listed.folder), listed.is_default, root,
-                                        installation, join_path(root, u"profiles.ini")});
+                                        installation, join_path(root, u"profiles.ini"), {}});
+            if (!listed.store_id.empty() &&
+                std::find(store_ids.begin(), store_ids.end(), listed.store_id) == store_ids.end()) {
+                store_ids.push_back(listed.store_id);
+            }
         }
+        read_groups(catalog, first, root, store_ids);
     } catch (const Error& e) {
         catalog.problems.push_back(shown_path(root) + ": " + e.what());
     }
@@ -127,13 +178,6 @@ std::string names_of(const std::vector<Profile>& profiles) {
     return names.empty() ? "none" : names;
 }
 
-// `path` without the separators that may end a folder's name ("DIR/"),
-// a root left whole.
-std::u16string_view without_final_separators(std::u16string_view path) {
-    while (path.size() > 1 && is_path_separator(path.back())) path.remove_suffix(1);
-    return path;
-}
-
 // The profile in the lists whose folder is `folder`, if any lists it, so
 // that it is named as the list names it; the lists' problems (none found
 // among them) do not matter here, and neither do their owners, as the
@@ -144,7 +188,7 @@ Profile profile_at(const std::vector<ProfilePlace>& places, const std::u16string
         profile.list.clear();
         return profile;
     }
-    return {folder_name(folder), folder, false, {}, {}, {}};
+    return {folder_name(folder), folder, false, {}, {}, {}, {}};
 }
 
 std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std::string_view wanted) {

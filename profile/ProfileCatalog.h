@@ -20,18 +20,25 @@ struct Profile {
     // folder takes (cli/sessions/OwnerIdentity.h): the one that lists it,
     // unless the command line named the folder itself.
     std::u16string list;
+    // The StoreID of the browser's profile group that lists it
+    // (ProfileGroup.h), when its database rather than profiles.ini does;
+    // empty otherwise.
+    std::string group;
 };
 
 struct Catalog {
     std::vector<Profile> profiles;  // in the order of the places, then of each list
     // One line for each profiles.ini that could not be read or understood,
-    // starting with its folder.
+    // starting with its folder, and for each group's database likewise,
+    // starting with the database.
     std::vector<std::string> problems;
     std::vector<std::u16string> lists;  // the profiles.ini files found
 };
 
 // Reads profiles.ini (with installs.ini) of every folder of `places` that
-// has one. Raises ProfileError when none has, naming the places looked in.
+// has one, and the database of each profile group it names, whose
+// profiles follow its own (each folder once). Raises ProfileError when
+// none has, naming the places looked in.
 Catalog read_catalog(const std::vector<ProfilePlace>& places);
 
 // As read_catalog, for a report that stands whatever was found: when no

@@ -54,7 +54,8 @@ std::vector<ListedProfile> list_profiles(const std::u16string& root, std::string
         const std::string path = required(section, "Path");
         const std::u16string path16 = name_from_bytes(path);
         const bool is_default = defaults.empty() ? section.value("Default") == "1" : defaults.contains(path);
-        profiles.push_back({name, section.value("IsRelative") == "1" ? join_path(root, path16) : path16, is_default});
+        profiles.push_back({name, section.value("IsRelative") == "1" ? join_path(root, path16) : path16, is_default,
+                            section.value("StoreID").value_or("")});
     }
     if (profiles.empty()) {
         throw ProfileError(sections.empty() ? "profiles.ini lists no profile: the file is empty"

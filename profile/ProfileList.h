@@ -14,6 +14,9 @@ struct ListedProfile {
     std::string name;      // UTF-8, as the file holds it
     std::u16string folder;
     bool is_default = false;
+    // The browser's profile group this profile opens, as StoreID= names it
+    // ("Profile Groups/<StoreID>.sqlite" beside the list); empty for none.
+    std::string store_id;
 };
 
 // The [ProfileN] sections of `profiles_ini`, in file order, each folder

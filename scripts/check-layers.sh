@@ -72,6 +72,7 @@ dependency_headers() {
   case "$1" in
     container) echo lz4.h ;;
     cli) echo CLI/CLI.hpp ;;
+    profile) echo sqlite3.h ;;
   esac
 }
 

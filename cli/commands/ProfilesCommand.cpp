@@ -27,6 +27,7 @@ std::string session_files_lines(const ProfileSurvey& survey, std::int64_t now) {
 std::string profile_lines(OwnerIdentities& identities, const profile::Profile& profile, std::int64_t now) {
     const ProfileSurvey survey = survey_profile(identities, profile);
     std::string lines = "Profile '" + shown_text(profile.name) + "'" + (profile.is_default ? " (default)" : "") +
+                        (profile.group.empty() ? "" : "\n  group: " + shown_text(profile.group)) +
                         "\n  folder: " + shown_path(profile.folder);
     if (survey.folder_problem) return lines + " (" + *survey.folder_problem + ")\n";
     lines += "\n  lock: " + survey.lock->description + "\n";

@@ -66,6 +66,7 @@ std::unique_ptr<TsxJSONobject> profile_json(const profile::Profile& profile, con
     json->Add(u"default", profile.is_default);
     json->Add(u"folder", profile.folder);
     json->Add(u"list", profile.root.empty() ? null() : std::unique_ptr<TsxJSONbase>(TsxJSONstring::Generate(profile.root)));
+    json->Add(u"group", profile.group.empty() ? null() : text(profile.group));
     const profile::Installation& installation = profile.installation;
     json->Add(u"browser", installation.browser.empty() ? null() : text(std::string(installation.browser)));
     json->Add(u"package", installation.package.empty() ? null() : text(std::string(installation.package)));

@@ -11,7 +11,7 @@
 namespace nettoyer::cli {
 
 // The compact JSON text of
-//   {"profiles": [{"name": S, "default": B, "folder": PATH, "list": PATH or null,
+//   {"profiles": [{"name": S, "default": B, "folder": PATH, "list": PATH or null, "group": S or null,
 //                  "exists": B, "lock": {"state": "free"|"held"|"stale", "pid": N or null,
 //                  "description": S} or null,
 //                  "session_files": [{"label": S, "path": PATH, "size": N, "modified": SECONDS,

@@ -17,13 +17,15 @@
 # The packages of a group; adding a group is one line here.
 group_packages() {
   case "$1" in
-    base) echo cmake g++ make pkg-config liblz4-dev libcli11-dev ;;
+    # The tool reads the browser's profile groups with libsqlite3.
+    base) echo cmake g++ make pkg-config liblz4-dev libcli11-dev libsqlite3-dev ;;
     # llvm-14 brings the symbolizer that makes the fuzzers' reports readable.
     # man-db reads the manual page for the test that holds it to the tool;
     # jq reads the tool's JSON as a script would; strace records the order
-    # of a clean's flushes and renames.
+    # of a clean's flushes and renames; sqlite3 makes a profile group's
+    # database as the browser makes it.
     test) echo libgtest-dev libgmock-dev python3 python3-lz4 clang-14 libclang-rt-14-dev llvm-14 \
-               libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales man-db jq strace ;;
+               libbenchmark-dev rapidjson-dev libsimdjson-dev valgrind locales man-db jq strace sqlite3 ;;
     # The cross builds of both widths compile LZ4 from Debian's source
     # package (apt-get source, from dpkg-dev) and zip what a Windows
     # developer takes.
