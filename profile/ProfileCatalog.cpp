@@ -75,9 +75,10 @@ void read_groups(Catalog& catalog, std::size_t first, const std::u16string& root
                                                            without_final_separators(folder);
                                                 });
                 if (listed) continue;
-                const Profile& opener = catalog.profiles[first];
-                catalog.profiles.push_back({member.name, std::move(folder), false, root, opener.installation,
-                                            opener.list, store_id});
+                // The group is the list's: its installation, its owner.
+                const Profile& of_the_list = catalog.profiles[first];
+                catalog.profiles.push_back(Profile{member.name, std::move(folder), false, root, of_the_list.installation,
+                                                   of_the_list.list, store_id});
             }
         } catch (const Error& e) {
             catalog.problems.push_back((database.empty() ? shown_path(root) : shown_path(database)) + ": " + e.what());

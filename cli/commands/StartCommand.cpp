@@ -51,8 +51,9 @@ profile::ProgramCommand program_of(const StartOptions& options, const profile::I
     if (search.found) return *search.found;
     std::string looked;
     for (const std::u16string& place : search.looked) looked += (looked.empty() ? "" : ", ") + shown_path(place);
-    throw CommandFailure("no program of " + profile::installation_name(installation) + " found (looked for " +
-                         looked + "); give --program NAME|PATH; nothing done");
+    throw CommandFailure("no program of " + profile::installation_name(installation) + " found (" +
+                         (looked.empty() ? "none is known on this system" : "looked for " + looked) +
+                         "); give --program NAME|PATH; nothing done");
 }
 
 // The installation of the profile, or of the browser --browser names

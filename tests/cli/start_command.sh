@@ -153,6 +153,7 @@ done <<TABLE
 1|not-a-program: not executable|touch "$work/not-a-program"|--program $work/not-a-program
 1|$work/missing: not found; nothing done|:|--program $work/missing
 1|stand-in: not found in the search path $work/empty; nothing done|:|--program stand-in
+1|empty/plain: not executable|mkdir -p "$work/empty"; touch "$work/empty/plain"|--program plain
 2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
 TABLE
 # 6. A profile whose path begins with '-' (Path=--remote-debugging-port=9222,
