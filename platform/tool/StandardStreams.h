@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace nettoyer {
@@ -38,10 +39,16 @@ void write_standard_error(std::string_view bytes) noexcept;
 // A Windows program that has no standard output or error (nettoyerw.exe,
 // of the GUI subsystem, started from a shortcut or a task) would lose what
 // it says there: it is kept instead, and once the program's work is done
-// this replaces the log %LOCALAPPDATA%\nettoyer\nettoyer.log with it, so
-// that the log holds what the last run with something to say said. On
-// POSIX the streams are always there (a write to a closed one fails) and
-// nothing is kept. A failure is ignored: there is nowhere left to tell it.
-void save_unprinted() noexcept;
+// this adds to the log %LOCALAPPDATA%\nettoyer\nettoyer.log a line that
+// says when the run was and its command (`arguments`, the program's name
+// not among them), then what it said, keeping the last kLogLines lines.
+// On POSIX the streams are always there (a write to a closed one fails)
+// and nothing is kept. A failure is ignored: there is nowhere left to
+// tell it.
+void save_unprinted(std::span<const std::string_view> arguments) noexcept;
+
+// How many lines of its runs the Windows log keeps, the oldest going
+// first: a few weeks of starts from a shortcut.
+constexpr std::size_t kLogLines = 400;
 
 }  // namespace nettoyer

@@ -34,6 +34,6 @@ void write_standard_error(std::string_view bytes) noexcept {
     static_cast<void>(posix::write_fully(STDERR_FILENO, bytes.data(), bytes.size()));
 }
 
-void save_unprinted() noexcept {}
+void save_unprinted(std::span<const std::string_view>) noexcept {}
 
 }  // namespace nettoyer

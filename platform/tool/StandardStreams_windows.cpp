@@ -1,10 +1,14 @@
 #include "platform/tool/StandardStreams.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/BoundedRead.h"
 #include "platform/FileSystem.h"
+#include "platform/ShownText.h"
 #include "platform/internal/WindowsSupport.h"
 #include "platform/tool/Environment.h"
 
@@ -70,10 +74,57 @@ void write_standard_error(std::string_view bytes) noexcept {
     static_cast<void>(windows::write_fully(err, bytes.data(), bytes.size()));
 }
 
+namespace {
+
+// A log of a few hundred lines takes some tens of KiB; one of more than
+// this is no log of ours, and starts again.
+constexpr std::size_t kLogLimit = std::size_t{1} << 20;
+
+// "2027-01-05 05:40:12 UTC", the time of the run.
+std::string run_time() {
+    SYSTEMTIME now{};
+    GetSystemTime(&now);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth,
+                                     now.wDay, now.wHour, now.wMinute, now.wSecond);
+    return std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+// The line that opens a run's part of the log: its time and command, each
+// word quoted where it holds a blank or is empty, through the neutraliser.
+std::string run_line(std::span<const std::string_view> arguments) {
+    std::string line = run_time() + ": nettoyer";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of a
+    // literal put before a temporary.
+    for (const std::string_view word : arguments) {
+        const bool quote = word.empty() || word.find_first_of(" \t'") != std::string_view::npos;
+        line.append(quote ? " '" : " ").append(shown_text(word)).append(quote ? "'" : "");
+    }
+    return line + std::string(kLineEnd);
+}
+
+// The last kLogLines lines of `text`.
+std::string_view last_lines(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t end = text.size(); end > 0; --end) {
+        if (text[end - 1] == '\n' && end != text.size() && ++lines == kLogLines) return text.substr(end);
+    }
+    return text;
+}
+
+// Whether the process runs without a standard output or error, as a
+// program started from a shortcut does.
+bool without_streams() noexcept {
+    return !is_handle(GetStdHandle(STD_OUTPUT_HANDLE)) || !is_handle(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+}  // namespace
+
 // The folder is made where it is missing; the log replaces its name
-// through a temporary, as every file written does.
-void save_unprinted() noexcept {
-    if (unprinted().empty()) return;
+// through a temporary, as every file written does, with what it held and
+// this run's lines after it.
+void save_unprinted(std::span<const std::string_view> arguments) noexcept {
+    if (unprinted().empty() && !without_streams()) return;
     try {
         const std::optional<std::u16string> local = environment_variable(u"LOCALAPPDATA");
         if (!local) return;
@@ -82,7 +133,15 @@ void save_unprinted() noexcept {
             GetLastError() != ERROR_ALREADY_EXISTS) {
             return;
         }
-        replace_file(folder + u"\\nettoyer.log", unprinted());
+        const std::u16string log = folder + u"\\nettoyer.log";
+        std::string text;
+        if (file_exists(log)) {
+            if (std::optional<ByteBuffer> earlier = read_regular_file_at_most(log, ReadLimit{kLogLimit})) {
+                text = earlier->take_bytes();
+            }
+        }
+        text += run_line(arguments) + unprinted();
+        replace_file(log, last_lines(text));
     } catch (const std::exception&) {
     }
 }

@@ -99,6 +99,23 @@ cmp -s "$standin/profile/sessionstore.jsonlz4.bak" "$expected/sample-session.moz
 grep -q "replaced it with the cleaned session" "$log" 2>/dev/null ||
     fail "nettoyerw.exe wrote no log of what it did at $log"
 
+# Two more runs: a start that finds no browser (nothing registered, none
+# in Program Files), which names each place it looked in once and no
+# program of Linux's, and an info. The log holds each run's line, its
+# time and its command, in order, and what the first one said.
+for run in "start --profile $(winepath -w "$standin/profile")" "info $(winepath -w "$standin/profile/sessionstore.jsonlz4")"; do
+    # shellcheck disable=SC2086
+    wine cmd /c start /wait "" "$(winepath -w "$unpacked/nettoyerw.exe")" $run >/dev/null 2>&1 || true
+    wineserver -w
+done
+runs=$(tr -d '\r' <"$log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC: nettoyer ' | cut -d' ' -f5 | paste -sd' ' -)
+[ "$runs" = "start start info" ] || fail "the log does not name the three runs in order: $(cat "$log")"
+grep -q "replaced it with the cleaned session" "$log" || fail "the log lost the first run's lines"
+looked=$(tr -d '\r' <"$log" | sed -n 's/.*no program of Firefox found (looked for \(.*\)); give.*/\1/p')
+[ -n "$looked" ] || fail "the start without a browser did not say where it looked: $(cat "$log")"
+[ "$(tr ',' '\n' <<<"$looked" | sed 's/^ //' | sort | uniq -d)" = "" ] || fail "a place is named twice: $looked"
+! grep -q "firefox-esr" <<<"$looked" || fail "Debian's program is looked for on Windows: $looked"
+
 # Without --program, the browser is the one its installation registers
 # under App Paths.
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths\firefox.exe'

@@ -1,7 +1,8 @@
 // Windows hands the arguments over as UTF-16; the 8-bit ones would have
 // lost every character the ANSI code page lacks. They become UTF-8 here,
 // the form the program takes every name in. What the program could not
-// print, having no console, goes to its log once it is done.
+// print, having no console, goes to its log once it is done, after a line
+// naming the run.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,6 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::vector<std::string_view> arguments(utf8.begin(), utf8.end());
     const int status = nettoyer::run_program(arguments);
-    nettoyer::save_unprinted();
+    nettoyer::save_unprinted(arguments);
     return status;
 }
