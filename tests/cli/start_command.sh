@@ -59,7 +59,7 @@ ln -s stand-in "$work/bin/flatpak"
 # fresh: the profile, listed by Firefox's own list, its session the
 # original; nothing recorded.
 fresh() {
-  rm -rf "$HOME" "$work/words" "$work/seen" "$work/listing"
+  rm -rf "${work:?}/home" "$work/words" "$work/seen" "$work/listing"
   mkdir -p "$profile"
   printf '[Profile0]\nName=default-esr\nIsRelative=1\nPath=abc.default-esr\nDefault=1\n' >"$root/profiles.ini"
   cp "$work/original" "$session"
@@ -201,7 +201,7 @@ while IFS='|' read -r what setup arguments expected said; do
   grep -q -- "$said" "$work/out" || fail "$what: -v does not say '$said': $(cat "$work/out")"
   [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$what: the home changed"
 done <<'TABLE'
-no profiles.ini, a bare --program|rm -rf "$HOME" && mkdir "$HOME"|--program recorder||no profiles.ini found .*: nothing to clean
+no profiles.ini, a bare --program|rm -rf "${work:?}/home" && mkdir "$HOME"|--program recorder||no profiles.ini found .*: nothing to clean
 no such profile|:|--profile nosuch|-P nosuch|no profile or folder named 'nosuch'
 no such folder|:|--profile "$work/new/folder"|--profile $work/new/folder|nothing to clean
 no session file yet|rm "$session"|--program recorder|--profile $profile|holds no session file yet: nothing to clean
