@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/reports/Messages.h"
 
@@ -39,6 +40,17 @@ struct ParsedCommand {
     std::function<int()> run;
     Verbosity verbosity = Verbosity::Normal;
 };
+
+// One option of a command as its help lists it: its names and the value
+// it takes ("-o, --output=OUT"), and what it does.
+struct OptionHelp {
+    std::string names;
+    std::string description;
+};
+
+// The options of `command` in the order it declares them, then those every
+// command takes (-q, -v, -h).
+std::vector<OptionHelp> option_help(const Command& command);
 
 // Sorts `words`, those after the command's name, by the command's syntax.
 // A value follows its option as the next word, or after '=' for an option

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "container/MozLz4.h"
@@ -71,7 +72,12 @@ TEST_F(CliTest, BadCommandLineIsOneLineAndStatusTwo) {
     } cases[] = {
         {"", "no command given"},
         {"frobnicate", "unknown command 'frobnicate'"},
-        {"--bogus", "unknown command '--bogus'"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"-x", "unknown option '-x'"},
+        {"--bogus=1 clean", "unknown option '--bogus'"},
+        {"--version extra", "--version takes no operand, not 'extra'"},
+        {"-V extra", "-V takes no operand, not 'extra'"},
+        {"--help clean", "--help takes no operand, not 'clean'"},
         {"pack " + in + " " + in, "pack: one FILE expected, got 2"},
         {"unpack " + in + " " + in + " -o out", "unpack: -o takes the output of one FILE, not of 2"},
         {"unpack -x " + in, "unpack: unknown option '-x'"},
@@ -214,13 +220,25 @@ TEST_F(CliTest, CleanFailsWhenAStageOnlyWroteItsDiagnostic) {
     }
 }
 
+// The help of the tool and of each command fits 80 columns: a synopsis
+// too long for one line goes on over indented lines, and each option is a
+// line of its own with what it does.
 TEST_F(CliTest, VersionAndHelp) {
     ToolRun result = run("nettoyer --version");
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(std::regex_match(result.out, std::regex("nettoyer [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.out;
 
+    // The help's lines with the indented lines that continue them joined.
+    const auto joined = [](const std::string& help) { return std::regex_replace(help, std::regex("\n {7,}"), " "); };
+    const auto every_line_fits = [](const std::string& help) {
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 79u) << line;
+        }
+    };
     result = run("nettoyer --help");
     EXPECT_EQ(result.status, 0);
+    every_line_fits(result.out);
     for (const char* usage : {"nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]",
                               "nettoyer pack [FILE] [-o OUT] [-f]",
                               "nettoyer clean [--in-place [--force] [--backup=simple|numbered [--keep N]]] [--dry-run [--json]] "
@@ -230,11 +248,34 @@ TEST_F(CliTest, VersionAndHelp) {
                               "nettoyer clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered [--keep N]]] "
                               "[--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]]",
                               "nettoyer info --profile NAME|DIR [--browser NAME] [--json] [--max-size N[K|M|G]]"}) {
-        EXPECT_NE(result.out.find(usage), std::string::npos) << usage;
+        EXPECT_NE(joined(result.out).find(usage), std::string::npos) << usage;
     }
-    result = run("nettoyer unpack --help");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.rfind("usage: nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]\n", 0), 0u) << result.out;
+    const struct {
+        const char* command;
+        const char* starts;  // the synopsis, up to the blank line after it
+        const char* option;  // one of its option lines
+    } helps[] = {
+        {"unpack", "usage: nettoyer unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]\n\n",
+         "\n  -o, --output=OUT        write to OUT (- for standard output), which must not\n"
+         "                          exist\n"},
+        {"clean", "usage: nettoyer clean [--in-place [--force] [--backup=simple|numbered\n"
+                  "       [--keep N]]] [--dry-run [--json]] [--max-size N[K|M|G]] FILE...\n"
+                  "   or: nettoyer clean --profile",
+         "\n  --backup=simple|numbered\n                          simple: replace FILE.bak"},
+        {"restore", "usage: nettoyer restore [--from N|--list [--json]] FILE\n   or: nettoyer restore --profile NAME|DIR",
+         "\n  --from=N                restore from FILE.bak.N rather than FILE.bak\n"},
+        {"json", "usage: nettoyer json", "\n  -q, --quiet             say nothing but errors\n"},
+        {"start", "usage: nettoyer start [--profile NAME|DIR] [--browser NAME]\n       [--program NAME|PATH]",
+         "\n  --program=NAME|PATH     start this program"},
+    };
+    for (const auto& help : helps) {
+        SCOPED_TRACE(help.command);
+        result = run(std::string("nettoyer ") + help.command + " --help");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.rfind(help.starts, 0), 0u) << result.out;
+        EXPECT_NE(result.out.find(help.option), std::string::npos) << result.out;
+        every_line_fits(result.out);
+    }
 }
 
 }  // namespace

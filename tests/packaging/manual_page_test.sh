@@ -2,7 +2,8 @@
 # The manual page matches the tool: man reads it without a warning, it
 # carries the tool's version, and every command and option that the help
 # shows is documented — each command in a subsection of its own that names
-# its options (--help and -h are documented once, for all).
+# its options (--help, -q and -v, which every command takes, are documented
+# once, for all).
 #   manual_page_test.sh TOOL PAGE
 set -euo pipefail
 tool=$1 page=$2
@@ -57,7 +58,14 @@ for command in $commands; do
     grep -qE "^\.(SY|B) \"?nettoyer $command" <<<"$text" || fail "the synopsis lacks 'nettoyer $command'"
     # Every form of the command's own usage line stands in its synopsis
     # with each of its options.
-    usage=$("$tool" "$command" --help | head -n 1 | sed 's/ | /\n/g')
+    # The help's first lines are its forms, "usage: " and "   or: " each
+    # starting one, wrapped onto indented lines, up to a blank line.
+    usage=$("$tool" "$command" --help | awk '
+        NF == 0 { exit }
+        /^(usage|   or): / { if (form != "") print form; form = substr($0, 8); next }
+        { sub(/^ +/, " "); form = form $0 }
+        END { if (form != "") print form }
+    ')
     n=0
     while IFS= read -r form; do
         n=$((n + 1))
@@ -69,7 +77,7 @@ for command in $commands; do
     done <<<"$usage"
     for option in $(help_options "$tool" "$command"); do
         case $option in
-            --help | -h) mentions "$text" "$option" || fail "$option is not documented" ;;
+            --help | -h | --quiet | -q | --verbose | -v) mentions "$text" "$option" || fail "$option is not documented" ;;
             *) mentions "$body" "$option" || fail "the option $option of '$command' is not in its subsection" ;;
         esac
     done
