@@ -26,4 +26,10 @@ std::string shown_text(std::string_view bytes);
 // as that byte's \xNN, any other unpaired surrogate as \uNNNN.
 std::string shown_path(std::u16string_view path);
 
+// What stands before each item of the list a message may carry after its
+// first line (the candidates, the places looked in), for the printer to
+// put each on a line of its own. shown_text escapes it, so one in a
+// message was put there by the message's own words, never by a name.
+inline constexpr char kListItem = '\n';
+
 }  // namespace nettoyer

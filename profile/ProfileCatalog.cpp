@@ -144,22 +144,19 @@ std::string joined(const std::vector<Item>& items, Show show) {
     return text;
 }
 
-// "Firefox: A, B; Firefox (Snap): C": the places, each installation named
-// once before its folders.
+// The places as a message's list, one a line: "/home/a/.mozilla/firefox
+// (Firefox)", the folder first, where a reader's eye looks for it.
 std::string places_looked_in(const std::vector<ProfilePlace>& places) {
     std::string text;
-    for (auto place = places.begin(); place != places.end(); ++place) {
-        const bool first_of_its_own = place == places.begin() || !(std::prev(place)->installation == place->installation);
-        if (first_of_its_own) text += (text.empty() ? "" : "; ") + installation_name(place->installation) + ": ";
-        else text += ", ";
-        text += shown_path(place_path(*place));
+    for (const ProfilePlace& place : places) {
+        text += kListItem + shown_path(place_path(place)) + " (" + installation_name(place.installation) + ")";
     }
     return text;
 }
 
-// "'work' (Firefox, Firefox (Snap)), 'dev' (Firefox)": each name once,
-// with the installations whose lists hold it, as --browser tells them
-// apart.
+// The names as a message's list, one a line: "'work' (Firefox, Firefox
+// (Snap))", each name once with the installations whose lists hold it, as
+// --browser tells them apart.
 std::string names_of(const std::vector<Profile>& profiles) {
     std::vector<std::pair<std::string, std::vector<Installation>>> named;
     for (const Profile& profile : profiles) {
@@ -169,14 +166,11 @@ std::string names_of(const std::vector<Profile>& profiles) {
             found->second.push_back(profile.installation);
         }
     }
-    const std::string names = joined(named, [](const auto& entry) {
-        return std::string("'")
-            .append(shown_text(entry.first))
-            .append("' (")
-            .append(joined(entry.second, installation_name))
-            .append(")");
-    });
-    return names.empty() ? "none" : names;
+    std::string names;
+    for (const auto& [name, installations] : named) {
+        names += kListItem + ("'" + shown_text(name) + "' (" + joined(installations, installation_name) + ")");
+    }
+    return names;
 }
 
 // The profile in the lists whose folder is `folder`, if any lists it, so
@@ -199,8 +193,9 @@ std::vector<Profile> profiles_named(const std::vector<ProfilePlace>& places, std
                  [&](const Profile& profile) { return profile.name == wanted; });
     const std::string quoted = '\'' + shown_text(wanted) + '\'';
     if (matches.empty()) {
-        std::string message = "no profile or folder named " + quoted + " (profiles: " + names_of(catalog.profiles) + ")";
-        for (const std::string& problem : catalog.problems) message += "; " + problem;
+        const std::string names = names_of(catalog.profiles);
+        std::string message = "no profile or folder named " + quoted + (names.empty() ? "; the lists name none" : "; the profiles:") + names;
+        for (const std::string& problem : catalog.problems) message += kListItem + problem;
         throw ProfileError(message);
     }
     if (matches.size() == 1) {
@@ -222,8 +217,8 @@ Catalog survey_places(const std::vector<ProfilePlace>& places) {
     if (catalog.lists.empty()) {
         const std::string looked = places_looked_in(places);
         catalog.problems.insert(catalog.problems.begin(),
-                                "no profiles.ini found (looked in " +
-                                    (looked.empty() ? "no folder: HOME is not set" : looked) + ")");
+                                looked.empty() ? "no profiles.ini found: HOME is not set, so no folder to look in"
+                                               : "no profiles.ini found; looked in:" + looked);
     }
     return catalog;
 }
@@ -232,7 +227,7 @@ Catalog read_catalog(const std::vector<ProfilePlace>& places) {
     Catalog catalog = survey_places(places);
     if (catalog.lists.empty()) {
         std::string message;
-        for (const std::string& problem : catalog.problems) message += (message.empty() ? "" : "; ") + problem;
+        for (const std::string& problem : catalog.problems) message += (message.empty() ? "" : std::string(1, kListItem)) + problem;
         throw ProfileError(message);
     }
     return catalog;

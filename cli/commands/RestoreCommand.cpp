@@ -28,6 +28,7 @@ struct Held {
     std::unique_ptr<AssumedUser> owner_identity;  // let go last
     std::u16string file;
     std::unique_ptr<InPlaceGuard> guard;
+    std::string lead;  // what the line that says what was done starts with
 };
 
 // The file the profile's browser reads next, which is the one a clean of
@@ -43,6 +44,7 @@ Held profile_file(OwnerIdentities& identities, const RestoreOptions& options) {
     if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
     report(next_session_lines(selected.profile, next));
     held.file = next.file->path;
+    held.lead = "  ";  // under the profile's lines, which name the file
     return held;
 }
 
@@ -63,6 +65,7 @@ Held named_file(OwnerIdentities& identities, const RestoreOptions& options, Repl
         }
     }
     held.guard = InPlaceGuard::for_file(shown_name(argument), held.file, InPlaceGuard::Hold::RunLockAndProfile);
+    held.lead = shown_name(argument) + ": ";
     return held;
 }
 
@@ -95,6 +98,15 @@ int list_backups_of(const RestoreOptions& options) {
     return kExitSuccess;
 }
 
+// The backup's name in its folder, which is the file's: the line that says
+// what was done names it alone, so that it stays short.
+std::u16string_view name_in_folder(std::u16string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (is_path_separator(path[i - 1])) return path.substr(i);
+    }
+    return path;
+}
+
 }  // namespace
 
 // The restore works with the rights of the folder's owner and under the
@@ -109,8 +121,8 @@ int run_restore(const RestoreOptions& options) {
     restore.run([&held] { return held.guard->lost(); });
     const std::string file = shown_path(restore.file());
     const std::string backup = shown_path(restore.backup());
-    report("  restored " + file + " from " + backup + "; " + backup + " now holds what " + file +
-           " held (restore again to undo)\n");
+    report(held.lead + "restored from " + shown_path(name_in_folder(restore.backup())) + " (restore again to undo)\n");
+    report_detail("  " + file + " holds what the backup held\n  " + backup + " holds what " + file + " held\n");
     return kExitSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/commands/Commands.h"
 #include "cli/reports/Messages.h"
+#include "cli/reports/TextLayout.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
@@ -50,10 +51,10 @@ profile::ProgramCommand program_of(const StartOptions& options, const profile::I
     const profile::ProgramSearch search = profile::find_browser_program(installation);
     if (search.found) return *search.found;
     std::string looked;
-    for (const std::u16string& place : search.looked) looked += (looked.empty() ? "" : ", ") + shown_path(place);
-    throw CommandFailure("no program of " + profile::installation_name(installation) + " found (" +
-                         (looked.empty() ? "none is known on this system" : "looked for " + looked) +
-                         "); give --program NAME|PATH; nothing done");
+    for (const std::u16string& place : search.looked) looked += kListItem + shown_path(place);
+    throw CommandFailure("no program of " + profile::installation_name(installation) +
+                         " found; give --program NAME|PATH; nothing done" +
+                         (looked.empty() ? "; none is known on this system" : "; looked for:" + looked));
 }
 
 // The installation of the profile, or of the browser --browser names
@@ -90,7 +91,7 @@ Launch launch_of(const StartOptions& options) {
                                           : select_default_profile(identities, options.browser);
     } catch (const profile::ProfileError& e) {
         if (options.profile) launch.profile_words = words_for_unlisted(*options.profile);
-        report_detail(std::string(e.what()) + ": nothing to clean; the browser finds or makes its profile\n");
+        report_detail("nothing to clean, the browser finds or makes its profile: " + list_lines(e.what(), "  ") + "\n");
     }
     if (launch.selected) {
         if (launch.selected->owner_identity) {

@@ -12,15 +12,23 @@ namespace {
 // process's.
 Verbosity verbosity_ = Verbosity::Normal;
 
-// The message goes through the neutraliser whole: whatever a part of it
-// brought along, it stays one line and cannot steer the terminal. The line
-// goes out in one write, so that it is never torn by another.
+// A message is one line, and the list it may carry (kListItem before each
+// item) one item a line after it, indented. Each line goes through the
+// neutraliser on its own: whatever a part of it brought along, no line
+// can steer the terminal, and none but the first starts at the margin.
+// The lines go out in one write, so that they are never torn by another.
 void print_line(std::string_view prefix, std::string_view message) {
-    std::string line = "nettoyer: ";
-    line += prefix;
-    line += shown_text(message);
-    line += '\n';
-    write_standard_error(line);
+    std::string lines = "nettoyer: ";
+    lines += prefix;
+    for (bool first = true;; first = false) {
+        const std::size_t end = message.find(kListItem);
+        if (!first) lines += "  ";
+        lines += shown_text(message.substr(0, end));
+        lines += '\n';
+        if (end == std::string_view::npos) break;
+        message.remove_prefix(end + 1);
+    }
+    write_standard_error(lines);
 }
 
 }  // namespace

@@ -21,7 +21,10 @@ void set_verbosity(Verbosity verbosity);
 // The verbosity set, for work that only -v wants done.
 Verbosity verbosity();
 
-// Writes "nettoyer: " and `message` as one line on standard error, always.
+// Writes "nettoyer: " and `message` as one line on standard error, always;
+// a `message` that lists things (candidates, places looked in) says what
+// happened first and has kListItem before each item, which goes on a line
+// of its own, indented.
 void print_error(std::string_view message);
 // Writes the failure `error` as print_error does, in the tool's one style
 // "FILE: cause" where the error names a file (FileError), as its message

@@ -61,6 +61,15 @@ std::string utc_time_text(std::int64_t seconds) {
            ":" + zero_padded(clock.minutes().count(), 2) + " UTC";
 }
 
+std::string list_lines(std::string_view text, std::string_view indent) {
+    std::string lines;
+    for (const char c : text) {
+        if (c != kListItem) lines += c;
+        else lines.append("\n").append(indent);
+    }
+    return lines;
+}
+
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent) {
     std::string out;
     std::string line(indent);

@@ -28,6 +28,11 @@ std::string utc_time_text(std::int64_t seconds);
 // words allow, each starting with `indent` and ended by '\n'.
 std::string wrapped(std::string_view text, std::size_t width, std::string_view indent);
 
+// `text` with the list it may carry (ShownText.h, kListItem) one item a
+// line, each starting with `indent`: for a report, where the printer of
+// messages does not lay it out.
+std::string list_lines(std::string_view text, std::string_view indent);
+
 // `text` as UTF-8 on one line, through the neutraliser (ShownText.h): its
 // controls escaped; a text of more than `max_characters` characters (code points) is cut to
 // `max_characters` - 3 of them followed by "...". A `max_characters` below

@@ -19,13 +19,11 @@ std::string ambiguity(const std::vector<profile::Profile>& matches) {
     std::string candidates;
     bool installations_differ = false;
     for (const profile::Profile& match : matches) {
-        candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(match.installation) + ": " +
-                      shown_path(match.folder);
+        candidates += kListItem + shown_path(match.folder) + " (" + profile::installation_name(match.installation) + ")";
         installations_differ = installations_differ || match.installation != matches.front().installation;
     }
-    return std::to_string(matches.size()) + " profiles are named '" + shown_text(matches.front().name) + "' (" +
-           candidates + "); give " + (installations_differ ? "--browser NAME or " : "") +
-           "the profile's folder instead";
+    return std::to_string(matches.size()) + " profiles are named '" + shown_text(matches.front().name) + "'; give " +
+           (installations_differ ? "--browser NAME or " : "") + "the profile's folder instead:" + candidates;
 }
 
 // Several installations each start with a default of their own: which
@@ -33,11 +31,11 @@ std::string ambiguity(const std::vector<profile::Profile>& matches) {
 std::string several_defaults(const std::vector<profile::Profile>& defaults) {
     std::string candidates;
     for (const profile::Profile& candidate : defaults) {
-        candidates += (candidates.empty() ? "" : ", ") + profile::installation_name(candidate.installation) + ": '" +
-                      shown_text(candidate.name) + "' (" + shown_path(candidate.folder) + ")";
+        candidates += kListItem + profile::installation_name(candidate.installation) + ": '" +
+                      shown_text(candidate.name) + "' in " + shown_path(candidate.folder);
     }
-    return std::to_string(defaults.size()) + " installations have a default profile (" + candidates +
-           "); give --profile NAME|DIR or --browser NAME";
+    return std::to_string(defaults.size()) + " installations have a default profile; give --profile NAME|DIR or " +
+           "--browser NAME:" + candidates;
 }
 
 // The profile, asked about with the rights of its list's owner, or of its
@@ -68,8 +66,9 @@ SelectedProfile select_default_profile(OwnerIdentities& identities, const std::o
     if (defaults.size() > 1) throw UsageError(several_defaults(defaults));
     if (defaults.empty()) {
         std::string lists;
-        for (const std::u16string& list : catalog.lists) lists += (lists.empty() ? "" : ", ") + shown_path(list);
-        throw profile::ProfileError("no profile is marked as the default in " + lists + "; give --profile NAME|DIR");
+        for (const std::u16string& list : catalog.lists) lists += kListItem + shown_path(list);
+        throw profile::ProfileError("no profile is marked as the default; give --profile NAME|DIR; the lists:" +
+                                    lists);
     }
     return selected(identities, std::move(defaults.front()));
 }

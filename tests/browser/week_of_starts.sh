@@ -47,7 +47,7 @@ made_profile() {
 
 # 1. The first start of a new account.
 start_until "the browser making its profile" made_profile -- -v --program firefox-esr -- --headless
-grep -q "no profiles.ini found .*: nothing to clean" "$work/start.out" ||
+grep -q "nothing to clean, the browser finds or makes its profile: no profiles.ini found" "$work/start.out" ||
   fail "the first start does not say why nothing was cleaned: $(cat "$work/start.out")"
 ! grep -q "^nettoyer: " "$work/start.err" || fail "the first start said: $(cat "$work/start.err")"
 

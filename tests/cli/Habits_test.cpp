@@ -45,12 +45,14 @@ protected:
         return run_tool(scratch_.path(), "cd " + quoted(dir_.path()) + " && " + command);
     }
 
-    // The files of the test's folder and their bytes (a link's target).
+    // The files of the test's folder and their bytes (a link's target; a
+    // folder, which a case's home is, is only named).
     std::map<std::string, std::string> files() const {
         std::map<std::string, std::string> found;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
-            found[entry.path().filename().string()] =
-                entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string() : read_file(entry.path());
+            found[entry.path().filename().string()] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                                                      : entry.is_directory() ? "(folder)"
+                                                                             : read_file(entry.path());
         }
         return found;
     }
@@ -104,6 +106,15 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          {{"s.jsonlz4.compress.txt", pack_container(kCleaned)}}, ""},
         {"--verbose before the command and --quiet after", "nettoyer --verbose clean --quiet s.jsonlz4", 0, "",
          {{"s.jsonlz4.compress.txt", pack_container(kCleaned)}}, ""},
+        {"start -q with nothing to clean says nothing",
+         "export HOME=\"$PWD/home-q\"; mkdir -p home-q/.mozilla/firefox/p && printf "
+         "'[Profile0]\\nName=p\\nIsRelative=1\\nPath=p\\nDefault=1\\n' >home-q/.mozilla/firefox/profiles.ini && "
+         "nettoyer start -q --program /bin/true",
+         0, "", {}, ""},
+        {"restore says what it did in one short line",
+         "cp s.jsonlz4 r.jsonlz4 && nettoyer -q clean --in-place r.jsonlz4 && nettoyer restore r.jsonlz4", 0, "",
+         {{"r.jsonlz4", pack_container(kSession)}},
+         "r.jsonlz4: restored from r.jsonlz4.bak (restore again to undo)\n"},
         {"an unknown option is called an option", "nettoyer -x", 2,
          "nettoyer: unknown option '-x'\nTry 'nettoyer --help'.\n", {}, ""},
         {"--version takes no operand", "nettoyer --version extra", 2,
@@ -325,10 +336,10 @@ TEST_F(HabitsTest, JsonIsOneDocumentAScriptCanTrust) {
              "d[\"profiles\"][0][\"name\"]" + back, 0, "caf\xE9"},
         {"nothing found is still one document", "export HOME=\"$PWD/empty\"; nettoyer profiles --json >found; echo $?; jq -c "
              "'[.profiles, (.places | length > 0), .places[0].browser, (.problems[0] | startswith(\"no profiles.ini found\"))]' found",
-         0, "1\n[[],true,\"Firefox\",true]\n", "nettoyer: no profiles.ini found (looked in "},
+         0, "1\n[[],true,\"Firefox\",true]\n", "nettoyer: no profiles.ini found; looked in:\n  "},
         {"a name in two packages, each once with its installations", home + lists + "nettoyer clean --profile nosuch", 1, "",
-         "nettoyer: no profile or folder named 'nosuch' (profiles: 'caf\\xE9' (Firefox), 'default-release' (Firefox (Snap), "
-         "Firefox (Flatpak)), 'flatnew' (Firefox (Flatpak)))\n"},
+         "nettoyer: no profile or folder named 'nosuch'; the profiles:\n  'caf\\xE9' (Firefox)\n  'default-release' (Firefox (Snap), "
+         "Firefox (Flatpak))\n  'flatnew' (Firefox (Flatpak))\n"},
         {"--browser names the package", home + lists +
              "nettoyer info --json --profile default-release --browser firefox-flatpak | jq -r .file", 0,
          "PWD/home/.var/app/org.mozilla.firefox/.mozilla/firefox/p/sessionstore.jsonlz4\n"},

@@ -57,15 +57,16 @@ public:  // the cases of the table set the tree up through the fixture
                                                       "; unset XDG_CONFIG_HOME APPDATA LOCALAPPDATA; " + exports +
                                                       "nettoyer " + arguments);
     }
-    // What a home without any list says it looked in.
+    // What a home without any list says it looked in: a first line, then
+    // the places one a line.
     std::string looked_in() const {
-        const std::string h = home_.string();
-        return "no profiles.ini found (looked in Firefox: " + root_.string() + ", " + h +
-               "/.mozilla/firefox; Firefox (Snap): " + h + "/snap/firefox/common/.mozilla/firefox; Firefox (Flatpak): " +
-               h + "/.var/app/org.mozilla.firefox/.mozilla/firefox, " + h +
-               "/.var/app/org.mozilla.firefox/config/mozilla/firefox; LibreWolf: " + h + "/.librewolf; LibreWolf (Flatpak): " +
-               h + "/.var/app/io.gitlab.librewolf-community/.librewolf; Waterfox: " + h + "/.waterfox; Floorp: " + h +
-               "/.floorp; Floorp (Flatpak): " + h + "/.var/app/one.ablaze.floorp/.floorp)";
+        const std::string h = "\n  " + home_.string();
+        return "no profiles.ini found; looked in:\n  " + root_.string() + " (Firefox)" + h + "/.mozilla/firefox (Firefox)" +
+               h + "/snap/firefox/common/.mozilla/firefox (Firefox (Snap))" + h +
+               "/.var/app/org.mozilla.firefox/.mozilla/firefox (Firefox (Flatpak))" + h +
+               "/.var/app/org.mozilla.firefox/config/mozilla/firefox (Firefox (Flatpak))" + h + "/.librewolf (LibreWolf)" + h +
+               "/.var/app/io.gitlab.librewolf-community/.librewolf (LibreWolf (Flatpak))" + h + "/.waterfox (Waterfox)" + h +
+               "/.floorp (Floorp)" + h + "/.var/app/one.ablaze.floorp/.floorp (Floorp (Flatpak))";
     }
     void list(const std::string& profiles_ini) const {
         fs::create_directories(root_);
@@ -103,7 +104,7 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
         {"no profiles.ini of one browser", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); },
          "profiles --browser waterfox", 1,
          [](const ProfileCommandsTest& t) {
-             return "no profiles.ini found (looked in Waterfox: " + (t.home_ / ".waterfox").string() + ")";
+             return "no profiles.ini found; looked in:\n  " + (t.home_ / ".waterfox").string() + " (Waterfox)";
          }},
         {"an empty profiles.ini", [](ProfileCommandsTest& t) { t.list(""); }, "profiles", 1,
          [](const ProfileCommandsTest& t) { return t.root_.string() + ": profiles.ini lists no profile: the file is empty"; }},
@@ -111,7 +112,7 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
          [](ProfileCommandsTest& t) { t.list("[Profile0]\nName=work\n<html>\n"); t.profile("w"); },
          "clean --in-place --profile work", 1,
          [](const ProfileCommandsTest& t) {
-             return "no profile or folder named 'work' (profiles: none); " + t.root_.string() +
+             return "no profile or folder named 'work'; the lists name none\n  " + t.root_.string() +
                     ": profiles.ini line 3: neither a [SECTION] nor a KEY=VALUE line";
          }},
         {"a listed folder that does not exist", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "gone")); },
@@ -149,7 +150,9 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
          }},
         {"a name matching no profile", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "clean --in-place --profile Work", 1,
-         [](const ProfileCommandsTest&) { return std::string("no profile or folder named 'Work' (profiles: 'work' (Firefox))"); }},
+         [](const ProfileCommandsTest&) {
+             return std::string("no profile or folder named 'Work'; the profiles:\n  'work' (Firefox)");
+         }},
         {"a name matching two",
          [](ProfileCommandsTest& t) {
              t.list(entry(0, "work", "w1") + entry(1, "work", "w2"));
@@ -158,8 +161,8 @@ TEST_F(ProfileCommandsTest, BadInputIsOneLineAndChangesNothing) {
          },
          "clean --in-place --profile work", 2,
          [](const ProfileCommandsTest& t) {
-             return "clean: 2 profiles are named 'work' (Firefox: " + (t.root_ / "w1").string() +
-                    ", Firefox: " + (t.root_ / "w2").string() + "); give the profile's folder instead";
+             return "clean: 2 profiles are named 'work'; give the profile's folder instead:\n  " +
+                    (t.root_ / "w1").string() + " (Firefox)\n  " + (t.root_ / "w2").string() + " (Firefox)";
          }},
         {"a browser of no place", [](ProfileCommandsTest& t) { t.list(entry(0, "work", "w")); t.profile("w"); },
          "info --profile work --browser Zen", 2,
@@ -323,14 +326,14 @@ TEST_F(ProfileCommandsTest, ABrowserNarrowsToItsOwnPlaces) {
     const ToolRun refused = run("clean --profile default-release");
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err,
-              "nettoyer: clean: 3 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
-                  ", Firefox (Snap): " + (snap / "p").string() + ", LibreWolf: " + (librewolf / "p").string() +
-                  "); give --browser NAME or the profile's folder instead\nTry 'nettoyer clean --help'.\n");
+              "nettoyer: clean: 3 profiles are named 'default-release'; give --browser NAME or the profile's folder "
+              "instead:\n  " + firefox_profile.string() + " (Firefox)\n  " + (snap / "p").string() + " (Firefox (Snap))\n  " +
+                  (librewolf / "p").string() + " (LibreWolf)\nTry 'nettoyer clean --help'.\n");
     const ToolRun still = run("info --profile default-release --browser Firefox");
     EXPECT_EQ(still.status, 2);
-    EXPECT_NE(still.err.find("2 profiles are named 'default-release' (Firefox: " + firefox_profile.string() +
-                             ", Firefox (Snap): " + (snap / "p").string() +
-                             "); give --browser NAME or the profile's folder instead"),
+    EXPECT_NE(still.err.find("2 profiles are named 'default-release'; give --browser NAME or the profile's folder "
+                             "instead:\n  " + firefox_profile.string() + " (Firefox)\n  " + (snap / "p").string() +
+                             " (Firefox (Snap))\n"),
               std::string::npos)
         << still.err;
     const ToolRun snapped = run("info --profile default-release --browser Firefox-Snap --json");

@@ -66,15 +66,19 @@ TEST_F(RestoreTest, TakesACleanBackAndTheRestoreBackAgain) {
         const ToolRun first = run("restore " + how);
         EXPECT_EQ(first.status, 0) << first.err;
         EXPECT_EQ(first.err, "");
-        EXPECT_NE(first.out.find("  restored " + session_.string() + " from " + bak() + "; " + bak() +
-                                 " now holds what " + session_.string() + " held (restore again to undo)\n"),
+        const std::string lead = how == "--profile p" ? "  " : session_.string() + ": ";
+        EXPECT_NE(first.out.find(lead + "restored from sessionstore.jsonlz4.bak (restore again to undo)\n"),
                   std::string::npos)
             << first.out;
         EXPECT_EQ(read_file(session_), original);
         EXPECT_EQ(read_file(bak()), cleaned);
 
-        const ToolRun second = run("restore " + how);
+        const ToolRun second = run("restore -v " + how);  // -v names the two files
         EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.out.find("\n  " + session_.string() + " holds what the backup held\n  " + bak() +
+                                  " holds what " + session_.string() + " held\n"),
+                  std::string::npos)
+            << second.out;
         EXPECT_EQ(read_file(session_), cleaned);
         EXPECT_EQ(read_file(bak()), original);
         std::map<std::string, std::string> names = folder_snapshot(profile_);

@@ -357,7 +357,7 @@ TEST(ToolCauses, WhatTheUserCannotReachIsSaidWithTheReason) {
          "profiles", 0, "  folder: " + folder + " (cannot enter: Permission denied)\n"},
         {"a list linked into a closed folder", "", "profiles", 1, "nettoyer: " + list + "\n"},
         {"a list linked into a closed folder, a profile named", "", "clean --profile work", 1,
-         "nettoyer: no profile or folder named 'work' (profiles: none); " + list + "\n"},
+         "nettoyer: no profile or folder named 'work'; the lists name none\n  " + list + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -132,9 +132,11 @@ cmp -s "$work/seen" "$work/damaged" || fail "damaged: the browser did not find t
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "sessionstore.jsonlz4" "$work/err" ||
   fail "damaged: standard error is not one line naming the file: $(cat "$work/err")"
 
-# 5. What is refused before anything is touched: one line naming the cause,
-# the profile as it was, no browser started.
-while IFS='|' read -r expected_status cause setup arguments; do
+# 5. What is refused before anything is touched: a first line naming the
+# cause, then the items of its list if it has one, one a line, indented
+# (the lines joined by ", " match ITEMS), the profile as it was, no
+# browser started.
+while IFS='|' read -r expected_status cause items setup arguments; do
   fresh
   eval "$setup"
   before=$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)
@@ -142,19 +144,25 @@ while IFS='|' read -r expected_status cause setup arguments; do
   # shellcheck disable=SC2086
   PATH=$work/empty "$tool" start $arguments >"$work/out" 2>"$work/err" || status=$?
   [ "$status" -eq "$expected_status" ] || fail "$cause: status $status: $(cat "$work/err")"
-  # A misuse (status 2) is followed by the line that points to the help.
-  lines=1 && [ "$expected_status" -eq 2 ] && lines=2
-  [ "$(wc -l <"$work/err")" -eq "$lines" ] && head -n 1 "$work/err" | grep -q -- "$cause" ||
-    fail "$cause: standard error is not one line naming it: $(cat "$work/err")"
+  head -n 1 "$work/err" | grep -q -- "$cause" || fail "$cause: the first line does not name it: $(cat "$work/err")"
+  # A misuse (status 2) ends with the line that points to the help.
+  listed=$(sed -n '2,$p' "$work/err")
+  if [ "$expected_status" -eq 2 ]; then
+    [ "$(tail -n 1 "$work/err")" = "Try 'nettoyer start --help'." ] || fail "$cause: no pointer to the help: $(cat "$work/err")"
+    listed=$(sed '1d;$d' "$work/err")
+  fi
+  [ -z "$listed" ] || ! grep -qv '^  [^ ]' <<<"$listed" || fail "$cause: a line after the first is no item of its list: $(cat "$work/err")"
+  joined=$(sed 's/^  //' <<<"$listed" | paste -sd, - | sed 's/,/, /g')
+  grep -qx -- "$items" <<<"$joined" || fail "$cause: the list is '$joined', not '$items'"
   [ ! -e "$work/words" ] || fail "$cause: a program was started"
   [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$cause: the home changed"
 done <<TABLE
-1|looked for .*firefox on PATH, firefox-esr on PATH|:|
-1|not-a-program: not executable|touch "$work/not-a-program"|--program $work/not-a-program
-1|$work/missing: not found; nothing done|:|--program $work/missing
-1|stand-in: not found in the search path $work/empty; nothing done|:|--program stand-in
-1|empty/plain: not executable|mkdir -p "$work/empty"; touch "$work/empty/plain"|--program plain
-2|2 installations have a default profile (Firefox: 'default-esr' (.*), LibreWolf: 'wolf' (.*))|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
+1|no program of Firefox found; give --program NAME.PATH; nothing done; looked for:$|firefox on PATH, firefox-esr on PATH|:|
+1|not-a-program: not executable||touch "$work/not-a-program"|--program $work/not-a-program
+1|$work/missing: not found; nothing done||:|--program $work/missing
+1|stand-in: not found in the search path $work/empty; nothing done||:|--program stand-in
+1|empty/plain: not executable||mkdir -p "$work/empty"; touch "$work/empty/plain"|--program plain
+2|start: 2 installations have a default profile; give --profile NAME.DIR or --browser NAME:$|Firefox: 'default-esr' in .*, LibreWolf: 'wolf' in .*|mkdir -p "$HOME/.librewolf/w"; printf '[Profile0]\nName=wolf\nIsRelative=1\nPath=w\nDefault=1\n' >"$HOME/.librewolf/profiles.ini"|
 TABLE
 # 6. A profile whose path begins with '-' (Path=--remote-debugging-port=9222,
 # relative, in the list), chosen from a relative HOME or named as a
@@ -201,7 +209,7 @@ while IFS='|' read -r what setup arguments expected said; do
   grep -q -- "$said" "$work/out" || fail "$what: -v does not say '$said': $(cat "$work/out")"
   [ "$before" = "$(cd "$HOME" && find . -printf '%p %s %T@\n' | sort)" ] || fail "$what: the home changed"
 done <<'TABLE'
-no profiles.ini, a bare --program|rm -rf "${work:?}/home" && mkdir "$HOME"|--program recorder||no profiles.ini found .*: nothing to clean
+no profiles.ini, a bare --program|rm -rf "${work:?}/home" && mkdir "$HOME"|--program recorder||nothing to clean, the browser finds or makes its profile: no profiles.ini found
 no such profile|:|--profile nosuch|-P nosuch|no profile or folder named 'nosuch'
 no such folder|:|--profile "$work/new/folder"|--profile $work/new/folder|nothing to clean
 no session file yet|rm "$session"|--program recorder|--profile $profile|holds no session file yet: nothing to clean

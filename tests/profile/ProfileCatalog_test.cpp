@@ -62,12 +62,14 @@ TEST_F(FindProfileTest, TwoOfOneNameAreBothFound) {
     EXPECT_EQ(profiles[1].folder, (old_root_ / "p3.twin").u16string());
 }
 
+// The first line says what happened; the candidates follow, one a line
+// (each after a '\n' that the printer indents).
 TEST_F(FindProfileTest, WhatMatchesNoneOrTwoIsOneClearLine) {
     const struct {
         std::string wanted;
         std::string error;
     } cases[] = {
-        {"nobody", "no profile or folder named 'nobody' (profiles: 'déjà vu' (Firefox), 'twin' (Firefox), 'gone' (Firefox))"},
+        {"nobody", "no profile or folder named 'nobody'; the profiles:\n'déjà vu' (Firefox)\n'twin' (Firefox)\n'gone' (Firefox)"},
         {"gone", "profile 'gone': its folder " + (new_root_ / "nowhere").string() + " does not exist"},
     };
     for (const auto& c : cases) {
@@ -91,7 +93,7 @@ TEST_F(FindProfileTest, ABadListIsNamedWithTheOthersStillRead) {
         find_profiles(roots(), "nobody");
         ADD_FAILURE() << "no error";
     } catch (const ProfileError& e) {
-        EXPECT_NE(std::string(e.what()).find("; " + catalog.problems.front()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\n" + catalog.problems.front()), std::string::npos) << e.what();
     }
 }
 
@@ -116,8 +118,9 @@ TEST_F(FindProfileTest, NoListAnywhere) {
         read_catalog(none);
         ADD_FAILURE() << "no error";
     } catch (const ProfileError& e) {
-        EXPECT_EQ(std::string(e.what()), "no profiles.ini found (looked in Firefox: " + (dir_ / "a").string() + ", " +
-                                             (dir_ / "b").string() + "; Firefox (Snap): " + (dir_ / "c").string() + ")");
+        EXPECT_EQ(std::string(e.what()), "no profiles.ini found; looked in:\n" + (dir_ / "a").string() + " (Firefox)\n" +
+                                             (dir_ / "b").string() + " (Firefox)\n" + (dir_ / "c").string() +
+                                             " (Firefox (Snap))");
     }
     // A folder named directly needs no list.
     EXPECT_EQ(find_profiles(none, (old_root_ / "p4").string()).front().name, "p4");

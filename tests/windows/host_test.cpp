@@ -452,7 +452,7 @@ std::vector<Case> cases() {
              expect_tool(host, L"profiles", folder + L".log", 0,
                          "Firefox (Microsoft Store) in " + utf8(root) + ":");
              expect_tool(host, L"profiles --browser waterfox", folder + L".log", 1,
-                         "no profiles.ini found (looked in Waterfox: " + utf8(folder) + "\\no AppData\\Waterfox)");
+                         "no profiles.ini found; looked in:\n  " + utf8(folder) + "\\no AppData\\Waterfox (Waterfox)");
              expect_tool(host, L"clean --profile \"Caf\u00e9\" --browser Firefox --in-place", folder + L".log", 0,
                          "sessionstore.jsonlz4 comes first and is readable");
              Files files = untouched(host, kSample, L"sessionstore.jsonlz4");
