@@ -1,8 +1,9 @@
 # bash completion for nettoyer: its commands, each command's options, the
-# browsers after --browser, and after --profile the profile names that
+# browsers after --browser, after --profile the profile names that
 # `nettoyer profiles --names` prints (one a line; only the browser's when
-# --browser is on the line) or a folder. Anything else completes as a file
-# name.
+# --browser is on the line) or a folder, and after --from the numbers of the
+# backups (FILE.bak.N) of the FILE or the profile on the line. Anything
+# else, and everything after "--", completes as a file name.
 # Folders are offered after --profile only for a word that reads as a
 # path (holding a '/', or starting with '.' or '~'), so that the profile
 # names are not buried under every folder of the current one.
@@ -31,6 +32,46 @@ _nettoyer_options() {
     esac
 }
 
+# $1 with a leading "~/" made the home's, as bash leaves it in a word typed.
+_nettoyer_at_home() {
+    if [[ $1 == \~/* ]]; then printf '%s\n' "$HOME/${1#\~/}"; else printf '%s\n' "$1"; fi
+}
+
+# Appends to COMPREPLY each of the words $2... that starts with $1 in any
+# case, as the tool takes them, spelt as typed so far, so that bash finds
+# their common part: in lower case after a lower-case start ("fi" offers
+# "firefox"), else the start as typed and the rest as the word has it ("F"
+# offers "Firefox-snap").
+_nettoyer_any_case() {
+    local cur=$1 word
+    shift
+    for word in "$@"; do
+        [[ ${word,,} == "${cur,,}"* ]] || continue
+        if [[ -n $cur && $cur == "${cur,,}" ]]; then
+            COMPREPLY+=("${word,,}")
+        else
+            COMPREPLY+=("$cur${word:${#cur}}")
+        fi
+    done
+}
+
+# Appends to COMPREPLY the N of each FILE.bak.N beside the file $2 that
+# starts with $1, or beside the file the profile $3 reads next, as the tool
+# $4 (as typed) says it (its info --json's "file"); nothing without either.
+_nettoyer_backup_numbers() {
+    local cur=$1 file=$2 profile=$3 tool=$4 backup
+    if [[ -z $file && -n $profile ]]; then
+        tool=$(_nettoyer_at_home "$tool")
+        file=$("$tool" info --json --profile "$profile" 2>/dev/null | sed -n 's/^{"file":"\([^"\\]*\)".*/\1/p')
+    fi
+    [[ -n $file ]] || return
+    file=$(_nettoyer_at_home "$file")
+    for backup in "$file".bak.*; do
+        backup=${backup##*.bak.}
+        [[ $backup =~ ^[0-9]+$ && $backup == "$cur"* ]] && COMPREPLY+=("$backup")
+    done
+}
+
 # Appends to COMPREPLY the profile names starting with $2, asking the tool
 # $1 (as typed on the command line), of the browser $3 if one is given:
 # `profiles --names` prints them one a
@@ -42,7 +83,7 @@ _nettoyer_profile_names() {
     local tool=$1 prefix=$2 names name
     local browser=()
     [[ -n ${3-} ]] && browser=(--browser "$3")
-    [[ $tool == "~/"* ]] && tool=$HOME/${tool#"~/"}
+    tool=$(_nettoyer_at_home "$tool")
     if ! names=$("$tool" profiles --names "${browser[@]}" 2>/dev/null); then
         names=$("$tool" profiles "${browser[@]}" 2>/dev/null | sed -n "s/^Profile '\(.*\)'\( (default)\)\{0,1\}\$/\1/p")
     fi
@@ -61,13 +102,29 @@ _nettoyer() {
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
 
-    local command="" browser="" i
+    # The command, the value of an option that others depend on, and the
+    # first operand; after "--" the words are the browser's, not ours.
+    local command="" browser="" profile="" operand="" i word value
     for ((i = 1; i < COMP_CWORD; i++)); do
-        if [[ -z $command && ${COMP_WORDS[i]} != -* && ${COMP_WORDS[i]} != "=" ]]; then
-            command=${COMP_WORDS[i]}
-        elif [[ ${COMP_WORDS[i]} == --browser && $((i + 1)) -lt $COMP_CWORD ]]; then
-            browser=${COMP_WORDS[i + 1]}
-            [[ $browser == "=" && $((i + 2)) -lt $COMP_CWORD ]] && browser=${COMP_WORDS[i + 2]}
+        word=${COMP_WORDS[i]} value=""
+        [[ $word == "--" ]] && return
+        if [[ $((i + 1)) -lt $COMP_CWORD ]]; then
+            value=${COMP_WORDS[i + 1]}
+            [[ $value == "=" && $((i + 2)) -lt $COMP_CWORD ]] && value=${COMP_WORDS[i + 2]}
+        fi
+        if [[ -z $command && $word != -* && $word != "=" ]]; then
+            command=$word
+        elif [[ $word == --browser ]]; then
+            browser=$value
+        elif [[ $word == --profile ]]; then
+            profile=$value
+        elif [[ -n $command && -z $operand && $word != -* && $word != "=" ]]; then
+            local before=${COMP_WORDS[i - 1]}
+            [[ $before == "=" ]] && before=${COMP_WORDS[i - 2]}
+            case $before in
+                --profile | --browser | --from | --backup | --max-size | -o | --output | --program | --keep) ;;
+                *) operand=$word ;;
+            esac
         fi
     done
 
@@ -82,14 +139,20 @@ _nettoyer() {
             return
             ;;
         --backup)
-            mapfile -t COMPREPLY < <(compgen -W "simple numbered" -- "$cur")
+            _nettoyer_any_case "$cur" simple numbered
             return
             ;;
         --browser)
-            mapfile -t COMPREPLY < <(compgen -W "$_nettoyer_browsers" -- "$cur")
+            # shellcheck disable=SC2086
+            _nettoyer_any_case "$cur" $_nettoyer_browsers
             return
             ;;
-        -o | --output | --max-size | --from | --program | --keep) return ;;  # a file name or a number: nothing of ours
+        --from)
+            _nettoyer_backup_numbers "$cur" "$operand" "$profile" "${COMP_WORDS[0]}"
+            compopt +o default 2>/dev/null  # a number, never a file's name
+            return
+            ;;
+        -o | --output | --max-size | --program | --keep) return ;;  # a file name or a number: nothing of ours
     esac
 
     if [[ -z $command ]]; then

@@ -20,6 +20,7 @@ cat >"$work/profiled-tool" <<'EOF'
 case "$*" in
     "profiles --names") printf '%s\n' default-release "Work Profile" dev ;;
     "profiles --names --browser LibreWolf") printf '%s\n' wolf ;;
+    "info --json --profile dev") printf '{"file":"%s/s.jsonlz4","size":1}\n' "$PWD" ;;
     *) exit 2 ;;
 esac
 EOF
@@ -39,7 +40,8 @@ exit 1
 EOF
 chmod +x "$work/profiled-tool" "$work/listing-tool"
 mkdir "$work/cwd" "$work/cwd/dev-folder" "$work/home"
-touch "$work/cwd/dev-file"
+touch "$work/cwd/dev-file" "$work/cwd/s.jsonlz4" "$work/cwd/s.jsonlz4.bak" "$work/cwd/s.jsonlz4.bak.2" \
+    "$work/cwd/s.jsonlz4.bak.10" "$work/cwd/s.jsonlz4.bak.x"
 # The real tool finds no profiles here, whether or not it has the command.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LC_ALL=C
 cd "$work/cwd"
@@ -88,7 +90,22 @@ numbered|P|clean|--in-place|--backup|=|n
 --force,--help,--max-size,--output,--quiet,--verbose,-f,-o,-q,-v|P|unpack|session.jsonlz4|-
 --browser,--help,--json,--names,--quiet,--verbose,-q,-v|P|profiles|-
 Firefox,Floorp,LibreWolf,Waterfox,firefox-esr,firefox-flatpak,firefox-snap,firefox-store,floorp-flatpak,librewolf-flatpak|P|profiles|--browser|
-Firefox,Floorp|P|info|--browser|=|F
+Firefox,Firefox-esr,Firefox-flatpak,Firefox-snap,Firefox-store,Floorp,Floorp-flatpak|P|info|--browser|=|F
+firefox,firefox-esr,firefox-flatpak,firefox-snap,firefox-store|P|start|--browser|fi
+librewolf,librewolf-flatpak|P|profiles|--browser|l
+Numbered|P|clean|--in-place|--backup|=|N
+10,2|P|restore|s.jsonlz4|--from|
+10|P|restore|s.jsonlz4|--from|1
+10,2|P|restore|s.jsonlz4|--from|=|
+10,2|P|restore|--profile|dev|--from|
+10,2|P|restore|--browser|Firefox|--profile|=|dev|--from|
+|P|restore|--profile|Work Profile|--from|
+|P|restore|dev-file|--from|
+|P|restore|--from|
+10,2|P|restore|--keep|3|s.jsonlz4|--from|
+|P|start|--|-
+|P|start|--profile|dev|--|--p
+|P|clean|--|
 wolf|P|clean|--browser|LibreWolf|--profile|
 wolf|P|clean|--browser|=|LibreWolf|--in-place|--profile|=|
 Work Profile,default-release,dev|P|clean|--profile|
