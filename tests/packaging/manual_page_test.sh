@@ -83,5 +83,27 @@ for command in $commands; do
     done
 done
 
+# The main uses each have an example, and the pages a reader goes to next
+# are named: the section; what it must hold; what that shows.
+examples=$(awk '/^\.SH/ { inside = ($0 == ".SH EXAMPLES"); next } inside' <<<"$text")
+see_also=$(awk '/^\.SH/ { inside = ($0 == ".SH \"SEE ALSO\""); next } inside' <<<"$text")
+while IFS=';' read -r section wanted what; do
+    case $section in
+        examples) body=$examples ;;
+        see-also) body=$see_also ;;
+    esac
+    grep -qE -- "$wanted" <<<"$body" || fail "no $what in ${section/-/ }"
+done <<'TABLE'
+examples;^nettoyer start;start
+examples;^nettoyer desktop-entry;desktop entry
+examples;enable "nettoyer-clean@;login unit
+examples;^nettoyer restore;restore
+examples;^nettoyer clean (--dry-run|-n);dry run
+examples;\| nettoyer json;json as a filter
+see-also;^\.BR firefox \(1\);firefox(1)
+see-also;^\.BR systemd\.unit \(5\);systemd.unit(5)
+see-also;^\.BR desktop-file-validate \(1\);desktop-file-validate(1)
+TABLE
+
 ((failures == 0)) || exit 1
 echo "manual page: $(wc -w <<<"$commands") commands and their options documented, no warnings, version $version"
