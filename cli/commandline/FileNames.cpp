@@ -1,11 +1,19 @@
 #include "cli/commandline/FileNames.h"
 
 #include "cli/commandline/CommandErrors.h"
+#include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"
 #include "platform/tool/StandardStreams.h"
 
 namespace nettoyer::cli {
+
+std::u16string_view name_in_folder(std::u16string_view path) {
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (is_path_separator(path[i - 1])) return path.substr(i);
+    }
+    return path;
+}
 
 const std::vector<std::string>& some_files(const std::vector<std::string>& files) {
     if (files.empty()) throw UsageError("no FILE given");

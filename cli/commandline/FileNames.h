@@ -28,6 +28,10 @@ const std::string& single_file(const std::vector<std::string>& files);
 // bytes through the neutraliser (ShownText.h).
 std::string shown_name(std::string_view name);
 
+// The name of `path` in its folder, as a line that already names the file
+// shows the file beside it (FILE.bak): a path is shown once.
+std::u16string_view name_in_folder(std::u16string_view path);
+
 // The library's path for the command-line file name `name`: its bytes, as
 // given, whether UTF-8 or not (TextConversion.h, name_from_bytes).
 std::u16string to_path(std::string_view name);

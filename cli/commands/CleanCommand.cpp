@@ -56,12 +56,21 @@ void say_removed_temporaries(const std::string& name, const std::u16string& path
     if (!lines.empty()) report(lines);
 }
 
-// What became of the backup (FILE.bak) that stood before the run, as a
-// line.
-std::string earlier_backup_line(const std::string& name, const std::string& backup, const EarlierBackup& earlier) {
+// `path` as a line about the file `beside` shows it: by its name alone
+// when it lies in the same folder, which the line before named, else whole.
+std::string shown_beside(const std::u16string& path, const std::u16string& beside) {
+    const std::u16string_view name = name_in_folder(path);
+    const std::u16string_view folder = std::u16string_view(path).substr(0, path.size() - name.size());
+    const bool same_folder = folder == std::u16string_view(beside).substr(0, beside.size() - name_in_folder(beside).size());
+    return shown_path(same_folder ? name : std::u16string_view(path));
+}
+
+// What became of the backup (FILE.bak), shown as `backup`, that stood
+// before the run, as a line; a numbered one is shown beside `source`.
+std::string earlier_backup_line(const std::u16string& source, const std::string& backup, const EarlierBackup& earlier) {
     const std::string before = "  the earlier " + backup + ", of " + utc_time_text(earlier.modified) + ", ";
-    if (earlier.kept_as) return before + "is kept as " + shown_path(*earlier.kept_as) + "\n";
-    if (earlier.same_bytes) return before + "held the same bytes as " + name + " and was replaced\n";
+    if (earlier.kept_as) return before + "is kept as " + shown_beside(*earlier.kept_as, source) + "\n";
+    if (earlier.same_bytes) return before + "held the same bytes as the file and was replaced\n";
     return before + "was replaced (--backup=numbered keeps each)\n";
 }
 
@@ -72,17 +81,17 @@ void replace_source(const std::string& name, InPlaceReplace& replacement, const 
                     const InPlaceGuard& guard) {
     warn_of_other_names(name, replacement.source());
     const std::optional<EarlierBackup> earlier = replacement.run(outcome.packed, [&guard] { return guard.lost(); });
-    const std::string backup = shown_path(replacement.backup());
+    const std::string backup = shown_beside(replacement.backup(), replacement.source());
     std::string lines = "  replaced it with the cleaned session; the original is now " + backup + "\n";
-    if (earlier) lines += earlier_backup_line(name, backup, *earlier);
+    if (earlier) lines += earlier_backup_line(replacement.source(), backup, *earlier);
     report(lines);
 }
 
 // A session with nothing to remove stays as it is, and so does its
 // FILE.bak, which still holds the state before the clean that made it so.
-void keep_clean_source(const std::string& name, InPlaceReplace& replacement) {
+void keep_clean_source(InPlaceReplace& replacement) {
     replacement.remove_siblings();
-    report("  already clean: nothing to remove; " + name + " is left as it is\n");
+    report("  already clean: nothing to remove; left as it is\n");
 }
 
 // How a clean's runs go: any text up to --max-size, and never an earlier
@@ -160,8 +169,8 @@ void warn_of_browser(const std::string& name, const std::u16string& path) {
     if (!folder) return;
     const profile::ProfileLock lock = profile::profile_lock(*folder);
     if (lock.state != profile::LockState::Held) return;
-    print_warning(name + ": a browser holds the profile " + shown_path(*folder) + " (" + lock.description +
-                  "); what is written beside it shows the session as it was when the browser last wrote it");
+    print_warning(name + ": a browser holds its profile (" + lock.description +
+                  "); what is written beside it shows the session as the browser last wrote it");
 }
 
 // Cleans the file `path`, named `name`, writing the three siblings beside
@@ -189,7 +198,7 @@ void clean_in_place(const std::string& name, const InPlace& in_place, bool force
         throw CommandFailure(name + ": " + container_cause(*magic) + "; not replaced without --force");
     }
     report_run(name, outcome);
-    if (already_clean(outcome.counts)) return keep_clean_source(name, replacement);
+    if (already_clean(outcome.counts)) return keep_clean_source(replacement);
     replace_source(name, replacement, outcome, in_place.guard);
     remove_beyond_keep(name, in_place);
 }

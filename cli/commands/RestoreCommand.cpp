@@ -13,7 +13,6 @@
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "cli/sessions/SessionRestore.h"
-#include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/tool/Identity.h"
 #include "platform/tool/StandardStreams.h"
@@ -96,15 +95,6 @@ int list_backups_of(const RestoreOptions& options) {
     write_standard_output(options.json ? backups_json(file, backups) + std::string(kLineEnd)
                                        : backups_lines(file, backups));
     return kExitSuccess;
-}
-
-// The backup's name in its folder, which is the file's: the line that says
-// what was done names it alone, so that it stays short.
-std::u16string_view name_in_folder(std::u16string_view path) {
-    for (std::size_t i = path.size(); i > 0; --i) {
-        if (is_path_separator(path[i - 1])) return path.substr(i);
-    }
-    return path;
 }
 
 }  // namespace

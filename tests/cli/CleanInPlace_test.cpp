@@ -75,8 +75,8 @@ TEST_F(CleanInPlaceTest, ReplacesEachSourceKeepingTheOriginal) {
         EXPECT_NE(result.out.find(file.string() + ": 1 window, 2 tabs before, 1 after (1 pinned kept)\n"),
                   std::string::npos)
             << result.out;
-        EXPECT_NE(result.out.find("  replaced it with the cleaned session; the original is now " + file.string() +
-                                  ".bak\n"),
+        EXPECT_NE(result.out.find("  replaced it with the cleaned session; the original is now " +
+                                  file.filename().string() + ".bak\n"),
                   std::string::npos)
             << result.out;
     }
@@ -169,12 +169,12 @@ TEST_F(CleanInPlaceTest, EachCleanKeepsTheStateBeforeIt) {
                 expected.insert(numbered);
             }
             EXPECT_EQ(names(), expected);
-            const std::string earlier = "  the earlier " + file.string() + ".bak, of ";
+            const std::string earlier = "  the earlier " + file.filename().string() + ".bak, of ";
             const std::size_t at = result.out.find(earlier);
             EXPECT_EQ(at == std::string::npos, round == 0) << result.out;
             if (round > 0 && at != std::string::npos) {
                 const std::string rest = result.out.substr(at + earlier.size());
-                const std::string outcome = kept.size() > round ? "is kept as " + (dir_ / ("sessionstore.jsonlz4.bak." + std::to_string(round))).string()
+                const std::string outcome = kept.size() > round ? "is kept as sessionstore.jsonlz4.bak." + std::to_string(round)
                                                                  : "was replaced (--backup=numbered keeps each)";
                 EXPECT_NE(rest.find(" UTC, " + outcome + "\n"), std::string::npos) << result.out;
             }
@@ -241,11 +241,13 @@ TEST_F(CleanInPlaceTest, AnAlreadyCleanSessionIsLeftAlone) {
         const ToolRun result = run("nettoyer clean --in-place " + std::string(option) + quoted(file) + " " + quoted(bare));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        for (const fs::path& clean : {file, bare}) {
-            EXPECT_NE(result.out.find("  already clean: nothing to remove; " + clean.string() + " is left as it is\n"),
-                      std::string::npos)
-                << result.out;
+        for (const fs::path& clean : {file, bare}) {  // the line that names it, then what became of it
+            EXPECT_NE(result.out.find(clean.string() + ": "), std::string::npos) << result.out;
         }
+        const std::string kept = "\n  already clean: nothing to remove; left as it is\n";
+        const std::size_t first = result.out.find(kept);
+        EXPECT_NE(first, std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(kept, first + kept.size()), std::string::npos) << result.out;
         EXPECT_EQ(result.out.find("replaced"), std::string::npos) << result.out;
         EXPECT_EQ(names(), before);
         EXPECT_EQ(read_file(file), cleaned);

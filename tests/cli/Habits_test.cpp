@@ -294,9 +294,9 @@ TEST_F(HabitsTest, APlainCleanInAProfileABrowserHoldsWarns) {
     const ToolRun result = run("nettoyer clean prof/sessionstore.jsonlz4");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err,
-              "nettoyer: warning: prof/sessionstore.jsonlz4: a browser holds the profile prof (held by process 1 "
-              "(the lock link '127.0.0.1:+1' names it)); what is written beside it shows the session as it was "
-              "when the browser last wrote it\n");
+              "nettoyer: warning: prof/sessionstore.jsonlz4: a browser holds its profile (held by process 1 "
+              "(the lock link '127.0.0.1:+1' names it)); what is written beside it shows the session as the "
+              "browser last wrote it\n");
     EXPECT_EQ(read_file(dir_ / "prof" / "sessionstore.jsonlz4.compress.txt"), pack_container(kCleaned));
     EXPECT_EQ(read_file(dir_ / "prof" / "sessionstore.jsonlz4"), pack_container(kSession));
     EXPECT_EQ(fs::read_symlink(dir_ / "prof" / "lock"), "127.0.0.1:+1");

@@ -420,7 +420,7 @@ TEST_F(ProfileCommandsTest, AProfileCleanedAgainKeepsTheStateBeforeEachClean) {
 
     ToolRun result = run("clean --profile work --in-place");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("  already clean: nothing to remove; " + file.string() + " is left as it is\n"),
+    EXPECT_NE(result.out.find("  already clean: nothing to remove; left as it is\n"),
               std::string::npos)
         << result.out;
     EXPECT_EQ(read_file(file), cleaned);
@@ -430,7 +430,8 @@ TEST_F(ProfileCommandsTest, AProfileCleanedAgainKeepsTheStateBeforeEachClean) {
     write_file(file, browsed);
     result = run("clean --profile work --in-place --backup=numbered");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find(" UTC, is kept as " + file.string() + ".bak.1\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(" UTC, is kept as " + file.filename().string() + ".bak.1\n"), std::string::npos)
+        << result.out;
     EXPECT_EQ(read_file(file.string() + ".bak"), browsed);
     EXPECT_EQ(read_file(file.string() + ".bak.1"), first);
 
