@@ -115,6 +115,10 @@ TEST_F(HabitsTest, EachHabitIsAnsweredOnce) {
          "cp s.jsonlz4 r.jsonlz4 && nettoyer -q clean --in-place r.jsonlz4 && nettoyer restore r.jsonlz4", 0, "",
          {{"r.jsonlz4", pack_container(kSession)}},
          "r.jsonlz4: restored from r.jsonlz4.bak (restore again to undo)\n"},
+        {"a command's help lists its options one a line, within 80 columns",
+         "for c in profiles clean info unpack pack json restore start desktop-entry; do nettoyer $c --help; done | "
+         "awk 'length > 79 { long++ } /^  -f, --force / { force++ } END { print long + 0, force }'",
+         0, "", {}, "0 3\n"},
         {"an unknown option is called an option", "nettoyer -x", 2,
          "nettoyer: unknown option '-x'\nTry 'nettoyer --help'.\n", {}, ""},
         {"--version takes no operand", "nettoyer --version extra", 2,
