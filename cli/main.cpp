@@ -149,8 +149,10 @@ int dispatch(std::span<const std::string_view> words) {
     }
     const Command* command = find_command(first);
     if (command == nullptr) {
-        const std::string kind = first.size() > 1 && first.front() == '-' ? "option" : "command";
-        return usage_failure("unknown " + kind + " '" + shown_text(first.substr(0, first.find('='))) + "'", "--help");
+        const bool option = first.size() > 1 && first.front() == '-';  // named without its "=VALUE"
+        return usage_failure(std::string(option ? "unknown option '" : "unknown command '") +
+                                 shown_text(option ? first.substr(0, first.find('=')) : first) + "'",
+                             "--help");
     }
     const auto before = words.first(first_word);  // the tool's own options
     const auto after = words.subspan(first_word + 1);

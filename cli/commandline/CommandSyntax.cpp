@@ -402,7 +402,7 @@ struct CommandLine {
     explicit CommandLine(const Command& command) {
         tool.set_help_flag();
         app = tool.add_subcommand(std::string(command.name));
-        app->set_help_flag("-h,--help", "show this help and end");
+        app->set_help_flag("-h,--help", "show this help and exit");
         app->allow_extras();  // an unknown option is named below
         app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         quiet_flag = add_flag(*app, "-q,--quiet", quiet, "say nothing but errors");
