@@ -276,6 +276,15 @@ TEST_F(CliTest, VersionAndHelp) {
         EXPECT_NE(result.out.find(help.option), std::string::npos) << result.out;
         every_line_fits(result.out);
     }
+    // Every option of every command says what it does: its line goes on
+    // past its names, or the next line holds what it does.
+    for (const char* command : {"profiles", "clean", "info", "unpack", "pack", "json", "restore", "start", "desktop-entry"}) {
+        SCOPED_TRACE(command);
+        result = run(std::string("nettoyer ") + command + " --help");
+        const std::string options = result.out.substr(result.out.find("\nOptions:\n") + 1);
+        EXPECT_FALSE(std::regex_search(options, std::regex("\n  -[^ \n]*(, -[^ \n]*)?\n(?! {26}[^ ])")))
+            << options;
+    }
 }
 
 }  // namespace
