@@ -61,15 +61,26 @@ std::optional<ByteBuffer> read_file_at_most(const std::u16string& path, const Re
     return read_at_most(*FileStream::open_read(path, sharing), limit, path);
 }
 
+namespace {
+
+BoundedFile read_open_file(FileStream& file, const ReadLimit& limit, const std::u16string& path) {
+    const std::uint32_t permissions = file.permissions();
+    return {read_at_most(file, limit, path), permissions};
+}
+
+}  // namespace
+
 BoundedFile read_file_bounded(const std::u16string& path, const ReadLimit& limit, FileStream::Sharing sharing) {
-    const std::unique_ptr<FileStream> file = FileStream::open_read(path, sharing);
-    const std::uint32_t permissions = file->permissions();
-    return {read_at_most(*file, limit, path), permissions};
+    return read_open_file(*FileStream::open_read(path, sharing), limit, path);
 }
 
 std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, const ReadLimit& limit,
                                                     FileStream::Links links, FileStream::Sharing sharing) {
     return read_at_most(*FileStream::open_read_regular(path, links, sharing), limit, path);
+}
+
+BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit) {
+    return read_open_file(*FileStream::open_read_regular(path), limit, path);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {

@@ -68,6 +68,10 @@ std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, 
                                                     FileStream::Links links = FileStream::Links::NotFollowed,
                                                     FileStream::Sharing sharing = FileStream::Sharing::None);
 
+// read_regular_file_at_most (never through a link) with the file's
+// permission bits, as read_file_bounded gives them.
+BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit);
+
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or
 // directory", "Permission denied", "File name too long"), "is a

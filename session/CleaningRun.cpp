@@ -110,21 +110,26 @@ bool prune_document(TsxJSONobject& document, const CleaningRules& rules, RunOutc
     return true;
 }
 
-// The whole text parsed into its tree, then pruned.
-std::unique_ptr<TsxJSONobject> clean_full_tree(std::string_view text, const CleaningRules& rules,
-                                               RunOutcome& outcome) {
-    ParseResult parsed = parse_with_reason(text);
+// The whole text's tree, pruned; with `tell_tabs`, the tabs it lost are
+// told in the outcome.
+std::unique_ptr<TsxJSONobject> clean_tree(ParseResult parsed, const CleaningRules& rules, RunOutcome& outcome,
+                                          bool tell_tabs) {
     if (parsed.tree == nullptr) return end_not_parsed(outcome, parsed.failure);
     if (parsed.tree->SelfType() != jsObject) return end_not_an_object(outcome);
     std::unique_ptr<TsxJSONobject> document(static_cast<TsxJSONobject*>(parsed.tree.release()));
-    return prune_document(*document, rules, outcome) ? std::move(document) : nullptr;
+    std::vector<NotedTab> before;
+    if (tell_tabs && !run_step(outcome, RunStep::Prune, [&] { before = note_tabs(*document); })) return nullptr;
+    if (!prune_document(*document, rules, outcome)) return nullptr;
+    if (tell_tabs && !run_step(outcome, RunStep::Prune,
+                               [&] { outcome.removed_tabs = tabs_removed(std::move(before), *document); }))
+        return nullptr;
+    return document;
 }
 
-// Only what the cleaning keeps is built; a root that repeats a name is
-// left to the full tree.
-std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, const CleaningRules& rules,
-                                               RunOutcome& outcome) {
-    SessionProjection projection = project_session(text, rules);
+// Only what the cleaning keeps was built; a root that repeats a name is
+// left to the full tree of `text`.
+std::unique_ptr<TsxJSONobject> clean_projection(SessionProjection projection, std::string_view text,
+                                                const CleaningRules& rules, RunOutcome& outcome) {
     outcome.counts = projection.counts;
     switch (projection.end) {
         case ProjectionEnd::Cleaned: return std::move(projection.document);
@@ -135,7 +140,14 @@ std::unique_ptr<TsxJSONobject> clean_projected(std::string_view text, const Clea
         case ProjectionEnd::RepeatedRootName: break;
     }
     outcome.counts = {};
-    return clean_full_tree(text, rules, outcome);
+    return clean_tree(parse_with_reason(text), rules, outcome, false);
+}
+
+// The cleaned document of `text` as `parsed` holds it parsed.
+std::unique_ptr<TsxJSONobject> clean_parsed(ParsedSession parsed, std::string_view text,
+                                            const CleaningRules& rules, RunOutcome& outcome, bool tell_tabs) {
+    if (parsed.projection) return clean_projection(std::move(*parsed.projection), text, rules, outcome);
+    return clean_tree(std::move(parsed.tree), rules, outcome, tell_tabs);
 }
 
 // Keeps what a container routine found and hands on its diagnostic line;
@@ -187,7 +199,18 @@ public:
     RunOutcome go() {
         std::optional<MozFileReport> unpacked = read_and_unpack();
         if (!unpacked) return std::move(outcome_);
-        std::unique_ptr<TsxJSONobject> document = clean_unpacked_text(std::move(*unpacked));
+        return finish(clean_unpacked_text(std::move(*unpacked)));
+    }
+
+    RunOutcome go_from(SessionSource source) {
+        if (!take_source(source)) return std::move(outcome_);
+        return finish(clean_source_text(std::move(source)));
+    }
+
+private:
+    // Saves, packs and puts in place the cleaned `document`, the run's
+    // last steps.
+    RunOutcome finish(std::unique_ptr<TsxJSONobject> document) {
         if (document == nullptr || !save_and_pack(std::move(document))) {
             put_started();
             return std::move(outcome_);
@@ -198,7 +221,6 @@ public:
         return std::move(outcome_);
     }
 
-private:
     // Reads the source and unpacks it, putting the text at the unpacked
     // sibling. Answers the unpack stage's report, the text in it, or
     // nothing when the run ended. The source's bytes live only as long as
@@ -222,6 +244,21 @@ private:
             return std::nullopt;
         note_started(RunStep::Unpack);
         return unpacked;
+    }
+
+    // The read and the unpacking of a source read before the run, as
+    // read_and_unpack accounts them.
+    bool take_source(const SessionSource& source) {
+        products_.limit_permissions(source.permissions);
+        outcome_.source_size = source.size;
+        if (!run_step(outcome_, RunStep::Unpack, [&] {
+                outcome_.container_issues = source.issues;
+                outcome_.unpacked_size = static_cast<std::int64_t>(source.text.size());
+                products_.start(kUnpackedSuffix, source.text);
+            }))
+            return false;
+        note_started(RunStep::Unpack);
+        return true;
     }
 
     // A product whose flush was started is flushed while the run goes on
@@ -284,8 +321,19 @@ private:
     std::unique_ptr<TsxJSONobject> clean_unpacked_text(MozFileReport unpacked) {
         const std::optional<std::string> text = load_text(std::move(unpacked));
         if (!text) return nullptr;
-        return settings_.cleaning == CleaningPath::Projection ? clean_projected(*text, *settings_.rules, outcome_)
-                                                              : clean_full_tree(*text, *settings_.rules, outcome_);
+        return clean_parsed(parse_session(*text, settings_), *text, *settings_.rules, outcome_,
+                            settings_.tell_removed_tabs);
+    }
+
+    // The cleaned document of a source's text, parsed already; the text
+    // goes with `source` when this returns.
+    std::unique_ptr<TsxJSONobject> clean_source_text(SessionSource source) {
+        if (source.text.size() > settings_.text_limit) {
+            end_too_large(outcome_, settings_.text_limit);
+            return nullptr;
+        }
+        return clean_parsed(std::move(source.parsed), source.text, *settings_.rules, outcome_,
+                            settings_.tell_removed_tabs);
     }
 
     // Saves the cleaned document's text and packs that very text, so that
@@ -331,6 +379,29 @@ private:
 };
 
 }  // namespace
+
+CleaningPath cleaning_path(const RunSettings& settings) {
+    return settings.tell_removed_tabs ? CleaningPath::FullTree : settings.cleaning;
+}
+
+bool ParsedSession::is_object() const {
+    if (projection) return projection->end != ProjectionEnd::NotParsed && projection->end != ProjectionEnd::NotAnObject;
+    return tree.tree != nullptr && tree.tree->SelfType() == jsObject;
+}
+
+ParsedSession parse_session(std::string_view text, const RunSettings& settings) {
+    ParsedSession parsed;
+    if (cleaning_path(settings) == CleaningPath::Projection) {
+        parsed.projection = project_session(text, *settings.rules);
+    } else {
+        parsed.tree = parse_with_reason(text);
+    }
+    return parsed;
+}
+
+RunOutcome clean_session_source(const std::u16string& path, SessionSource source, const RunSettings& settings) {
+    return Run(path, settings).go_from(std::move(source));
+}
 
 RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings) {
     if (!file_exists(path)) {

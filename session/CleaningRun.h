@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "container/ContainerError.h"
+#include "json/JsonParser.h"
 #include "json/JsonStreamed.h"
 #include "platform/FileStream.h"
 #include "session/CleaningRules.h"
+#include "session/RemovedTabs.h"
 #include "session/RunProducts.h"
+#include "session/SessionProjection.h"
 
 namespace nettoyer {
 
@@ -87,6 +90,9 @@ struct RunOutcome {
     std::vector<std::string> diagnostics;
     // The sibling files the run put in place, in order.
     std::vector<std::u16string> files_written;
+    // The tabs the cleaning rules removed, when the settings asked for
+    // them and the rules ran through.
+    std::vector<RemovedTab> removed_tabs;
 };
 
 // How a run turns the unpacked text into the cleaned document. Both give
@@ -129,6 +135,41 @@ struct RunSettings {
     // shares it with no one; the tool's, guarded by its own locks, with
     // everyone, so that no reader's lock stops it.
     FileStream::Sharing source_sharing = FileStream::Sharing::None;
+    // Whether the outcome tells which tabs the rules removed; the run then
+    // takes the full tree, whatever `cleaning` says, since the projection
+    // never builds a removed tab.
+    bool tell_removed_tabs = false;
+};
+
+// The path a run with `settings` takes.
+CleaningPath cleaning_path(const RunSettings& settings);
+
+// The unpacked text as a cleaning path parses it: the projection, or the
+// full tree.
+struct ParsedSession {
+    std::optional<SessionProjection> projection;  // CleaningPath::Projection
+    ParseResult tree;                             // CleaningPath::FullTree
+    // Whether the text is a JSON object, all a reader asks of a session
+    // before it takes it.
+    bool is_object() const;
+};
+
+// Parses `text` as a run with `settings` does: by its cleaning path, and
+// for the projection by its rules. Raises nothing but std::bad_alloc.
+ParsedSession parse_session(std::string_view text, const RunSettings& settings);
+
+// A session file read, unpacked and parsed before its run, by a caller
+// that had to read it to choose it (the tool picks the file the browser
+// reads next by reading each candidate), so that its run reads nothing
+// again.
+struct SessionSource {
+    std::uint32_t permissions = 0666;  // the open source's, for its products
+    std::int64_t size = 0;             // bytes read
+    // What unpacking found odd yet no error (a wrong magic, a size field
+    // that is not the block's).
+    std::vector<ContainerIssue> issues;
+    std::string text;  // the unpacked text
+    ParsedSession parsed;  // as parse_session with its run's settings parses it
 };
 
 // Runs the cleaning of the session file at `path`, as `settings` say.
@@ -158,5 +199,10 @@ struct RunSettings {
 // anything else, or running out of memory while recording the outcome,
 // reaches the caller.
 RunOutcome clean_moz_file(const std::u16string& path, const RunSettings& settings = {});
+
+// The run of clean_moz_file on the file at `path` that `source` holds as
+// it was read, from its text on: its products and outcome are those of
+// clean_moz_file on the same bytes.
+RunOutcome clean_session_source(const std::u16string& path, SessionSource source, const RunSettings& settings = {});
 
 }  // namespace nettoyer

@@ -1,5 +1,6 @@
 #include "session/SessionView.h"
 
+#include <cmath>
 #include <string>
 
 #include "json/JsonScalars.h"
@@ -28,6 +29,20 @@ PinnedState pinned_state(const TsxJSONobject& tab) {
     const TsxJSONboolean* flag = pinned->As<TsxJSONboolean>();
     if (flag == nullptr) return PinnedState::NotABoolean;
     return flag->AsBoolean() ? PinnedState::Yes : PinnedState::No;
+}
+
+const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
+    const TsxJSONlist* entries = list_member(tab, u"entries");
+    if (entries == nullptr || entries->Count() == 0) return nullptr;
+    const TsxJSONbase* index = member_of(tab, u"index");
+    const TsxJSONnumber* number = index != nullptr ? index->As<TsxJSONnumber>() : nullptr;
+    if (number != nullptr) {
+        const long double position = number->AsExtended();
+        if (position >= 1 && position <= entries->Count() && std::floor(position) == position) {
+            return entries->Child(static_cast<std::int32_t>(position) - 1);
+        }
+    }
+    return entries->Child(entries->Count() - 1);
 }
 
 }  // namespace nettoyer

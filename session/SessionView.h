@@ -41,4 +41,9 @@ const TsxJSONlist* list_member(const TsxJSONbase* node, std::u16string_view name
 enum class PinnedState { No, Yes, NotABoolean };
 PinnedState pinned_state(const TsxJSONobject& tab);
 
+// The history entry the tab shows: entries[index - 1] for its 1-based
+// "index", the last entry when the index is missing or points nowhere;
+// none when the tab has no entries.
+const TsxJSONbase* current_entry(const TsxJSONbase* tab);
+
 }  // namespace nettoyer

@@ -1,6 +1,5 @@
 #include "cli/reports/SessionReport.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "cli/reports/TextLayout.h"
@@ -116,20 +115,6 @@ void describe_closed_tabs(std::string& out, const TsxJSONlist* windows) {
 }
 
 }  // namespace
-
-const TsxJSONbase* current_entry(const TsxJSONbase* tab) {
-    const TsxJSONlist* entries = list_member(tab, u"entries");
-    if (entries == nullptr || entries->Count() == 0) return nullptr;
-    const TsxJSONbase* index = member_of(tab, u"index");
-    const TsxJSONnumber* number = index != nullptr ? index->As<TsxJSONnumber>() : nullptr;
-    if (number != nullptr) {
-        const long double position = number->AsExtended();
-        if (position >= 1 && position <= entries->Count() && std::floor(position) == position) {
-            return entries->Child(static_cast<std::int32_t>(position) - 1);
-        }
-    }
-    return entries->Child(entries->Count() - 1);
-}
 
 std::optional<SessionTotals> session_totals(const TsxJSONbase& root) {
     const TsxJSONlist* windows = list_member(&root, kWindowsMember);

@@ -24,11 +24,6 @@ std::optional<SessionTotals> session_totals(const TsxJSONbase& root);
 // "2 windows, 5 tabs, 2 pinned", without line end.
 std::string totals_line(const SessionTotals& totals);
 
-// The history entry the tab shows: entries[index - 1] for its 1-based
-// "index", the last entry when the index is missing or points nowhere;
-// none when the tab has no entries.
-const TsxJSONbase* current_entry(const TsxJSONbase* tab);
-
 // The report's lines, each ended by '\n'. Any document is described:
 // members that are missing or of another kind than a session has show as
 // "?" (no closed windows or tabs at all are told as such), and texts are

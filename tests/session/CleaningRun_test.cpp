@@ -18,6 +18,7 @@
 
 #include "container/MozLz4.h"
 #include "platform/StandardOutput.h"
+#include "tests/support/ContainerBytes.h"
 #include "tests/support/StdoutRedirect.h"
 #include "tests/support/TestFiles.h"
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::StdoutRedirect;
 using test_support::TempDir;
+using test_support::with_size_field;
 using test_support::write_file;
 
 class CleaningRunTest : public ::testing::Test {
@@ -345,6 +347,100 @@ TEST_F(CleaningRunTest, ProductsHeldUntilTheEndAllStandOnceItCompletes) {
     ASSERT_EQ(in_hand.step, RunStep::Complete) << in_hand.message;
     EXPECT_EQ(in_hand.packed, held.packed);
     EXPECT_TRUE(products_in(dir_.path()).empty());
+}
+
+// A source read, unpacked and parsed ahead, as the tool hands the file it
+// chose to its run.
+SessionSource source_of(const std::string& container, const RunSettings& settings) {
+    SessionSource source;
+    source.permissions = 0600;
+    source.size = static_cast<std::int64_t>(container.size());
+    source.text = unpack_container(container);
+    source.issues = container_oddities(container, source.text.size());
+    source.parsed = parse_session(source.text, settings);
+    return source;
+}
+
+// The run of a source read ahead must be the run of its file: the same
+// account, the same products, whichever way the text was parsed, by
+// whichever rules, and whatever ends the run.
+TEST_F(CleaningRunTest, ARunOfASourceReadAheadIsTheRunOfItsFile) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a session", R"({"windows":[{"tabs":[{"pinned":true,"id":1},{"id":2}],"x":1}],"cookies":[],"session":{}})"},
+        {"a repeated root name", R"({"windows":[],"windows":[{"tabs":[{"id":1}]}]})"},
+        {"no windows", R"({"version":1})"},
+        {"pinned a number", R"({"windows":[{"tabs":[{"pinned":1}]}]})"},
+        {"no object", R"([1])"},
+        {"over the text limit", R"({"windows":[{"tabs":[]}],"padding":")" + std::string(200, 'x') + "\"}"},
+    };
+    RunSettings settings;
+    settings.products = Products::WhenComplete;
+    settings.text_limit = 100;
+    for (const auto& c : cases) {
+        for (const CleaningPath path : {CleaningPath::Projection, CleaningPath::FullTree})
+        for (const CleaningRules* rules : {&kExportRules, &kBrowserRules}) {
+            SCOPED_TRACE(std::string(c.what) + (path == CleaningPath::Projection ? ", projected" : ", full tree") +
+                         (rules == &kExportRules ? ", the export's rules" : ", the browser's rules"));
+            settings.cleaning = path;
+            settings.rules = rules;
+            // A size field that is not the block's: an oddity the account keeps.
+            const std::string container =
+                with_size_field(pack_container(c.text), static_cast<std::uint32_t>(c.text.size() + 5));
+            write_file(source_, container);
+            const RunOutcome read = clean_moz_file(source(), settings);
+            const std::vector<std::string> products = products_in(dir_.path());
+            std::vector<std::string> bytes;
+            for (const std::string& product : products) bytes.push_back(read_file(dir_ / product));
+            for (const std::string& product : products) fs::remove(dir_ / product);
+            const RunOutcome handed = clean_session_source(source(), source_of(container, settings), settings);
+            EXPECT_EQ(handed.step, read.step);
+            EXPECT_EQ(handed.cause, read.cause);
+            EXPECT_EQ(handed.message, read.message);
+            EXPECT_EQ(handed.counts, read.counts);
+            EXPECT_EQ(handed.container_issues.size(), read.container_issues.size());
+            EXPECT_EQ(handed.source_size, read.source_size);
+            EXPECT_EQ(handed.unpacked_size, read.unpacked_size);
+            EXPECT_EQ(handed.packed, read.packed);
+            EXPECT_EQ(handed.files_written, read.files_written);
+            ASSERT_EQ(products_in(dir_.path()), products);
+            for (std::size_t i = 0; i < products.size(); ++i) EXPECT_EQ(read_file(dir_ / products[i]), bytes[i]);
+            for (const std::string& product : products) fs::remove(dir_ / product);
+        }
+    }
+}
+
+// The tabs removed are told by where they stood and the entry they show
+// (its "index", from 1, or the last); an element that is no tab object is
+// no tab; a title or address that is no string is none. Asked of a run
+// that would project, the run takes the full tree to tell them, and
+// cleans the same.
+TEST_F(CleaningRunTest, TheRunTellsTheTabsItRemoved) {
+    const std::string text = R"({"windows":[
+        {"tabs":[{"pinned":true,"entries":[{"title":"kept"}]},
+                 {"entries":[{"title":"a","url":"https://a/"},{"title":"b","url":"https://b/"}],"index":1},
+                 7,
+                 {"entries":[{"title":"c","url":"https://c/"},{"title":"d"}]}]},
+        {"tabs":[{"entries":[{"title":3,"url":"https://e/"}],"index":9}, {}]}]})";
+    write_file(source_, pack_container(text));
+    RunSettings settings;
+    settings.products = Products::InHand;
+    const RunOutcome plain = clean_moz_file(source(), settings);
+    EXPECT_TRUE(plain.removed_tabs.empty());
+    settings.tell_removed_tabs = true;
+    const RunOutcome told = clean_moz_file(source(), settings);
+    ASSERT_EQ(told.step, RunStep::Complete) << told.message;
+    const std::vector<RemovedTab> expected = {
+        {1, 2, u"a", u"https://a/"},
+        {1, 4, u"d", std::nullopt},
+        {2, 1, std::nullopt, u"https://e/"},
+        {2, 2, std::nullopt, std::nullopt},
+    };
+    EXPECT_EQ(told.removed_tabs, expected);
+    EXPECT_EQ(told.packed, plain.packed);
+    EXPECT_EQ(told.counts, plain.counts);
 }
 
 // A file far longer than its header allows is read no further than that:
