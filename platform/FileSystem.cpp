@@ -79,8 +79,9 @@ std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, 
     return read_at_most(*FileStream::open_read_regular(path, links, sharing), limit, path);
 }
 
-BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit) {
-    return read_open_file(*FileStream::open_read_regular(path), limit, path);
+BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit,
+                                      FileStream::Sharing sharing) {
+    return read_open_file(*FileStream::open_read_regular(path, FileStream::Links::NotFollowed, sharing), limit, path);
 }
 
 ByteBuffer read_regular_file(const std::u16string& path) {

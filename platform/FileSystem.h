@@ -70,7 +70,8 @@ std::optional<ByteBuffer> read_regular_file_at_most(const std::u16string& path, 
 
 // read_regular_file_at_most (never through a link) with the file's
 // permission bits, as read_file_bounded gives them.
-BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit);
+BoundedFile read_regular_file_bounded(const std::u16string& path, const ReadLimit& limit,
+                                      FileStream::Sharing sharing = FileStream::Sharing::None);
 
 // What keeps `path` from naming an existing regular file, in words: the
 // system's error text when it cannot be examined ("No such file or

@@ -6,7 +6,6 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 #include "cli/commands/Commands.h"
-#include "cli/commands/EachFile.h"
 #include "cli/reports/Messages.h"
 #include "cli/reports/SessionJson.h"
 #include "cli/reports/SessionReport.h"
@@ -14,7 +13,7 @@
 #include "cli/reports/TextPlace.h"
 #include "cli/sessions/ContainerInput.h"
 #include "cli/sessions/OwnerIdentity.h"
-#include "cli/sessions/ProfileSelection.h"
+#include "cli/sessions/SessionTargets.h"
 #include "json/JsonParser.h"
 #include "json/uSxJSON.h"
 #include "platform/tool/StandardStreams.h"
@@ -25,9 +24,7 @@ namespace {
 // The whole document is read in memory, at most `max_text` of it, and
 // nothing is written;
 // with `json`, it is told as one JSON object on a line.
-void show_session(OwnerIdentities& identities, const std::string& name, bool json, std::size_t max_text) {
-    const std::unique_ptr<AssumedUser> owner_identity =
-        name == kStandardStream ? nullptr : identities.work_as_owner(folder_holding(to_path(name)));
+void show_session(const std::string& name, bool json, std::size_t max_text) {
     const UnpackedInput input = read_unpacked(name, max_text);
     const ParseResult parsed = parse_with_reason(input.bytes);
     if (parsed.tree == nullptr) {
@@ -50,12 +47,12 @@ void show_session(OwnerIdentities& identities, const std::string& name, bool jso
 // meanwhile (OwnerIdentity.h); any other with its folder owner's.
 int run_info(const InfoOptions& options) {
     OwnerIdentities identities;
-    const auto show = [&options, &identities](const std::string& name) {
-        show_session(identities, name, options.json, options.max_size.value_or(kAnyText));
-    };
-    if (!options.profile) return for_each_file(some_files(options.files), show);
-    const SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
-    return for_each_file({file_to_read(selected, options.json)}, show);
+    TargetChoice choice;
+    choice.quiet = options.json;
+    SessionTargets targets = SessionTargets::of_words(identities, {options.files, options.profile, options.browser}, choice);
+    return targets.for_each([&options](const SessionTarget& target) {
+        show_session(target.word, options.json, options.max_size.value_or(kAnyText));
+    });
 }
 
 }  // namespace nettoyer::cli

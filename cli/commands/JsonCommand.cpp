@@ -7,7 +7,7 @@
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 #include "cli/commands/Commands.h"
-#include "cli/commands/EachFile.h"
+#include "cli/commandline/EachFile.h"
 #include "cli/reports/Messages.h"
 #include "cli/reports/TextPlace.h"
 #include "json/DocumentStream.h"

@@ -13,6 +13,7 @@
 #include "cli/sessions/OwnerIdentity.h"
 #include "cli/sessions/ProfileSelection.h"
 #include "cli/sessions/SessionRestore.h"
+#include "cli/sessions/SessionTargets.h"
 #include "platform/ShownText.h"
 #include "platform/tool/Identity.h"
 #include "platform/tool/StandardStreams.h"
@@ -21,51 +22,23 @@
 namespace nettoyer::cli {
 namespace {
 
-// The file to restore, and what is held while it is: the rights of its
-// folder's owner (OwnerIdentity.h) and the guard an in-place clean holds.
-struct Held {
-    std::unique_ptr<AssumedUser> owner_identity;  // let go last
-    std::u16string file;
-    std::unique_ptr<InPlaceGuard> guard;
-    std::string lead;  // what the line that says what was done starts with
-};
-
-// The file the profile's browser reads next, which is the one a clean of
-// the profile in place replaced. The profile is held from here on, so a
-// browser that holds it refuses the restore.
-Held profile_file(OwnerIdentities& identities, const RestoreOptions& options) {
-    SelectedProfile selected = select_profile(identities, *options.profile, options.browser);
-    Held held;
-    held.owner_identity = std::move(selected.owner_identity);
-    held.guard = InPlaceGuard::for_profile(profile_heading(selected.profile), selected.profile.folder,
-                                             InPlaceGuard::Hold::RunLockAndProfile);
-    const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason + "; nothing done");
-    report(next_session_lines(selected.profile, next));
-    held.file = next.file->path;
-    held.lead = "  ";  // under the profile's lines, which name the file
-    return held;
-}
-
-// The file the command line names. What refuses a restore is asked under
-// the run's lock (SessionRestore::run), which waits for a clean at work
-// there, as a clean meanwhile moves the names it asks about; only in a
-// folder that cannot be worked in, where no lock can be taken, is it
-// said before, so that a name there is told as such. "-" is a misuse.
-Held named_file(OwnerIdentities& identities, const RestoreOptions& options, ReplaceOperations& operations) {
-    const std::string& argument = single_file(options.files);
-    if (argument == kStandardStream) throw UsageError("-: a restore swaps two files' names, so it takes no standard input");
-    Held held;
-    held.file = to_path(argument);
-    held.owner_identity = identities.work_as_owner(folder_holding(held.file));
-    if (folder_problem(folder_holding(held.file))) {
-        if (const std::optional<std::string> refused = SessionRestore(operations, held.file, options.from).refusal()) {
-            throw CommandFailure(shown_name(argument) + ": " + *refused + "; nothing done");
-        }
+// Swaps the target and its backup under its guard. What refuses the
+// restore is said before anything changes; a FILE that names no file got
+// no guard, and is refused as such.
+void restore_target(SessionTarget& target, ReplaceOperations& operations, std::optional<std::uint64_t> from) {
+    SessionRestore restore(operations, target.path, from);
+    const std::optional<std::string> refused = restore.refusal();
+    if (refused || target.guard == nullptr) {
+        throw CommandFailure(target.shown + ": " + refused.value_or("no such file") + "; nothing done");
     }
-    held.guard = InPlaceGuard::for_file(shown_name(argument), held.file, InPlaceGuard::Hold::RunLockAndProfile);
-    held.lead = shown_name(argument) + ": ";
-    return held;
+    restore.run([&target] { return target.guard->lost(); });
+    const std::string file = shown_path(restore.file());
+    const std::string backup = shown_path(restore.backup());
+    // A profile's file comes under the profile's lines, which name it; a
+    // FILE, held by its own guard, is named on the line.
+    const std::string lead = target.own_guard ? target.shown + ": " : "  ";
+    report(lead + "restored from " + shown_path(name_in_folder(restore.backup())) + " (restore again to undo)\n");
+    report_detail("  " + file + " holds what the backup held\n  " + backup + " holds what " + file + " held\n");
 }
 
 // The file whose backups --list shows: the one named, or the one the
@@ -100,20 +73,20 @@ int list_backups_of(const RestoreOptions& options) {
 }  // namespace
 
 // The restore works with the rights of the folder's owner and under the
-// guard of an in-place clean, as the clean it takes back did.
+// guard of an in-place clean, as the clean it takes back did: for a
+// profile, the file its browser reads next, which is the one a clean of
+// the profile in place replaced.
 int run_restore(const RestoreOptions& options) {
     if (options.list) return list_backups_of(options);
     OwnerIdentities identities;
     const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
-    const Held held =
-        options.profile ? profile_file(identities, options) : named_file(identities, options, *operations);
-    SessionRestore restore(*operations, held.file, options.from);
-    restore.run([&held] { return held.guard->lost(); });
-    const std::string file = shown_path(restore.file());
-    const std::string backup = shown_path(restore.backup());
-    report(held.lead + "restored from " + shown_path(name_in_folder(restore.backup())) + " (restore again to undo)\n");
-    report_detail("  " + file + " holds what the backup held\n  " + backup + " holds what " + file + " held\n");
-    return kExitSuccess;
+    TargetChoice choice;
+    choice.hold = TargetHold::RunLockAndProfile;
+    choice.one_file = true;
+    choice.no_standard_input = "a restore swaps two files' names, so it takes no standard input";
+    SessionTargets targets = SessionTargets::of_words(identities, {options.files, options.profile, options.browser}, choice);
+    return targets.for_each(
+        [&](SessionTarget& target) { restore_target(target, *operations, options.from); });
 }
 
 }  // namespace nettoyer::cli

@@ -7,10 +7,13 @@
 #include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
+#include "cli/commandline/TextLimit.h"
+#include "cli/commands/CleanTarget.h"
 #include "cli/commands/Commands.h"
 #include "cli/reports/Messages.h"
 #include "cli/reports/TextLayout.h"
 #include "cli/sessions/ProfileSelection.h"
+#include "cli/sessions/SessionTargets.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/tool/ProgramStart.h"
@@ -83,8 +86,7 @@ std::vector<std::u16string> words_for_unlisted(const std::string& wanted) {
 // their own browser. No list, or no such profile, is no reason to keep
 // anyone from the browser: it starts with nothing cleaned, and makes its
 // profile as it always does.
-Launch launch_of(const StartOptions& options) {
-    OwnerIdentities identities;
+Launch launch_of(OwnerIdentities& identities, const StartOptions& options) {
     Launch launch;
     try {
         launch.selected = options.profile ? select_profile(identities, *options.profile, options.browser)
@@ -104,27 +106,36 @@ Launch launch_of(const StartOptions& options) {
     return launch;
 }
 
-// The clean `clean --profile DIR --in-place` does, the profile held until
-// its replace is done and let go when it returns. A profile without a
-// session file has nothing to clean, which -v says. A clean that fails
-// has left the session as it was; it is said in one line, and the browser
+// The clean `clean --profile DIR --in-place` does, on the profile
+// `selected` as chosen already, held until its replace is done and let go
+// when it returns; answers the clean's outcome. A profile without a
+// session file has nothing to clean, which -v says. A clean that fails has
+// left the session as it was; it is said in one line, and the browser
 // starts all the same, as a launcher must never keep anyone from it.
-void clean_before_start(const StartOptions& options, const profile::Profile& profile) {
-    CleanOptions clean;
-    clean.profile = name_of(profile.folder);
-    clean.in_place = true;
-    clean.backup = options.backup;
-    if (options.backup == BackupScheme::Numbered) clean.keep = options.keep.value_or(kStartKeeps);
+std::optional<RunOutcome> clean_before_start(OwnerIdentities& identities, const StartOptions& options,
+                                             const SelectedProfile& selected) {
+    const profile::Profile& profile = selected.profile;
     try {
         if (profile::session_files(profile.folder).empty()) {
-            return report_detail(profile_heading(profile) + " holds no session file yet: nothing to clean\n");
+            report_detail(profile_heading(profile) + " holds no session file yet: nothing to clean\n");
+            return std::nullopt;
         }
-        static_cast<void>(run_clean(clean));
+        CleanWork work = CleanWork::in_place(kAnyText, options.backup);
+        if (options.backup == BackupScheme::Numbered) work.keep = options.keep.value_or(kStartKeeps);
+        TargetChoice choice;
+        choice.hold = work.hold();
+        choice.run = work.settings;
+        choice.refuse_companion = true;
+        SessionTargets targets = SessionTargets::of_profile(identities, selected, choice);
+        std::optional<RunOutcome> outcome;
+        static_cast<void>(targets.for_each([&](SessionTarget& target) { outcome = clean_target(target, work); }));
+        return outcome;
     } catch (const std::bad_alloc&) {
         print_error(profile_heading(profile) + ": out of memory; the session is left as it was");
     } catch (const Error& e) {
         print_failure(e);
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -137,12 +148,13 @@ int run_start(const StartOptions& options) {
     if (options.keep && options.backup != BackupScheme::Numbered) {
         throw UsageError("--keep counts numbered backups; give --backup=numbered");
     }
-    const Launch launch = launch_of(options);
+    OwnerIdentities identities;
+    const Launch launch = launch_of(identities, options);
     if (launch.selected && launch.selected->lock.state == profile::LockState::Held) {
         report_detail(profile_heading(launch.selected->profile) + " is in use by a browser: " +
                       launch.selected->lock.description + "; starting it without a clean\n");
     } else if (launch.selected) {
-        clean_before_start(options, launch.selected->profile);
+        static_cast<void>(clean_before_start(identities, options, *launch.selected));
     }
     std::vector<std::u16string> arguments = launch.command.arguments;
     arguments.insert(arguments.end(), launch.profile_words.begin(), launch.profile_words.end());

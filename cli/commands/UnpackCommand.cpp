@@ -2,7 +2,7 @@
 #include "cli/commandline/CommandOutput.h"
 #include "cli/commands/Commands.h"
 #include "cli/sessions/ContainerInput.h"
-#include "cli/commands/EachFile.h"
+#include "cli/commandline/EachFile.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 

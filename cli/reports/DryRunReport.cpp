@@ -39,20 +39,20 @@ std::unique_ptr<TsxJSONbase> text_or_null(const std::optional<std::u16string>& t
 
 }  // namespace
 
-std::string dry_run_lines(const std::string& name, const CleanPreview& preview, bool titles) {
-    const PruneCounts& counts = preview.outcome.counts;
-    std::string lines = run_summary(name, preview.outcome);
+std::string dry_run_lines(const std::string& name, const RunOutcome& outcome, bool titles) {
+    const PruneCounts& counts = outcome.counts;
+    std::string lines = run_summary(name, outcome);
     const std::string removed = removed_text(counts);
     lines += "  dry run, nothing written: a clean would remove " +
              (removed.empty() ? "nothing, the session is already clean" : removed) + "\n";
-    if (!titles || preview.removed.empty()) return lines;
+    if (!titles || outcome.removed_tabs.empty()) return lines;
     lines += "  the tabs it would remove:\n";
-    for (const RemovedTab& tab : preview.removed) lines += removed_tab_line(tab);
+    for (const RemovedTab& tab : outcome.removed_tabs) lines += removed_tab_line(tab);
     return lines;
 }
 
-std::string dry_run_json(const std::string& name, const CleanPreview& preview) {
-    const PruneCounts& counts = preview.outcome.counts;
+std::string dry_run_json(const std::string& name, const RunOutcome& outcome) {
+    const PruneCounts& counts = outcome.counts;
     auto json = TsxJSONobject::Generate(false);
     json->Add(u"file", utf8_to_utf16(name));
     json->Add(u"windows", counts.windows);
@@ -63,7 +63,7 @@ std::string dry_run_json(const std::string& name, const CleanPreview& preview) {
     json->Add(u"root_members_removed", counts.root_members_removed);
     json->Add(u"window_members_removed", counts.window_members_removed);
     auto tabs = TsxJSONlist::Generate();
-    for (const RemovedTab& removed : preview.removed) {
+    for (const RemovedTab& removed : outcome.removed_tabs) {
         auto tab = TsxJSONobject::Generate(false);
         tab->Add(u"window", removed.window);
         tab->Add(u"tab", removed.tab);

@@ -111,18 +111,4 @@ void report_stale_lock(const profile::ProfileLock& lock) {
     if (lock.state == profile::LockState::Stale) report_detail("  lock: " + lock.description + "\n");
 }
 
-std::string file_to_read(const SelectedProfile& selected, bool quiet) {
-    const profile::NextSession next = next_session_of(selected.profile);
-    if (!next.file) throw CommandFailure(profile_heading(selected.profile) + ": " + next.reason);
-    std::string lines = next_session_lines(selected.profile, next);
-    if (selected.lock.state == profile::LockState::Held) {
-        lines += "  in use by a browser (" + selected.lock.description + "), which writes its session again\n";
-    }
-    if (!quiet) {
-        write_standard_output(lines);
-        report_stale_lock(selected.lock);
-    }
-    return name_of(next.file->path);
-}
-
 }  // namespace nettoyer::cli

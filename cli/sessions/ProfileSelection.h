@@ -63,13 +63,4 @@ std::vector<std::string> session_file_names(const profile::Profile& profile);
 // line "  lock: ..." to follow the profile's title.
 void report_stale_lock(const profile::ProfileLock& lock);
 
-// The name of the file the browser reads next from the profile
-// `selected`, for a command that only reads it, which holds `selected`
-// while it reads the file: a browser holding the profile does not keep it from being read, but
-// will write its session again. Unless `quiet` (for a JSON output), says
-// on standard output which file and why, and that a browser holds it,
-// then report_stale_lock.
-// Raises CommandFailure when no file will be read.
-std::string file_to_read(const SelectedProfile& selected, bool quiet);
-
 }  // namespace nettoyer::cli
