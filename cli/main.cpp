@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/CommandSyntax.h"
 #include "cli/commandline/ExitStatus.h"
+#include "cli/commands/Commands.h"
 #include "cli/reports/Messages.h"
 #include "cli/reports/TextLayout.h"
 #include "platform/ShownText.h"

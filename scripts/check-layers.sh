@@ -12,7 +12,9 @@
 #   system;
 # - only platform/ includes platform/internal/, and only the tool's layers
 #   and platform/tool/ itself (tool_folders) include platform/tool/, which
-#   the libraries never link: the rest of platform/ is the library's.
+#   the libraries never link: the rest of platform/ is the library's;
+# - in a folder with rooms (layer_rooms), a room includes only itself and
+#   the rooms after it, so that no two rooms include each other.
 # Tests, fuzz harnesses and the benchmarks' raw baselines may use the system
 # directly (but not platform's internals, nor a "../" include), and the
 # public C header chooses its calling convention per platform.
@@ -125,8 +127,32 @@ refusals() {
     }'
 }
 
+# The includes of each room of `folder` against the order of its rooms.
+room_refusals() {
+  local folder=$1 rooms later room
+  rooms=$(layer_rooms "$folder")
+  [[ -n $rooms ]] || return 0
+  later=" $rooms "
+  for room in $rooms; do
+    later=${later#* "$room" }
+    later=" $later"
+    sources '#[[:space:]]*include' "$folder/$room" |
+      awk -v folder="$folder" -v room="$room" -v rooms=" $rooms " -v later="$later" '
+        match($0, /#[[:space:]]*include[[:space:]]*"[^"]*"/) {
+          header = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
+          split(header, parts, "/")
+          if (parts[1] != folder || index(rooms, " " parts[2] " ") == 0 || parts[2] == room) next
+          if (index(later, " " parts[2] " ") != 0) next
+          if (later == " ") print $0 "    (" folder "/" room "/ is the last room: it includes no other)"
+          else print $0 "    (" folder "/" room "/ includes only the rooms after it:" substr(later, 1, length(later) - 1) ")"
+        }'
+  done
+}
+
 found=""
 for folder in $(layer_folders); do
+  found+=$(room_refusals "$folder")$'\n'
+
   found+=$(sources '#[[:space:]]*include' "$folder" |
              refusals "$folder" "$(layer_uses "$folder")" "$cxx_headers $compiler_headers $(dependency_headers "$folder")")$'\n'
   [[ $folder == platform ]] && continue

@@ -1,6 +1,6 @@
 #include "cli/commandline/CommandInput.h"
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/reports/TextLayout.h"
 #include "platform/BoundedRead.h"

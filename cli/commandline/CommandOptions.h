@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/sessions/InPlaceReplace.h"
-
 namespace nettoyer::cli {
+
+// What becomes of an earlier FILE.bak when an in-place clean makes a new
+// one (--backup=simple|numbered).
+enum class BackupScheme {
+    Single,    // an earlier FILE.bak is replaced
+    Numbered,  // an earlier FILE.bak is kept as FILE.bak.N first
+};
 
 struct ProfilesOptions {
     bool names = false;                  // --names

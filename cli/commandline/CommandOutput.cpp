@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplaceOperations.h"

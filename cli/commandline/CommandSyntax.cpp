@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/CommandErrors.h"
+#include "cli/commandline/BackupNumber.h"
 #include "cli/commandline/ByteCount.h"
-#include "cli/commandline/CommandErrors.h"
 #include "cli/commandline/CommandOptions.h"
-#include "cli/commands/Commands.h"
-#include "cli/sessions/NumberedBackups.h"
 #include "json/JsonStreamed.h"
 #include "platform/ShownText.h"
 #include "profile/ProfilePlaces.h"
@@ -81,12 +80,6 @@ CLI::Option* add_profile(CLI::App& app, std::optional<std::string>& profile, con
 
 const std::string kOfTheProfile = "with --profile: a profile of that browser, or package of it (firefox-snap, ...)";
 
-void bind_profiles(CLI::App& app, ProfilesOptions& options) {
-    add_flag(app, "--names", options.names, "list only the profiles' names, one a line")
-        ->excludes(add_flag(app, "--json", options.json, "all of it as one JSON object"));
-    add_browser(app, options.browser, "only that browser's profiles, or that package's (firefox-snap, ...)");
-}
-
 // The backup scheme --backup names.
 BackupScheme backup_scheme(const std::string& name) {
     return chosen_name("--backup", name, {"simple", "numbered"}) == "simple" ? BackupScheme::Single
@@ -137,6 +130,70 @@ CLI::Option* add_backup(CLI::App& app, BackupScheme& backup, const std::string& 
         ->type_name("simple|numbered");
 }
 
+// CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
+void check_output(const std::string& out) {
+    if (out.starts_with('=')) {
+        throw UsageError("option '-o' takes OUT as the next word (or use --output=OUT), not '" + out + "'");
+    }
+}
+
+// CLI11 found an option without one it needs, or with one it excludes; the
+// relation is worded from the options' own declarations.
+std::string broken_relation(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->count() == 0) continue;
+        for (const CLI::Option* needed : option->get_needs()) {
+            if (needed->count() == 0) return option->get_name() + " needs " + needed->get_name();
+        }
+        for (const CLI::Option* excluded : option->get_excludes()) {
+            if (excluded->count() > 0) return "give " + option->get_name() + " or " + excluded->get_name() + ", not both";
+        }
+    }
+    return "options that do not go together";
+}
+
+// Every option is taken once but -q and -v, whose last one wins; CLI11,
+// told to keep the last, counts them.
+void check_given_once(const CLI::App& app, const CLI::Option& quiet, const CLI::Option& verbose) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option == &quiet || option == &verbose) continue;
+        if (!option->get_positional() && option->count() > 1) {
+            throw UsageError("option '" + shown_option(*option) + "' given twice");
+        }
+    }
+}
+
+// What CLI11 left over: an option the command does not accept, or an
+// operand of a command that takes none.
+void check_left_over(const CLI::App& app) {
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        if (is_option(extra)) throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
+        throw UsageError("takes no operand, not '" + shown_text(extra) + "'");
+    }
+}
+
+// How much to say: the last -q or -v of the words wins, as with GNU's
+// tools (an alias adds -v, the line typed ends with -q). CLI11 only
+// counts them; one given in a cluster ("-qf") says it when it is alone.
+Verbosity verbosity_of(std::span<const std::string_view> words, bool quiet, bool verbose) {
+    std::optional<Verbosity> last;
+    for (const std::string_view word : words) {
+        if (word == "--") break;
+        if (word == "-q" || word == "--quiet") last = Verbosity::Quiet;
+        if (word == "-v" || word == "--verbose") last = Verbosity::Verbose;
+    }
+    return last.value_or(quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal);
+}
+
+}  // namespace
+
+void bind_profiles(CLI::App& app, ProfilesOptions& options) {
+    add_flag(app, "--names", options.names, "list only the profiles' names, one a line")
+        ->excludes(add_flag(app, "--json", options.json, "all of it as one JSON object"));
+    add_browser(app, options.browser, "only that browser's profiles, or that package's (firefox-snap, ...)");
+}
+
 void bind_clean(CLI::App& app, CleanOptions& options) {
     CLI::Option* files = app.add_option("FILE...", options.files);
     CLI::Option* in_place =
@@ -174,13 +231,6 @@ void bind_info(CLI::App& app, InfoOptions& options) {
     add_browser(app, options.browser, kOfTheProfile)->needs(profile);
     add_flag(app, "--json", options.json, "each session's windows and tabs as one JSON object a line");
     add_byte_count(app, "--max-size", options.max_size, kMaxText);
-}
-
-// CLI11 reads "-o=OUT" as the OUT "=OUT"; a user who typed it meant OUT.
-void check_output(const std::string& out) {
-    if (out.starts_with('=')) {
-        throw UsageError("option '-o' takes OUT as the next word (or use --output=OUT), not '" + out + "'");
-    }
 }
 
 void bind_conversion(CLI::App& app, ConversionOptions& options) {
@@ -245,146 +295,6 @@ void bind_desktop_entry(CLI::App& app, DesktopEntryOptions& options) {
     add_browser(app, options.browser, "the browser, or package of it, whose icon and name the entry takes");
     add_profile(app, options.profile, "the profile the entry starts")->type_name("NAME");
 }
-
-// The command's struct, bound by `bind`, lives as long as the work that
-// `run` does on it.
-template <typename Options, void (*bind)(CLI::App&, Options&), int (*run)(const Options&)>
-std::function<int()> declare(CLI::App& app) {
-    auto options = std::make_shared<Options>();
-    bind(app, *options);
-    return [options] { return run(*options); };
-}
-
-const Command kCommands[] = {
-    {"profiles", "profiles [--names|--json] [--browser NAME]",
-     "list the profiles of every browser and place that keeps them (Firefox, its Snap, Flatpak and Microsoft "
-     "Store packages, LibreWolf, Waterfox, Floorp), grouped by browser and place: folder, default, lock, and each "
-     "session file with its size, age and counts; --names lists only their names, --json all of it as one JSON "
-     "object; --browser NAME only that browser's, or that package's",
-     declare<ProfilesOptions, bind_profiles, run_profiles>},
-    {"clean",
-     "clean [--in-place [--force] [--backup=simple|numbered [--keep N]]] [--dry-run [--json]] [--max-size N[K|M|G]] "
-     "FILE... | clean --profile NAME|DIR [--browser NAME] [--in-place [--force] [--backup=simple|numbered [--keep N]]] "
-     "[--dry-run [--json]] [--all-session-files] [--max-size N[K|M|G]] [--unattended]",
-     "clean each session file into three files beside it, or the one the profile's browser reads next (every one "
-     "with --all-session-files); in place or of a profile it keeps what the browser reads back (saved groups, "
-     "cookies, each window's place, the crash count, the pinned tabs in order), the three files beside a FILE what the "
-     "library keeps; --in-place replaces it, keeping the original as FILE.bak (a profile's own session file: in its "
-     "sessionstore-backups/), which replaces an "
-     "earlier FILE.bak (--backup=numbered first moves that one to FILE.bak.N, N one above the highest there, so "
-     "FILE.bak.1 is the oldest; --keep N then removes the oldest beyond N backups in all); a backup is never made "
-     "twice of the same bytes; a session with nothing to remove is left as it is, FILE.bak too (--force: also "
-     "replace a file that is no mozLz4 file); a session beside Zen's zen-sessions.jsonlz4 is refused; a clean that "
-     "fails leaves a profile's folder as it was; at most "
-     "--max-size bytes of text (by default any a mozLz4 container can declare); --dry-run (-n) writes nothing and takes no lock, "
-     "even while a browser runs, and tells what a clean would keep and remove (-v: also the titles of the tabs it "
-     "would remove; --json: all of it as one JSON object a line); --unattended, for a login unit or a script: a "
-     "profile with no session file yet, or one a browser holds, is said in one line and ends with 0, as there is "
-     "nothing to clean now",
-     declare<CleanOptions, bind_clean, run_clean>},
-    {"info",
-     "info [--json] [--max-size N[K|M|G]] FILE... | "
-     "info --profile NAME|DIR [--browser NAME] [--json] [--max-size N[K|M|G]]",
-     "show each session's windows, tabs (pinned ones marked) and closed windows and tabs; --json: its windows and "
-     "tabs as one JSON object a line; writes nothing",
-     declare<InfoOptions, bind_info, run_info>},
-    {"unpack", "unpack [--max-size N[K|M|G]] [FILE...] [-o OUT [-f]]",
-     "write the bytes inside each mozLz4 file (to standard output by default); -o OUT, for one FILE, refuses an "
-     "existing OUT unless -f",
-     declare<ConversionOptions, bind_unpack, run_unpack>},
-    {"pack", "pack [FILE] [-o OUT] [-f]",
-     "write a file packed as mozLz4 (to standard output by default, but not to a terminal unless -f); -o OUT "
-     "refuses an existing OUT unless -f",
-     declare<ConversionOptions, bind_conversion, run_pack>},
-    {"json", "json [--compact] [--strict] [--max-size N[K|M|G]] [FILE...]",
-     "parse the JSON documents of each text, one after another as jq reads them, as the library does and print "
-     "each indented (or compact), lines ended as this system ends them, numbers with at most 15 significant "
-     "digits; what strict JSON does not allow (trailing commas, ...) but the library reads is a warning, which "
-     "--strict makes an error; at most "
-     "--max-size bytes (by default the most a mozLz4 container can declare)",
-     declare<JsonOptions, bind_json, run_json>},
-    {"restore",
-     "restore [--from N|--list [--json]] FILE | restore --profile NAME|DIR [--browser NAME] [--from N|--list "
-     "[--json]]",
-     "take the last in-place clean back: FILE.bak (FILE.bak.N with --from N) becomes FILE again, or the file the "
-     "profile's browser reads next, and what FILE held becomes FILE.bak (or FILE.bak.N), so that a second restore "
-     "undoes the first; the two names are swapped in one step where the system can; refused while a browser holds "
-     "the profile; --list restores nothing but shows each backup, newest first: its N, date, size, windows, tabs "
-     "and pinned tabs (--json: as one JSON object)",
-     declare<RestoreOptions, bind_restore, run_restore>},
-    {"start",
-     "start [--profile NAME|DIR] [--browser NAME] [--program NAME|PATH] [--backup=simple|numbered] [--keep N] "
-     "[-- BROWSER-ARGUMENTS...]",
-     "clean in place the session the profile's browser reads next, by the rules of a profile's clean, then start the "
-     "browser on that profile with BROWSER-ARGUMENTS; without --profile the default profile of the browser's "
-     "installation; a browser that holds the profile gets no clean but the start all the same, and so does a "
-     "session whose clean fails (said in one line); with no profiles.ini, no such profile or no session file yet "
-     "nothing is cleaned and the browser started, which makes its profile (-v says why); the backups are numbered, "
-     "the last --keep N (5) kept; the program is the installation's own (on PATH, its Snap's "
-     "or Flatpak's launcher; on Windows the one it registers, in Program Files, or the Store's alias), or "
-     "--program NAME|PATH, a bare NAME looked up in PATH (the system's default search path when it is unset); "
-     "--browser firefox-esr is Debian's; on POSIX the tool becomes the browser, which gives the exit status; on Windows it starts "
-     "the browser and ends with 0; 1 when no program is found, nothing cleaned",
-     declare<StartOptions, bind_start, run_start>},
-    {"desktop-entry", "desktop-entry [--browser NAME] [--profile NAME]",
-     "print a desktop entry, \"Firefox ESR (pinned tabs only)\" and so on, with the installation's own icon and "
-     "window class (the one whose own desktop entry is installed, for a browser that goes by several), that runs "
-     "'nettoyer start' with these options and the link it is given; put it in ~/.local/share/applications/",
-     declare<DesktopEntryOptions, bind_desktop_entry, run_desktop_entry>},
-};
-
-// CLI11 found an option without one it needs, or with one it excludes; the
-// relation is worded from the options' own declarations.
-std::string broken_relation(const CLI::App& app) {
-    for (const CLI::Option* option : app.get_options()) {
-        if (option->count() == 0) continue;
-        for (const CLI::Option* needed : option->get_needs()) {
-            if (needed->count() == 0) return option->get_name() + " needs " + needed->get_name();
-        }
-        for (const CLI::Option* excluded : option->get_excludes()) {
-            if (excluded->count() > 0) return "give " + option->get_name() + " or " + excluded->get_name() + ", not both";
-        }
-    }
-    return "options that do not go together";
-}
-
-// Every option is taken once but -q and -v, whose last one wins; CLI11,
-// told to keep the last, counts them.
-void check_given_once(const CLI::App& app, const CLI::Option& quiet, const CLI::Option& verbose) {
-    for (const CLI::Option* option : app.get_options()) {
-        if (option == &quiet || option == &verbose) continue;
-        if (!option->get_positional() && option->count() > 1) {
-            throw UsageError("option '" + shown_option(*option) + "' given twice");
-        }
-    }
-}
-
-// What CLI11 left over: an option the command does not accept, or an
-// operand of a command that takes none.
-void check_left_over(const CLI::App& app) {
-    for (const std::string& extra : app.remaining()) {
-        if (extra == "--") continue;
-        if (is_option(extra)) throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
-        throw UsageError("takes no operand, not '" + shown_text(extra) + "'");
-    }
-}
-
-// How much to say: the last -q or -v of the words wins, as with GNU's
-// tools (an alias adds -v, the line typed ends with -q). CLI11 only
-// counts them; one given in a cluster ("-qf") says it when it is alone.
-Verbosity verbosity_of(std::span<const std::string_view> words, bool quiet, bool verbose) {
-    std::optional<Verbosity> last;
-    for (const std::string_view word : words) {
-        if (word == "--") break;
-        if (word == "-q" || word == "--quiet") last = Verbosity::Quiet;
-        if (word == "-v" || word == "--verbose") last = Verbosity::Verbose;
-    }
-    return last.value_or(quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal);
-}
-
-}  // namespace
-
-std::span<const Command> tool_commands() { return kCommands; }
 
 namespace {
 

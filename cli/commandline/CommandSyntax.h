@@ -1,8 +1,10 @@
-// Each command's command line, in CLI11: its synopsis, and its operands
-// and options bound to the command's struct of CommandOptions.h on a
-// subcommand, with the relations between them (what needs what, what
-// excludes what) declared there. CLI11 is compiled in CommandSyntax.cpp
-// alone: the command files take their struct and never parse a word.
+// Each command's command line, in CLI11: its operands and options bound
+// to the command's struct of CommandOptions.h on a subcommand, with the
+// relations between them (what needs what, what excludes what) declared
+// there, and the parse of the words. CLI11 is compiled in
+// CommandSyntax.cpp alone: the command table (cli/commands/Commands.h)
+// pairs each binding with its command's work, and the command files take
+// their struct and never parse a word.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/commandline/CommandOptions.h"
 #include "cli/reports/Messages.h"
 
 namespace CLI {
@@ -29,8 +32,18 @@ struct Command {
     std::function<int()> (*declare)(CLI::App& app);
 };
 
-// The tool's commands, in the order the help lists them.
-std::span<const Command> tool_commands();
+// Each command's operands and options, declared on its subcommand `app`
+// and bound to `options`, with the relations between them. unpack and
+// pack share their struct; unpack also takes --max-size.
+void bind_profiles(CLI::App& app, ProfilesOptions& options);
+void bind_clean(CLI::App& app, CleanOptions& options);
+void bind_info(CLI::App& app, InfoOptions& options);
+void bind_conversion(CLI::App& app, ConversionOptions& options);
+void bind_unpack(CLI::App& app, ConversionOptions& options);
+void bind_json(CLI::App& app, JsonOptions& options);
+void bind_restore(CLI::App& app, RestoreOptions& options);
+void bind_start(CLI::App& app, StartOptions& options);
+void bind_desktop_entry(CLI::App& app, DesktopEntryOptions& options);
 
 // A command line parsed: the command's work with what the words said
 // bound, and how much to say around it (-q, -v, which every command

@@ -1,6 +1,6 @@
 #include "cli/commandline/FileNames.h"
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/TextConversion.h"

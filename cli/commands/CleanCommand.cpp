@@ -1,6 +1,6 @@
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/CommandOptions.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commands/CleanDryRun.h"

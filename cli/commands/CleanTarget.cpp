@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"
 #include "cli/commands/CleaningForm.h"

@@ -4,9 +4,17 @@
 // CommandFailure or a library error when the work fails.
 #pragma once
 
+#include <span>
+
 #include "cli/commandline/CommandOptions.h"
+#include "cli/commandline/CommandSyntax.h"
 
 namespace nettoyer::cli {
+
+// The tool's commands, in the order the help lists them: each with its
+// synopsis, its summary and the binding of its words to its work
+// (CommandTable.cpp).
+std::span<const Command> tool_commands();
 
 int run_profiles(const ProfilesOptions& options);
 int run_clean(const CleanOptions& options);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commands/Commands.h"
 #include "platform/ShownText.h"

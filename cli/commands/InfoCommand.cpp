@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
 #include "cli/commandline/CommandOutput.h"
 #include "cli/commandline/ExitStatus.h"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commands/Commands.h"

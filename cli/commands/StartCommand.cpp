@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/ExitStatus.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"

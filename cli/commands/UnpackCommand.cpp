@@ -1,4 +1,4 @@
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/CommandOutput.h"
 #include "cli/commands/Commands.h"
 #include "cli/sessions/ContainerInput.h"

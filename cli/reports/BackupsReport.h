@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/sessions/BackupList.h"
+#include "cli/reports/SessionReport.h"
 
 namespace nettoyer::cli {
+
+// A backup of a session file, read as the browser would read it
+// (cli/sessions/BackupList.h finds them).
+struct ListedBackup {
+    std::optional<std::uint64_t> number;  // the N of FILE.bak.N, which restore --from takes; none for FILE.bak
+    std::u16string path;
+    SessionFileReading reading;
+};
 
 // "Backups of FILE, newest first (restore --from N takes FILE.bak.N):"
 // and a line each: "  N  NAME  2026-12-25 23:40 UTC  1,234 bytes  2

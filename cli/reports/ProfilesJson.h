@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/sessions/ProfileSurvey.h"
+#include "cli/reports/ProfileFindings.h"
 #include "profile/ProfileCatalog.h"
 
 namespace nettoyer::cli {

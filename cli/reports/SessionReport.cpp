@@ -153,4 +153,11 @@ std::string describe_session(const TsxJSONbase& root) {
     return out;
 }
 
+std::string reading_line(const SessionFileReading& reading, std::int64_t now) {
+    std::string line = shown_number(reading.size) + " bytes, " + age_text(now - reading.modified);
+    line += reading.modified < now ? " old" : "";
+    if (reading.problem) return line + "; " + *reading.problem;
+    return line + ", " + (reading.totals ? totals_line(*reading.totals) : "no \"windows\" list");
+}
+
 }  // namespace nettoyer::cli

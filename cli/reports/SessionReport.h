@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,5 +30,25 @@ std::string totals_line(const SessionTotals& totals);
 // "?" (no closed windows or tabs at all are told as such), and texts are
 // fitted to one line each. Raises nothing but std::bad_alloc.
 std::string describe_session(const TsxJSONbase& root);
+
+// What `nettoyer profiles` shows of a session file.
+struct SessionFileReading {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
+    // Why the browser could not use it ("cannot be read: the LZ4 block is
+    // damaged"); nothing when it can.
+    std::optional<std::string> problem;
+    std::optional<SessionTotals> totals;  // when it can and has a windows list
+    // A file the browser encrypted: the browser reads it, the tool cannot
+    // (problem says so).
+    bool encrypted = false;
+};
+
+// Readings already made, by the file's path, so that a file is read once.
+using SessionFileReadings = std::map<std::u16string, SessionFileReading>;
+
+// The one line, without line end, that tells of `reading`: its size, age
+// and totals, or why it cannot be read; `now` is the current time.
+std::string reading_line(const SessionFileReading& reading, std::int64_t now);
 
 }  // namespace nettoyer::cli

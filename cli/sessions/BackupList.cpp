@@ -2,6 +2,7 @@
 
 #include "cli/sessions/BackupPlace.h"
 #include "cli/sessions/NumberedBackups.h"
+#include "cli/sessions/SessionFileReading.h"
 #include "platform/PathInfo.h"
 
 namespace nettoyer::cli {

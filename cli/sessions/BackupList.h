@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/sessions/SessionFileReading.h"
+#include "cli/reports/BackupsReport.h"
 #include "platform/ReplaceOperations.h"
 
 namespace nettoyer::cli {
-
-struct ListedBackup {
-    std::optional<std::uint64_t> number;  // the N of FILE.bak.N, which restore --from takes; none for FILE.bak
-    std::u16string path;
-    SessionFileReading reading;
-};
 
 // The backups of `file`, asked through `operations`, newest first: in
 // each place a restore looks (backups_to_restore: where a clean now puts

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/CommandInput.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/commandline/TextLimit.h"

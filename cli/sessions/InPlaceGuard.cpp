@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "platform/PathInfo.h"
 #include "platform/ShownText.h"
 #include "platform/tool/Identity.h"

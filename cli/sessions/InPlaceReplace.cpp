@@ -1,6 +1,6 @@
 #include "cli/sessions/InPlaceReplace.h"
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/sessions/BackupPlace.h"
 #include "cli/sessions/NumberedBackups.h"
 #include "platform/FileSystem.h"

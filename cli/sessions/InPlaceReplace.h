@@ -21,15 +21,11 @@
 #include <utility>
 #include <vector>
 
+#include "cli/commandline/CommandOptions.h"
 #include "platform/ReplaceOperations.h"
 #include "platform/SafeReplace.h"
 
 namespace nettoyer::cli {
-
-enum class BackupScheme {
-    Single,    // an earlier FILE.bak is replaced
-    Numbered,  // an earlier FILE.bak is kept as FILE.bak.N first
-};
 
 // What became of a FILE.bak that stood before the run.
 struct EarlierBackup {

@@ -13,11 +13,6 @@
 
 namespace nettoyer::cli {
 
-// The N that `digits` names: digits only, of any length, from 1 on. None
-// for anything else, and for a number past what 64 bits count, which no
-// numbered backup takes.
-std::optional<std::uint64_t> backup_number(std::string_view digits);
-
 // `backup` + ".N" for the first N above every N its folder holds, asked
 // through `operations`. Raises CommandFailure, naming the backups, when
 // the highest leaves none above it, and as list_folder.

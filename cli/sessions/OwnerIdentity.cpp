@@ -1,6 +1,6 @@
 #include "cli/sessions/OwnerIdentity.h"
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/reports/Messages.h"
 #include "platform/ShownText.h"
 

@@ -1,6 +1,6 @@
 #include "cli/sessions/ProfileSelection.h"
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/reports/Messages.h"
 #include "cli/sessions/OwnerIdentity.h"

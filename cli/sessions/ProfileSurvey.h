@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/reports/ProfileFindings.h"
 #include "cli/sessions/OwnerIdentity.h"
-#include "cli/sessions/SessionFileReading.h"
 #include "profile/ProfileCatalog.h"
 #include "profile/ProfileLock.h"
 #include "profile/SessionFiles.h"
 
 namespace nettoyer::cli {
-
-struct ProfileSurvey {
-    // Why the folder cannot be worked in ("does not exist"); nothing when
-    // it can, and only then is the rest read.
-    std::optional<std::string> folder_problem;
-    std::optional<profile::ProfileLock> lock;
-    std::vector<profile::SessionFile> files;
-    SessionFileReadings readings;  // of each of `files`, by its path
-    std::optional<profile::NextSession> next;
-};
 
 // The survey of `profile`'s folder, read with the rights of its list's
 // owner, or where root alone controls the list, of the folder's

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "cli/reports/TextLayout.h"
 #include "container/ContainerError.h"
 #include "container/MozLz4.h"
 #include "container/MozLz4File.h"
@@ -71,13 +70,6 @@ SessionFileReading read_session_file(const std::u16string& path) {
 
 std::optional<std::string> browser_problem(const SessionFileReading& reading) {
     return reading.encrypted ? std::nullopt : reading.problem;
-}
-
-std::string reading_line(const SessionFileReading& reading, std::int64_t now) {
-    std::string line = shown_number(reading.size) + " bytes, " + age_text(now - reading.modified);
-    line += reading.modified < now ? " old" : "";
-    if (reading.problem) return line + "; " + *reading.problem;
-    return line + ", " + (reading.totals ? totals_line(*reading.totals) : "no \"windows\" list");
 }
 
 }  // namespace nettoyer::cli

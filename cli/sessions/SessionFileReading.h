@@ -31,19 +31,6 @@ struct SessionReading {
 // the file. Raises only std::bad_alloc.
 SessionReading read_session(const std::u16string& path, const RunSettings& settings);
 
-// What `nettoyer profiles` shows of a session file.
-struct SessionFileReading {
-    std::int64_t size = 0;
-    std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
-    // Why the browser could not use it ("cannot be read: the LZ4 block is
-    // damaged"); nothing when it can.
-    std::optional<std::string> problem;
-    std::optional<SessionTotals> totals;  // when it can and has a windows list
-    // A file the browser encrypted: the browser reads it, the tool cannot
-    // (problem says so).
-    bool encrypted = false;
-};
-
 // Reads the file at `path` as read_session does, and its totals. Raises
 // only std::bad_alloc.
 SessionFileReading read_session_file(const std::u16string& path);
@@ -52,12 +39,5 @@ SessionFileReading read_session_file(const std::u16string& path);
 // start; nothing when it would read it, as it reads a file it encrypted.
 std::optional<std::string> browser_problem(const SessionReading& reading);
 std::optional<std::string> browser_problem(const SessionFileReading& reading);
-
-// Readings already made, by the file's path, so that a file is read once.
-using SessionFileReadings = std::map<std::u16string, SessionFileReading>;
-
-// The one line, without line end, that tells of `reading`: its size, age
-// and totals, or why it cannot be read; `now` is the current time.
-std::string reading_line(const SessionFileReading& reading, std::int64_t now);
 
 }  // namespace nettoyer::cli

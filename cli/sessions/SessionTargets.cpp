@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/commandline/EachFile.h"
 #include "cli/commandline/FileNames.h"
 #include "cli/reports/Messages.h"

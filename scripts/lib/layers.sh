@@ -9,6 +9,11 @@
 #   layer_tool_folders     the folders whose code may include platform/tool/,
 #                          on one line (cmake/Component.cmake's
 #                          NETTOYER_TOOL_FOLDERS)
+#   layer_rooms FOLDER     the rooms of FOLDER in their order, on one line,
+#                          each of which includes only itself and the rooms
+#                          after it: FOLDER/CMakeLists.txt's
+#                          set(FOLDER_rooms ...); nothing for a folder
+#                          without rooms
 #
 # A folder's code may include what the include roots of its targets hold:
 # the folders its FOLDER/CMakeLists.txt names in nettoyer_component(FOLDER
@@ -31,4 +36,8 @@ layer_uses() {
 
 layer_tool_folders() {
   sed -nE 's/^set\(NETTOYER_TOOL_FOLDERS ([a-z/ ]+)\)$/\1/p' "$root/cmake/Component.cmake"
+}
+
+layer_rooms() {
+  sed -nE "s/^[[:space:]]*set\($1_rooms ([a-z ]+)\).*/\1/p" "$root/$1/CMakeLists.txt"
 }

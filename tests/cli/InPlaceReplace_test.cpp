@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "cli/sessions/InPlaceReplace.h"
 #include "platform/Error.h"
 #include "tests/support/FailingOperations.h"

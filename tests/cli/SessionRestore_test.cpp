@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "cli/commandline/CommandErrors.h"
+#include "cli/CommandErrors.h"
 #include "tests/support/FailingOperations.h"
 #include "tests/support/TestFiles.h"
 

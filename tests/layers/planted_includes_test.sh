@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on a copy of the tree, first as it is (it passes), then
-# with one include, test or call planted at a time that breaks the layers
-# or reaches the system outside platform/: each must fail, naming the file
-# it was planted in.
+# with one include, test or call planted at a time that breaks the layers,
+# the order of cli/'s rooms, or reaches the system outside platform/: each
+# must fail, naming the file it was planted in.
 #   bash tests/layers/planted_includes_test.sh ROOT
 set -euo pipefail
 root=$1
@@ -59,6 +59,9 @@ plants=(
   'profile|int handler = std::atexit(tidy);'
   'json|void stop() { std::quick_exit(1); }'
   'cli|const auto now = std::chrono::system_clock::now();'
+  'cli/reports|#include "cli/commandline/FileNames.h"'
+  'cli/commandline|#include "cli/sessions/SessionTargets.h"'
+  'cli/sessions|#include "cli/commands/Commands.h"'
 )
 status=0
 for plant in "${plants[@]}"; do
