@@ -29,7 +29,9 @@ struct CleanWork {
     // The clean `options` say, in place or beside the file.
     static CleanWork of(const CleanOptions& options);
 
-    TargetHold hold() const { return operations ? TargetHold::RunLockAndProfile : TargetHold::RunLock; }
+    InPlaceGuard::Hold hold() const {
+        return operations ? InPlaceGuard::Hold::RunLockAndProfile : InPlaceGuard::Hold::RunLock;
+    }
 };
 
 // Cleans `target` as `work` says, saying how it went on standard output,

@@ -81,7 +81,7 @@ int run_restore(const RestoreOptions& options) {
     OwnerIdentities identities;
     const std::unique_ptr<ReplaceOperations> operations = system_replace_operations();
     TargetChoice choice;
-    choice.hold = TargetHold::RunLockAndProfile;
+    choice.hold = InPlaceGuard::Hold::RunLockAndProfile;
     choice.one_file = true;
     choice.no_standard_input = "a restore swaps two files' names, so it takes no standard input";
     SessionTargets targets = SessionTargets::of_words(identities, {options.files, options.profile, options.browser}, choice);

@@ -16,10 +16,6 @@
 namespace nettoyer::cli {
 namespace {
 
-InPlaceGuard::Hold guard_hold(TargetHold hold) {
-    return hold == TargetHold::RunLock ? InPlaceGuard::Hold::RunLock : InPlaceGuard::Hold::RunLockAndProfile;
-}
-
 // The FILEs of the words, those a command of `choice` may take.
 const std::vector<std::string>& files_of(const TargetWords& words, const TargetChoice& choice) {
     if (choice.one_file) static_cast<void>(single_file(words.files));
@@ -72,7 +68,7 @@ SessionTargets SessionTargets::of_profile(OwnerIdentities& identities, const Sel
 }
 
 // The run's lock is taken (another clean at work on the profile is waited
-// for a while), and under RunLockAndProfile the profile is held from here
+// for a while), and under Hold::RunLockAndProfile the profile is held from here
 // on, its lock's state the hold's to tell. A clean beside the file asks
 // the lock again once the run's lock is held: another clean's hold of the
 // profile, which it lets go before its run's lock, is no browser's; a
@@ -85,10 +81,8 @@ void SessionTargets::take_profile(const SelectedProfile& selected) {
     if (choice_.refuse_companion) {
         refuse_companion(heading, profile::join_path(selected.profile.folder, u"sessionstore.jsonlz4"));
     }
-    if (choice_.hold != TargetHold::Nothing) {
-        profile_guard_ = InPlaceGuard::for_profile(heading, selected.profile.folder, guard_hold(choice_.hold));
-    }
-    if (choice_.hold == TargetHold::RunLock) {
+    if (choice_.hold) profile_guard_ = InPlaceGuard::for_profile(heading, selected.profile.folder, *choice_.hold);
+    if (choice_.hold == InPlaceGuard::Hold::RunLock) {
         lock = profile::profile_lock(selected.profile.folder);
         if (lock.state == profile::LockState::Held) {
             throw NothingToClean(heading + " is in use by a browser: " + lock.description +
@@ -99,7 +93,7 @@ void SessionTargets::take_profile(const SelectedProfile& selected) {
     for (const std::string& name : session_file_names(selected.profile)) {
         profile_targets_.push_back(profile_target(to_path(name), profile_guard_.get()));
     }
-    if (choice_.hold == TargetHold::Nothing) return;
+    if (!choice_.hold) return;
     report(profile_heading(selected.profile, HeadingAt::LineStart) + ": every session file\n");
     report_stale_lock(lock);
 }
@@ -115,7 +109,7 @@ void SessionTargets::take_next_file(const SelectedProfile& selected, const profi
             return browser_problem(reading);
         });
     const std::string heading = profile_heading(selected.profile);
-    const bool reader = choice_.hold == TargetHold::Nothing;
+    const bool reader = !choice_.hold;
     if (!next.file) {
         const std::string why = heading + ": " + next.reason + (reader ? "" : "; nothing done");
         if (profile::holds_no_session_file(selected.profile.folder)) throw NothingToClean(why);
@@ -149,9 +143,9 @@ SessionTarget SessionTargets::file_target(const std::string& word) {
     if (word == kStandardStream) return target;
     target.path = to_path(word);
     target.owner_identity = identities_.work_as_owner(folder_holding(target.path));
-    if (choice_.hold == TargetHold::Nothing || !file_exists(target.path)) return target;
+    if (!choice_.hold || !file_exists(target.path)) return target;
     if (choice_.refuse_companion) refuse_companion(target.shown, target.path);
-    target.own_guard = InPlaceGuard::for_file(target.shown, target.path, guard_hold(choice_.hold));
+    target.own_guard = InPlaceGuard::for_file(target.shown, target.path, *choice_.hold);
     target.guard = target.own_guard.get();
     return target;
 }

@@ -29,16 +29,14 @@ struct TargetWords {
     const std::optional<std::string>& browser;   // --browser NAME
 };
 
-// What holds the targets while the command works on them.
-enum class TargetHold {
-    Nothing,            // a reader's: a browser on the profile keeps nothing from being read
-    RunLock,            // a clean beside the file: no browser may hold the profile meanwhile
-    RunLockAndProfile,  // whatever replaces a session file: the profile held as the browser holds it
-};
-
 // How a command takes its targets.
 struct TargetChoice {
-    TargetHold hold = TargetHold::Nothing;
+    // What holds the targets while the command works on them: none for a
+    // reader, which a browser on the profile keeps from nothing; the run's
+    // lock for a clean beside the file, while no browser holds the
+    // profile; and the profile as well for whatever replaces a session
+    // file.
+    std::optional<InPlaceGuard::Hold> hold;
     // A profile's targets: every session file, or the one the browser
     // reads next.
     bool every_session_file = false;
@@ -59,8 +57,8 @@ struct TargetChoice {
 struct SessionTarget {
     std::unique_ptr<AssumedUser> owner_identity;  // a FILE's own; let go last
     std::unique_ptr<InPlaceGuard> own_guard;      // a FILE's own
-    // What holds the target: none under TargetHold::Nothing, nor for a
-    // FILE that names no file, which no run can touch.
+    // What holds the target: none for a reader, nor for a FILE that
+    // names no file, which no run can touch.
     const InPlaceGuard* guard = nullptr;
     std::u16string path;
     std::string word;   // the file's name as the command line gives it ("-" for standard input)
