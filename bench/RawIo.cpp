@@ -131,6 +131,22 @@ void raw_write_file(const std::string& path, std::string_view bytes) {
     writes.write(path, bytes);
 }
 
+void raw_replace_keeping_backup(const std::string& path, std::string_view bytes) {
+    const std::string partial = path + ".raw-" + std::to_string(::getpid());
+    const Descriptor written(write_partial(partial, bytes));
+    if (::fsync(written.get()) != 0) raise_errno("cannot flush", partial);
+    const std::string second = partial + ".bak";
+    if (::link(path.c_str(), second.c_str()) != 0) raise_errno("cannot link", path);
+    if (::rename(second.c_str(), (path + ".bak").c_str()) != 0) raise_errno("cannot rename over", path + ".bak");
+    if (::rename(partial.c_str(), path.c_str()) != 0) raise_errno("cannot rename over", path);
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) raise_errno("cannot open", folder);
+    const Descriptor flushed(fd);
+    if (::fsync(flushed.get()) != 0) raise_errno("cannot flush", folder);
+}
+
 std::string raw_pack(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) throw std::runtime_error("text too large for LZ4");
     const int text_size = static_cast<int>(text.size());

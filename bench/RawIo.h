@@ -57,6 +57,13 @@ private:
 // One file replaced with `bytes`, flushed before its rename.
 void raw_write_file(const std::string& path, std::string_view bytes);
 
+// `path` replaced in place with `bytes` as an in-place clean replaces its
+// source: `bytes` written to a new temporary beside it and flushed, the
+// source's second name (a hard link) renamed over path + ".bak", the
+// temporary renamed over `path`, then the folder flushed, so that the
+// original is whole under one of the two names at every instant.
+void raw_replace_keeping_backup(const std::string& path, std::string_view bytes);
+
 // `text` as a whole container: the magic, the size field and one block
 // made by LZ4_compress_default. Raises std::runtime_error when the codec
 // refuses the text.

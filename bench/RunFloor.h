@@ -37,4 +37,12 @@ void run_floor_steps(const std::string& source, std::string_view cleaned,
 // std::runtime_error when the unpacked text does not parse.
 void run_reformatting_steps(const std::string& source, std::string_view cleaned, Durability durability);
 
+// The floor of an in-place clean: reads `source`, unpacks it, packs
+// `cleaned` (the text a real run kept of the same source) and replaces the
+// source with that container, keeping the original as FILE.bak
+// (raw_replace_keeping_backup). No sibling is written. With `reformat`,
+// the least JSON work of a clean comes between, as in
+// run_reformatting_steps. Raises what the raw steps raise.
+void run_in_place_floor_steps(const std::string& source, std::string_view cleaned, bool reformat);
+
 }  // namespace nettoyer::bench
