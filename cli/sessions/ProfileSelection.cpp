@@ -1,7 +1,6 @@
 #include "cli/sessions/ProfileSelection.h"
 
 #include "cli/CommandErrors.h"
-#include "cli/commandline/FileNames.h"
 #include "cli/reports/Messages.h"
 #include "cli/sessions/OwnerIdentity.h"
 #include "platform/ShownText.h"
@@ -94,17 +93,6 @@ profile::NextSession next_session_of(const profile::Profile& profile, const Sess
         const auto found = known.find(path);
         return browser_problem(found != known.end() ? found->second : read_session_file(path));
     });
-}
-
-std::vector<std::string> session_file_names(const profile::Profile& profile) {
-    std::vector<std::string> names;
-    for (const profile::SessionFile& file : profile::session_files(profile.folder)) {
-        names.push_back(name_of(file.path));
-    }
-    if (!names.empty()) return names;
-    const std::string why = profile_heading(profile) + " holds no session file; nothing done";
-    if (profile::holds_no_session_file(profile.folder)) throw NothingToClean(why);
-    throw CommandFailure(why);
 }
 
 void report_stale_lock(const profile::ProfileLock& lock) {

@@ -54,11 +54,6 @@ std::string next_session_lines(const profile::Profile& profile, const profile::N
 // as the browser would read it, or taken from `known` where it was read.
 profile::NextSession next_session_of(const profile::Profile& profile, const SessionFileReadings& known = {});
 
-// The names of every session file of the profile, the backups the
-// browser falls back to included. Raises CommandFailure when it holds
-// none: NothingToClean when nothing stands at any of their names.
-std::vector<std::string> session_file_names(const profile::Profile& profile);
-
 // Under -v, a lock a browser left when it quit, as `profiles` says it: a
 // line "  lock: ..." to follow the profile's title.
 void report_stale_lock(const profile::ProfileLock& lock);

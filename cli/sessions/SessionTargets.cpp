@@ -9,9 +9,9 @@
 #include "cli/reports/Messages.h"
 #include "platform/FileSystem.h"
 #include "platform/ShownText.h"
-#include "platform/ShownText.h"
 #include "platform/tool/StandardStreams.h"
 #include "profile/PathJoin.h"
+#include "profile/SessionFiles.h"
 
 namespace nettoyer::cli {
 namespace {
@@ -34,6 +34,14 @@ void refuse_companion(const std::string& name, const std::u16string& path) {
     if (!companion) return;
     throw CommandFailure(name + ": " + shown_path(*companion) + " beside it holds Zen's pinned tabs, which nettoyer " +
                          "does not read, so a clean of the session alone would lose them; nothing done");
+}
+
+// Raises `why` for a profile without a file to work on: NothingToClean
+// when nothing stands at any name the browser reads a session from (it
+// has not run there yet), CommandFailure otherwise.
+[[noreturn]] void nothing_to_work_on(const profile::Profile& profile, const std::string& why) {
+    if (profile::holds_no_session_file(profile.folder)) throw NothingToClean(why);
+    throw CommandFailure(why);
 }
 
 // A target of the profile's at `path`, held by the profile's guard.
@@ -90,8 +98,10 @@ void SessionTargets::take_profile(const SelectedProfile& selected) {
         }
     }
     if (!choice_.every_session_file) return take_next_file(selected, lock);
-    for (const std::string& name : session_file_names(selected.profile)) {
-        profile_targets_.push_back(profile_target(to_path(name), profile_guard_.get()));
+    const std::vector<profile::SessionFile> files = profile::session_files(selected.profile.folder);
+    if (files.empty()) nothing_to_work_on(selected.profile, heading + " holds no session file; nothing done");
+    for (const profile::SessionFile& file : files) {
+        profile_targets_.push_back(profile_target(file.path, profile_guard_.get()));
     }
     if (!choice_.hold) return;
     report(profile_heading(selected.profile, HeadingAt::LineStart) + ": every session file\n");
@@ -111,9 +121,7 @@ void SessionTargets::take_next_file(const SelectedProfile& selected, const profi
     const std::string heading = profile_heading(selected.profile);
     const bool reader = !choice_.hold;
     if (!next.file) {
-        const std::string why = heading + ": " + next.reason + (reader ? "" : "; nothing done");
-        if (profile::holds_no_session_file(selected.profile.folder)) throw NothingToClean(why);
-        throw CommandFailure(why);
+        nothing_to_work_on(selected.profile, heading + ": " + next.reason + (reader ? "" : "; nothing done"));
     }
     SessionTarget target = profile_target(next.file->path, profile_guard_.get());
     if (const auto found = sources.find(next.file->path); found != sources.end()) {
