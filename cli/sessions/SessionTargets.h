@@ -50,7 +50,7 @@ struct TargetChoice {
     // before any lock is taken: a clean of the session alone would lose
     // them.
     bool refuse_companion = false;
-    bool one_file = false;  // at most one FILE
+    bool one_file = false;  // exactly one FILE
     bool quiet = false;     // a reader's JSON output: nothing said of the profile on standard output
 };
 
