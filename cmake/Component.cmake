@@ -79,11 +79,15 @@ target_include_directories(nettoyer_whole_tree INTERFACE ${PROJECT_SOURCE_DIR})
 
 # Each test folder tests/<area> builds one GoogleTest program per
 # *_test.cpp, its internal/ folder's included (the tests of the component's
-# internal units), linked to the given libraries, and registers its cases.
+# internal units) and those of the FOLDERS given (the rooms of an area
+# that has them), linked to the given libraries, and registers its cases.
 function(nettoyer_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/internal/*_test.cpp)
+  cmake_parse_arguments(ARG "" "" "LIBS;FOLDERS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*_test.cpp)
+  foreach(folder ${ARG_FOLDERS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
+  endforeach()
+  file(GLOB tests CONFIGURE_DEPENDS ${patterns})
   foreach(test ${tests})
     get_filename_component(name ${test} NAME_WE)
     add_executable(${name} ${test})

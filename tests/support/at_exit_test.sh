@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cleanup of the test scripts belongs to the script that set it. With
-# the work folder of each shared setup (tests/cli/one_profile.sh's, the
+# the work folder of each shared setup (tests/cli/commands/one_profile.sh's, the
 # browser tests' browser_home), a script starts short children and
 # signals each (SIGTERM, SIGINT, SIGHUP) the moment it has forked it, most
 # of them before they have become their program: its folder outlives
@@ -38,7 +38,7 @@ EOF
 
 # setup name | what sets up the folder
 setups=(
-  "one_profile|source '$root/tests/cli/one_profile.sh'"
+  "one_profile|source '$root/tests/cli/commands/one_profile.sh'"
   "browser_home|source '$root/tests/browser/browser_profile.sh'; browser_home"
 )
 # how it ends | what ends it | its status

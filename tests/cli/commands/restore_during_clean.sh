@@ -11,7 +11,7 @@ tool=$1
 command -v strace >/dev/null || { echo "SKIPPED: strace is not installed"; exit 77; }
 work=$(mktemp -d)
 clean=""
-source "$(dirname "$0")/../support/at_exit.sh"
+source "$(dirname "$0")/../../support/at_exit.sh"
 at_exit '[ -z "$clean" ] || kill "$clean" 2>/dev/null; rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2

@@ -9,7 +9,7 @@ set -euo pipefail
 tool=$1
 command -v strace >/dev/null || { echo "SKIPPED: strace is not installed"; exit 77; }
 work=$(mktemp -d)
-source "$(dirname "$0")/../support/at_exit.sh"
+source "$(dirname "$0")/../../support/at_exit.sh"
 at_exit 'rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2

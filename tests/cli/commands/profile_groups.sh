@@ -15,7 +15,7 @@ set -euo pipefail
 tool=$1
 work=$(mktemp -d)
 holder=""
-source "$(dirname "$0")/../support/at_exit.sh"
+source "$(dirname "$0")/../../support/at_exit.sh"
 at_exit '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2

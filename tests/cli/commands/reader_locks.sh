@@ -23,7 +23,7 @@ cleanup() {
   wait 2>/dev/null || true
   rm -rf "$work"
 }
-source "$(dirname "$0")/../support/at_exit.sh"
+source "$(dirname "$0")/../../support/at_exit.sh"
 at_exit cleanup
 fail() {
   echo "FAILED: $*" >&2

@@ -5,7 +5,7 @@
 # file the browser reads next); span_of and sleep_within time the rounds
 # of the scripts that stop runs at random moments.
 work=$(mktemp -d)
-source "$(dirname "${BASH_SOURCE[0]}")/../support/at_exit.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/at_exit.sh"
 at_exit 'rm -rf "$work"'
 fail() {
   echo "FAILED: $*" >&2
