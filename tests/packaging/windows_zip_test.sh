@@ -111,9 +111,10 @@ done
 runs=$(tr -d '\r' <"$log" | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC: nettoyer ' | cut -d' ' -f5 | paste -sd' ' -)
 [ "$runs" = "start start info" ] || fail "the log does not name the three runs in order: $(cat "$log")"
 grep -q "replaced it with the cleaned session" "$log" || fail "the log lost the first run's lines"
-looked=$(tr -d '\r' <"$log" | sed -n 's/.*no program of Firefox found (looked for \(.*\)); give.*/\1/p')
+# The places follow the message's first line, one an indented line.
+looked=$(tr -d '\r' <"$log" | sed -n '/no program of Firefox found.*looked for:$/,/^[^ ]/s/^  //p')
 [ -n "$looked" ] || fail "the start without a browser did not say where it looked: $(cat "$log")"
-[ "$(tr ',' '\n' <<<"$looked" | sed 's/^ //' | sort | uniq -d)" = "" ] || fail "a place is named twice: $looked"
+[ "$(sort <<<"$looked" | uniq -d)" = "" ] || fail "a place is named twice: $looked"
 ! grep -q "firefox-esr" <<<"$looked" || fail "Debian's program is looked for on Windows: $looked"
 
 # Without --program, the browser is the one its installation registers
